@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/component.h"
+
+#include <span>
+
+namespace kadrel {
+
+// Every component of the main window TForm1, in creation order.
+std::span<const Component> componentTable();
+
+} // namespace kadrel

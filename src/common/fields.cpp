@@ -1,0 +1,166 @@
+#include "fields.h"
+
+#include "error.h"
+
+#include <stdexcept>
+
+namespace kadrel {
+
+bool isSetting(Kind kind)
+{
+    return kind == Kind::Edit || kind == Kind::Spin || kind == Kind::Check || kind == Kind::Combo;
+}
+
+Fields::Fields(std::span<const Component> table, QObject *parent) : QObject(parent), m_table(table)
+{
+    m_entries.resize(table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        m_index.insert(QString::fromUtf8(table[i].name), int(i));
+    resetToDefaults();
+}
+
+void Fields::resetToDefaults()
+{
+    for (size_t i = 0; i < m_table.size(); ++i) {
+        const Component &c = m_table[i];
+        Entry &e = m_entries[i];
+        e.text = QString::fromUtf8(c.value);
+        e.number = c.kind == Kind::Spin ? QString::fromUtf8(c.value).toInt() : 0;
+        e.on = QString::fromUtf8(c.value) == QLatin1String("True");
+        e.caption = QString::fromUtf8(c.caption);
+        e.hint = QString::fromUtf8(c.hint);
+        e.dialogFilter = QString::fromUtf8(c.dialogFilter);
+        e.dialogTitle = QString::fromUtf8(c.dialogTitle);
+    }
+}
+
+const Component &Fields::component(const QString &key) const
+{
+    auto it = m_index.constFind(key);
+    if (it == m_index.constEnd())
+        throw std::out_of_range("no component " + key.toStdString());
+    return m_table[size_t(*it)];
+}
+
+Fields::Entry &Fields::entry(const QString &key)
+{
+    auto it = m_index.constFind(key);
+    if (it == m_index.constEnd())
+        throw std::out_of_range("no component " + key.toStdString());
+    return m_entries[size_t(*it)];
+}
+
+const Fields::Entry &Fields::entry(const QString &key) const
+{
+    return const_cast<Fields *>(this)->entry(key);
+}
+
+QString Fields::text(const QString &key) const
+{
+    return entry(key).text;
+}
+
+void Fields::setText(const QString &key, const QString &text)
+{
+    Entry &e = entry(key);
+    if (e.text == text)
+        return;
+    e.text = text;
+    emit changed(key);
+}
+
+int Fields::number(const QString &key) const
+{
+    return entry(key).number;
+}
+
+void Fields::setNumber(const QString &key, int value)
+{
+    Entry &e = entry(key);
+    if (e.number == value)
+        return;
+    e.number = value;
+    emit changed(key);
+}
+
+bool Fields::isOn(const QString &key) const
+{
+    return entry(key).on;
+}
+
+void Fields::setOn(const QString &key, bool on)
+{
+    Entry &e = entry(key);
+    if (e.on == on)
+        return;
+    e.on = on;
+    emit changed(key);
+}
+
+int Fields::integer(const QString &key) const
+{
+    return parseInteger(entry(key).text);
+}
+
+QString Fields::valueText(const QString &key) const
+{
+    switch (component(key).kind) {
+    case Kind::Spin:
+        return QString::number(number(key));
+    case Kind::Check:
+        return isOn(key) ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return text(key);
+    }
+}
+
+QString Fields::caption(const QString &key) const { return entry(key).caption; }
+QString Fields::hint(const QString &key) const { return entry(key).hint; }
+QString Fields::dialogFilter(const QString &key) const { return entry(key).dialogFilter; }
+QString Fields::dialogTitle(const QString &key) const { return entry(key).dialogTitle; }
+
+void Fields::setCaption(const QString &key, const QString &caption)
+{
+    Entry &e = entry(key);
+    if (e.caption != caption) {
+        e.caption = caption;
+        emit textsChanged(key);
+    }
+}
+
+void Fields::setHint(const QString &key, const QString &hint)
+{
+    Entry &e = entry(key);
+    if (e.hint != hint) {
+        e.hint = hint;
+        emit textsChanged(key);
+    }
+}
+
+void Fields::setDialogFilter(const QString &key, const QString &filter)
+{
+    Entry &e = entry(key);
+    if (e.dialogFilter != filter) {
+        e.dialogFilter = filter;
+        emit textsChanged(key);
+    }
+}
+
+void Fields::setDialogTitle(const QString &key, const QString &title)
+{
+    Entry &e = entry(key);
+    if (e.dialogTitle != title) {
+        e.dialogTitle = title;
+        emit textsChanged(key);
+    }
+}
+
+QMetaObject::Connection Fields::watch(const QString &key, QObject *context, std::function<void()> callback)
+{
+    return connect(this, &Fields::changed, context, [key, callback = std::move(callback)](const QString &changedKey) {
+        if (changedKey == key)
+            callback();
+    });
+}
+
+} // namespace kadrel

@@ -1,0 +1,29 @@
+#pragma once
+
+// Every program file is single-byte Windows-1251 text with CR LF line ends.
+// Reading accepts CR LF, a lone CR or a lone LF; writing always uses CR LF and
+// replaces the file whole (temporary file, then rename).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kadrel::textfile {
+
+QByteArray toCp1251(const QString &text);   // characters outside the code page become '?'
+QString fromCp1251(const QByteArray &bytes);
+
+// Splits at CR LF, CR or LF. An empty last line (text ending in a line end) is not a line.
+QStringList splitLines(const QString &text);
+
+// Throws kadrel::Error with "Cannot open file "<path>". <reason>" when the file cannot be read.
+QByteArray readBytes(const QString &path);
+QStringList readLines(const QString &path);
+
+// Writes whole; throws kadrel::Error when the file cannot be written.
+void writeBytes(const QString &path, const QByteArray &bytes);
+void writeLines(const QString &path, const QStringList &lines);
+
+QByteArray joinCrLf(const QStringList &lines); // cp1251, CR LF after every line
+
+} // namespace kadrel::textfile
