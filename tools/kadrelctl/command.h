@@ -1,0 +1,30 @@
+#pragma once
+
+// kadrelctl's sub-commands register themselves by name; main() dispatches on
+// the first argument. A command prints its result to out, a one-line error to
+// err, and returns the exit code.
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace kadrelctl {
+
+using CommandFunction = int (*)(const QStringList &args, QTextStream &out, QTextStream &err);
+
+struct Command {
+    const char *name;
+    const char *usage;
+    CommandFunction run;
+};
+
+struct CommandRegistrar {
+    CommandRegistrar(const char *name, const char *usage, CommandFunction run);
+};
+
+// "--name VALUE" taken out of args; empty when absent.
+QString takeOption(QStringList &args, const QString &name);
+
+// The program folder kadrelctl works on: the folder of kadrel7 beside it.
+QString programFolder();
+
+} // namespace kadrelctl
