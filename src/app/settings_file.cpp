@@ -1,0 +1,185 @@
+#include "settings_file.h"
+
+#include "keys.h"
+
+#include "common/error.h"
+#include "common/text_file.h"
+
+namespace kadrel {
+
+namespace {
+
+QString withoutControlCharacters(QString value)
+{
+    for (QChar &c : value)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u' ';
+    return value;
+}
+
+// Number fields: a decimal integer, leading spaces allowed.
+int readNumber(const QString &raw)
+{
+    qsizetype i = 0;
+    while (i < raw.size() && raw.at(i) == u' ')
+        ++i;
+    bool ok = false;
+    const int value = raw.mid(i).toInt(&ok, 10);
+    if (!ok || raw.mid(i).contains(u' '))
+        throw invalidInteger(raw);
+    return value;
+}
+
+} // namespace
+
+QByteArray SettingsFile::scramble(const QByteArray &line)
+{
+    QByteArray out = line;
+    for (char &c : out)
+        c = char((static_cast<unsigned char>(c) + settingsShift) & 0xFF);
+    return out;
+}
+
+QByteArray SettingsFile::unscramble(const QByteArray &line)
+{
+    QByteArray out = line;
+    for (char &c : out)
+        c = char((static_cast<unsigned char>(c) - settingsShift) & 0xFF);
+    return out;
+}
+
+QStringList SettingsFile::decodeLines(const QByteArray &file)
+{
+    QStringList lines;
+    // Split on the raw bytes: scrambled bytes never equal CR or LF.
+    qsizetype start = 0;
+    const qsizetype n = file.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = file.at(i);
+        if (c == '\r' || c == '\n') {
+            lines.append(textfile::fromCp1251(unscramble(file.mid(start, i - start))));
+            if (c == '\r' && i + 1 < n && file.at(i + 1) == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(textfile::fromCp1251(unscramble(file.mid(start))));
+    return lines;
+}
+
+bool SettingsFile::splitLine(const QString &line, SettingsLine &out)
+{
+    if (!line.startsWith(QLatin1String("SCEdit")) && !line.startsWith(QLatin1String("Spin"))
+        && !line.startsWith(QLatin1String("SCCh")) && !line.startsWith(QLatin1String("Comb")))
+        return false;
+    const qsizetype space = line.indexOf(u' ');
+    if (space < 0)
+        return false;
+    out.key = line.left(space);
+    out.rawValue = line.mid(space + 1);
+    return true;
+}
+
+bool SettingsFile::isProtectedKey(const QString &key)
+{
+    return key == QLatin1String(key::AdminPassword) || key == QLatin1String(key::AdminPasswordEntry)
+           || key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword);
+}
+
+QString SettingsFile::lineFor(const QString &key)
+{
+    QString value;
+    if (key == QLatin1String(key::AdminPasswordEntry)) {
+        return {};
+    } else if (key == QLatin1String(key::AdminPassword)) {
+        // A newly typed password replaces the stored one; a plain value from
+        // an older file is hashed now.
+        const QString typed = m_fields.text(key);
+        if (!typed.isEmpty()) {
+            m_secrets.setStoredAdminPassword(password::hash(typed));
+            m_fields.setText(key, QString());
+        } else if (!m_secrets.storedAdminPassword().isEmpty() && !password::isHash(m_secrets.storedAdminPassword())) {
+            m_secrets.setStoredAdminPassword(password::hash(m_secrets.storedAdminPassword()));
+        }
+        value = m_secrets.storedAdminPassword();
+    } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
+        const QString plain = m_fields.text(key);
+        value = plain.isEmpty() ? QString() : m_secrets.box().seal(plain);
+    } else {
+        value = m_fields.valueText(key);
+    }
+    return key + u' ' + withoutControlCharacters(value);
+}
+
+QByteArray SettingsFile::encode()
+{
+    QByteArray out;
+    const auto table = m_fields.table();
+    for (auto it = table.rbegin(); it != table.rend(); ++it) {
+        if (isSetting(it->kind)) {
+            const QString line = lineFor(QString::fromUtf8(it->name));
+            if (!line.isEmpty())
+                out += scramble(textfile::toCp1251(line));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void SettingsFile::applyValue(const QString &key, const QString &rawValue)
+{
+    const Kind kind = m_fields.component(key).kind;
+    switch (kind) {
+    case Kind::Spin:
+        m_fields.setNumber(key, readNumber(rawValue));
+        break;
+    case Kind::Check:
+        m_fields.setOn(key, rawValue == QLatin1String("True"));
+        break;
+    case Kind::Edit:
+    case Kind::Combo: {
+        const QString value = rawValue.trimmed();
+        if (key == QLatin1String(key::AdminPasswordEntry))
+            break;
+        if (key == QLatin1String(key::AdminPassword)) {
+            m_secrets.setStoredAdminPassword(value);
+            m_fields.setText(key, QString());
+        } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
+            m_fields.setText(key, m_secrets.box().open(value));
+        } else {
+            m_fields.setText(key, value);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+SettingsReadResult SettingsFile::apply(const QByteArray &file)
+{
+    SettingsReadResult result;
+    const QStringList lines = decodeLines(file);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        SettingsLine line;
+        if (!splitLine(lines.at(i), line) || !m_fields.has(line.key) || !isSetting(m_fields.component(line.key).kind))
+            continue;
+        try {
+            applyValue(line.key, line.rawValue);
+        } catch (const Error &e) {
+            if (line.key == QLatin1String(key::FtpReceivePassword) || line.key == QLatin1String(key::FtpSendPassword)) {
+                // A sealed password whose key is gone: that one value is lost, the rest is read.
+                result.warnings.append(line.key + QStringLiteral(": ") + e.text());
+                continue;
+            }
+            result.ok = false;
+            result.failedLine = int(i) + 1;
+            result.error = e.text();
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace kadrel

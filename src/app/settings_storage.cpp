@@ -1,0 +1,60 @@
+#include "settings_storage.h"
+
+#include "language_file.h"
+
+#include "common/error.h"
+#include "common/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kadrel {
+
+SettingsStorage::SettingsStorage(Fields &fields, ProtectedSettings &secrets, QString programFolder)
+    : m_fields(fields), m_secrets(secrets), m_folder(std::move(programFolder))
+{
+}
+
+bool SettingsStorage::settingsExist() const
+{
+    return QFileInfo::exists(settingsPath());
+}
+
+SettingsReadResult SettingsStorage::readSettings()
+{
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(settingsPath());
+    } catch (const Error &e) {
+        SettingsReadResult missing;
+        missing.ok = false;
+        missing.error = e.text();
+        return missing;
+    }
+    SettingsFile file(m_fields, m_secrets);
+    SettingsReadResult result = file.apply(bytes);
+    if (!result.ok) {
+        // The lines after the damaged one are not read; keep them for the operator.
+        QFile::remove(backupPath());
+        QFile::copy(settingsPath(), backupPath());
+    }
+    return result;
+}
+
+void SettingsStorage::readLanguage()
+{
+    LanguageFile(m_fields).apply(textfile::readLines(languagePath()));
+}
+
+void SettingsStorage::write()
+{
+    try {
+        SettingsFile file(m_fields, m_secrets);
+        textfile::writeBytes(settingsPath(), file.encode());
+        textfile::writeLines(languagePath(), LanguageFile(m_fields).lines());
+    } catch (const Error &) {
+        throw Error(QString::fromUtf8(settingsWriteFailedMessage));
+    }
+}
+
+} // namespace kadrel
