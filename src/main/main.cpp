@@ -1,7 +1,110 @@
+// The entry: the start word, the single-instance rule, the windows, `Initial`
+// and the message loop. Every way out saves the settings first.
+
+#include "shell.h"
+
+#include "app/command_line.h"
+#include "app/instance_channel.h"
+
 #include <QApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <clocale>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kadrel;
+
+namespace {
+
+Q_LOGGING_CATEGORY(entryLog, "kadrel.entry")
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the program the way the exit button does.
+void watchTerminationSignals(Shell &shell)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &shell);
+    QObject::connect(notifier, &QSocketNotifier::activated, &shell, [&shell] {
+        char byte;
+        [[maybe_unused]] auto got = ::read(signalPipe[0], &byte, 1);
+        shell.exitProgram();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const StartWord word = parseStartWord(args);
+
+    bool running = false;
+    {
+        QCoreApplication probe(argc, argv);
+        running = InstanceChannel::request(QStringLiteral("ping"), 1000).has_value();
+        LogindPowerControl power;
+        if (word == StartWord::Down)
+            if (const QString failed = power.logOffForce(); !failed.isEmpty())
+                qCWarning(entryLog).noquote() << failed;
+        if (word == StartWord::Sleep)
+            if (const QString failed = power.suspend(); !failed.isEmpty())
+                qCWarning(entryLog).noquote() << failed;
+        if (word == StartWord::Kill) {
+            if (running)
+                InstanceChannel::request(QStringLiteral("close"));
+            return 0;
+        }
+        if (running) {
+            InstanceChannel::request(QStringLiteral("show"));
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
-    return 0;
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Kadrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    InstanceChannel channel;
+    if (!channel.listen()) {
+        // Another copy started at the same moment and won.
+        InstanceChannel::request(QStringLiteral("show"));
+        return 0;
+    }
+
+    WallClock clock;
+    WindowNotifier notifier;
+    LogindPowerControl power;
+    SecretBox box;
+    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, power, box);
+    channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
+    QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The desktop session ending saves like any other way out.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager &) { shell.exiting(); });
+    watchTerminationSignals(shell);
+
+    shell.initial();
+    shell.mainWindow().show();
+    if (word == StartWord::Immediate)
+        shell.immediateStart();
+    return app.exec();
 }

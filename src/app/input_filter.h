@@ -1,0 +1,18 @@
+#pragma once
+
+// What a typed key does in a filtered field. Only character keys are
+// filtered: Delete, cursor keys and pasting pass.
+
+#include "common/component.h"
+
+#include <QString>
+
+namespace kadrel {
+
+enum class KeyAction { Pass, Drop, InsertSpace };
+
+// qtKey is the Qt::Key code, text the character the key types (empty for
+// keys that type nothing; "\b" for Backspace).
+KeyAction filterKey(InputFilter filter, int qtKey, const QString &text);
+
+} // namespace kadrel

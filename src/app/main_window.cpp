@@ -1,0 +1,359 @@
+#include "main_window.h"
+
+#include "input_filter.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace kadrel {
+
+namespace {
+
+const char *const filterProperty = "kadrelInputFilter";
+
+QString str(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+bool isTimerName(const QString &name)
+{
+    return name.startsWith(QLatin1String("Timer")) || name.startsWith(QLatin1String("TimStFTP"))
+           || name == QLatin1String("InetTimer");
+}
+
+// A page's content: loose fields on top in a form, groups below in order.
+struct PageContent {
+    QWidget *widget = nullptr;
+    QVBoxLayout *layout = nullptr;
+    QFormLayout *loose = nullptr;
+    QTabWidget *pageSet = nullptr;
+};
+
+} // namespace
+
+MainWindow::MainWindow(Fields &fields, QWidget *parent) : QMainWindow(parent), m_fields(fields)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(str(mainWindowTitle));
+    build();
+    connect(&m_fields, &Fields::textsChanged, this, &MainWindow::bindTexts);
+    resize(1000, 720);
+}
+
+void MainWindow::build()
+{
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_components.insert(tabs->objectName(), tabs);
+    setCentralWidget(tabs);
+
+    QHash<QString, PageContent> pages;
+    pages.insert(QString(), PageContent{tabs, nullptr, nullptr, tabs});
+    QHash<QString, QFormLayout *> groups;
+
+    auto formFor = [&](const Component &c) -> QFormLayout * {
+        if (*c.group && groups.contains(str(c.group)))
+            return groups.value(str(c.group));
+        auto it = pages.find(str(c.page));
+        if (it == pages.end())
+            return nullptr;
+        if (!it->loose) {
+            it->loose = new QFormLayout;
+            it->layout->insertLayout(0, it->loose);
+        }
+        return it->loose;
+    };
+    auto addRow = [&](const Component &c, const QString &label, QWidget *widget) {
+        QFormLayout *form = formFor(c);
+        if (!form) {
+            widget->setParent(this);
+            widget->hide();
+            return;
+        }
+        if (label.isEmpty())
+            form->addRow(widget);
+        else {
+            auto *labelWidget = new QLabel(label);
+            labelWidget->setObjectName(QString::fromUtf8(c.name) + QStringLiteral("_label"));
+            form->addRow(labelWidget, widget);
+        }
+    };
+
+    for (const Component &c : m_fields.table()) {
+        const QString name = str(c.name);
+        switch (c.kind) {
+        case Kind::Page: {
+            const QString parentPath = str(c.page);
+            const QString path = parentPath.isEmpty() ? str(c.caption) : parentPath + u'/' + str(c.caption);
+            auto parentIt = pages.find(parentPath);
+            if (parentIt == pages.end())
+                break;
+            if (!parentIt->pageSet) {
+                parentIt->pageSet = new QTabWidget;
+                parentIt->layout->addWidget(parentIt->pageSet, 1);
+            }
+            auto *scroll = new QScrollArea;
+            scroll->setObjectName(name);
+            scroll->setWidgetResizable(true);
+            auto *content = new QWidget;
+            auto *layout = new QVBoxLayout(content);
+            scroll->setWidget(content);
+            parentIt->pageSet->addTab(scroll, str(c.caption));
+            pages.insert(path, PageContent{content, layout, nullptr, nullptr});
+            m_pageByPath.insert(path, scroll);
+            m_components.insert(name, scroll);
+            break;
+        }
+        case Kind::GroupBox: {
+            auto it = pages.find(str(c.page));
+            if (it == pages.end())
+                break;
+            auto *box = new QGroupBox(str(c.caption));
+            box->setObjectName(name);
+            box->setToolTip(str(c.hint));
+            auto *form = new QFormLayout(box);
+            if (*c.group && groups.contains(str(c.group)))
+                groups.value(str(c.group))->addRow(box);
+            else
+                it->layout->addWidget(box);
+            groups.insert(name, form);
+            m_components.insert(name, box);
+            break;
+        }
+        case Kind::Other: {
+            if (isTimerName(name))
+                break;
+            if (name.startsWith(QLatin1String("PageControl"))) {
+                auto it = pages.find(str(c.page));
+                if (it == pages.end() || it->pageSet)
+                    break;
+                it->pageSet = new QTabWidget;
+                it->pageSet->setObjectName(name);
+                it->layout->addWidget(it->pageSet, 1);
+                m_components.insert(name, it->pageSet);
+                break;
+            }
+            // A place for a subsystem's widget.
+            auto *place = new QWidget;
+            place->setObjectName(name);
+            auto *layout = new QVBoxLayout(place);
+            layout->setContentsMargins(0, 0, 0, 0);
+            place->hide();
+            addRow(c, QString(), place);
+            m_components.insert(name, place);
+            break;
+        }
+        case Kind::FileDialog:
+            break;
+        default: {
+            QWidget *widget = createField(c, nullptr);
+            const bool labelled = c.kind == Kind::Edit || c.kind == Kind::Spin || c.kind == Kind::Combo;
+            addRow(c, labelled ? str(c.caption) : QString(), widget);
+            m_components.insert(name, widget);
+            bindTexts(name);
+            break;
+        }
+        }
+    }
+    for (const PageContent &p : pages)
+        if (p.layout)
+            p.layout->addStretch(1);
+}
+
+QWidget *MainWindow::createField(const Component &c, QWidget *parent)
+{
+    const QString key = str(c.name);
+    QWidget *widget = nullptr;
+    switch (c.kind) {
+    case Kind::Edit: {
+        auto *edit = new QLineEdit(parent);
+        edit->setText(m_fields.text(key));
+        if (key == QLatin1String("SCEdit102") || key == QLatin1String("SCEdit104"))
+            edit->setEchoMode(QLineEdit::Password);
+        connect(edit, &QLineEdit::textEdited, this, [this, key](const QString &t) { m_fields.setText(key, t); });
+        m_fields.watch(key, edit, [this, edit, key] {
+            if (edit->text() != m_fields.text(key))
+                edit->setText(m_fields.text(key));
+        });
+        if (c.filter != InputFilter::None) {
+            edit->setProperty(filterProperty, int(c.filter));
+            edit->installEventFilter(this);
+        }
+        widget = edit;
+        break;
+    }
+    case Kind::Spin: {
+        auto *spin = new QSpinBox(parent);
+        if (c.minimum == 0 && c.maximum == 0)
+            spin->setRange(INT_MIN, INT_MAX);
+        else
+            spin->setRange(c.minimum, c.maximum);
+        auto sync = [this, spin, key] {
+            const int v = m_fields.number(key);
+            // A stored value outside the range is kept, not clamped.
+            if (v < spin->minimum())
+                spin->setMinimum(v);
+            if (v > spin->maximum())
+                spin->setMaximum(v);
+            if (spin->value() != v)
+                spin->setValue(v);
+        };
+        sync();
+        connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { m_fields.setNumber(key, v); });
+        m_fields.watch(key, spin, sync);
+        widget = spin;
+        break;
+    }
+    case Kind::Check: {
+        auto *check = new QCheckBox(parent);
+        check->setChecked(m_fields.isOn(key));
+        connect(check, &QCheckBox::toggled, this, [this, key](bool on) { m_fields.setOn(key, on); });
+        m_fields.watch(key, check, [this, check, key] { check->setChecked(m_fields.isOn(key)); });
+        widget = check;
+        break;
+    }
+    case Kind::Combo: {
+        auto *combo = new QComboBox(parent);
+        const QString items = str(c.items);
+        if (!items.isEmpty())
+            combo->addItems(items.split(u'\n'));
+        auto sync = [this, combo, key] {
+            const QString v = m_fields.text(key);
+            if (combo->findText(v) < 0)
+                combo->addItem(v);
+            combo->setCurrentText(v);
+        };
+        sync();
+        connect(combo, &QComboBox::currentTextChanged, this, [this, key](const QString &t) { m_fields.setText(key, t); });
+        m_fields.watch(key, combo, sync);
+        widget = combo;
+        break;
+    }
+    case Kind::Button:
+        widget = new QPushButton(parent);
+        break;
+    case Kind::Label:
+    case Kind::CaptionLabel:
+        widget = new QLabel(parent);
+        widget->installEventFilter(this);
+        break;
+    default:
+        widget = new QWidget(parent);
+        break;
+    }
+    widget->setObjectName(key);
+    return widget;
+}
+
+void MainWindow::bindTexts(const QString &name)
+{
+    QWidget *widget = m_components.value(name);
+    if (!widget || !m_fields.has(name))
+        return;
+    widget->setToolTip(m_fields.hint(name));
+    const QString caption = m_fields.caption(name);
+    if (auto *button = qobject_cast<QPushButton *>(widget))
+        button->setText(caption);
+    else if (auto *check = qobject_cast<QCheckBox *>(widget))
+        check->setText(caption);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(caption);
+    else if (auto *box = qobject_cast<QGroupBox *>(widget))
+        box->setTitle(caption);
+    else if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(scroll->parentWidget() ? scroll->parentWidget()->parentWidget() : nullptr))
+            tabs->setTabText(tabs->indexOf(scroll), caption);
+    }
+}
+
+void MainWindow::install(const QString &name, QWidget *widget)
+{
+    QWidget *place = m_components.value(name);
+    if (!place || !place->layout())
+        return;
+    place->layout()->addWidget(widget);
+    place->show();
+}
+
+void MainWindow::bindButton(const QString &name, std::function<void()> operation)
+{
+    if (auto *button = qobject_cast<QPushButton *>(m_components.value(name)))
+        connect(button, &QPushButton::clicked, this, [operation = std::move(operation)] { operation(); });
+}
+
+void MainWindow::bindClick(const QString &name, std::function<void()> operation)
+{
+    QWidget *widget = m_components.value(name);
+    if (!widget)
+        return;
+    widget->installEventFilter(this);
+    m_clicks.insert(widget, std::move(operation));
+}
+
+void MainWindow::showPage(const QString &pageName)
+{
+    QWidget *page = m_components.value(pageName);
+    while (page) {
+        QWidget *stack = page->parentWidget();
+        auto *tabs = qobject_cast<QTabWidget *>(stack ? stack->parentWidget() : nullptr);
+        if (!tabs)
+            break;
+        tabs->setCurrentWidget(page);
+        // Climb to the page that holds this page set.
+        QWidget *up = tabs->parentWidget();
+        while (up && !qobject_cast<QScrollArea *>(up))
+            up = up->parentWidget();
+        page = up;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto it = m_clicks.find(qobject_cast<QWidget *>(watched));
+        if (it != m_clicks.end() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            auto operation = it.value();
+            operation();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const QVariant filter = watched->property(filterProperty);
+        if (filter.isValid()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            switch (filterKey(InputFilter(filter.toInt()), key->key(), key->text())) {
+            case KeyAction::Pass:
+                break;
+            case KeyAction::Drop:
+                return true;
+            case KeyAction::InsertSpace:
+                if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+                    edit->insert(QStringLiteral(" "));
+                    emit edit->textEdited(edit->text());
+                }
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace kadrel

@@ -1,0 +1,59 @@
+#pragma once
+
+// The main settings window TForm1. Its pages, groups, fields, buttons and
+// labels are built from the component table and bound to the field store;
+// subsystems install their own widgets into the places the table reserves
+// for them (memos, lists, previews) and bind buttons by component name.
+
+#include "common/fields.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QTabWidget;
+class QLabel;
+
+namespace kadrel {
+
+inline const char *const mainWindowTitle = "   Kadrel  v. 7.9.10";
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Fields &fields, QWidget *parent = nullptr);
+
+    Fields &fields() { return m_fields; }
+
+    // A built component's widget by its name (fields, buttons, labels, page
+    // sets, pages, places reserved for subsystem widgets), or nullptr.
+    QWidget *component(const QString &name) const { return m_components.value(name); }
+    // Puts widget into the place the table reserves for name.
+    void install(const QString &name, QWidget *widget);
+    // Runs operation when the button is clicked.
+    void bindButton(const QString &name, std::function<void()> operation);
+    // Runs operation when a field or label is clicked (clicks that open a dialog).
+    void bindClick(const QString &name, std::function<void()> operation);
+    // Makes the tab page with that component name current, with its parents.
+    void showPage(const QString &pageName);
+
+signals:
+    void closing(); // the operator closed the window
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    QWidget *createField(const Component &c, QWidget *parent);
+    void bindTexts(const QString &name);
+
+    Fields &m_fields;
+    QHash<QString, QWidget *> m_components;
+    QHash<QString, QWidget *> m_pageByPath;        // page path -> page content widget
+    QHash<QWidget *, std::function<void()>> m_clicks;
+};
+
+} // namespace kadrel
