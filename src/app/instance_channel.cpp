@@ -42,7 +42,12 @@ bool peerIsSameUser(QLocalSocket *socket)
 
 QString InstanceChannel::socketPath(const QString &name)
 {
-    return runtimeFolder() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("kadrel7") : name) + QStringLiteral(".sock");
+    QString base = name;
+    if (base.isEmpty())
+        base = QString::fromLocal8Bit(qgetenv("KADREL_INSTANCE"));
+    if (base.isEmpty() || base.contains(u'/'))
+        base = QStringLiteral("kadrel7");
+    return runtimeFolder() + QLatin1Char('/') + base + QStringLiteral(".sock");
 }
 
 std::optional<QString> InstanceChannel::request(const QString &line, int timeoutMs, const QString &name)

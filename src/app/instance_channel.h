@@ -18,7 +18,8 @@ namespace kadrel {
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
-    // name empty: "kadrel7"; the socket lives in $XDG_RUNTIME_DIR (or a 0700
+    // name empty: $KADREL_INSTANCE, else "kadrel7" (independent copies, such
+    // as test runs, choose their own name); the socket lives in $XDG_RUNTIME_DIR (or a 0700
     // folder under /tmp) so only the same user can reach it.
     static QString socketPath(const QString &name = {});
 

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/window_notifier.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -96,6 +97,7 @@ int main(int argc, char **argv)
     LogindPowerControl power;
     SecretBox box;
     Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, power, box);
+    notifier.setParentWindow(&shell.mainWindow());
     channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // The desktop session ending saves like any other way out.

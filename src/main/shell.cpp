@@ -13,13 +13,12 @@ namespace kadrel {
 
 Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 
-Shell::Shell(QString programFolder, Clock &clock, WindowNotifier &notifier, PowerControl &power, SecretBox &box)
+Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, PowerControl &power, SecretBox &box)
     : m_folder(std::move(programFolder)), m_clock(clock), m_notifier(notifier), m_power(power),
       m_fields(componentTable()), m_secrets(box), m_storage(m_fields, m_secrets, m_folder),
       m_context{m_clock, m_notifier, m_fields, m_folder}
 {
     m_mainWindow = std::make_unique<MainWindow>(m_fields);
-    m_notifier.setParentWindow(m_mainWindow.get());
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] {
         exiting();
         emit quitRequested();

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/protected_settings.h"
 #include "app/settings_storage.h"
-#include "app/window_notifier.h"
+#include "common/notifier.h"
 
 #include "common/clock.h"
 #include "common/context.h"
@@ -22,7 +22,7 @@ namespace kadrel {
 class Shell : public QObject {
     Q_OBJECT
 public:
-    Shell(QString programFolder, Clock &clock, WindowNotifier &notifier, PowerControl &power, SecretBox &box);
+    Shell(QString programFolder, Clock &clock, Notifier &notifier, PowerControl &power, SecretBox &box);
     ~Shell() override;
 
     Fields &fields() { return m_fields; }
@@ -49,7 +49,7 @@ private:
 
     QString m_folder;
     Clock &m_clock;
-    WindowNotifier &m_notifier;
+    Notifier &m_notifier;
     PowerControl &m_power;
     Fields m_fields;
     ProtectedSettings m_secrets;

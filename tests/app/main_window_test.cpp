@@ -1,0 +1,102 @@
+#include "app/component_table.h"
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+
+TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("   Kadrel  v. 7.9.10"));
+    auto *tabs = qobject_cast<QTabWidget *>(window.component("PageControl1"));
+    ASSERT_NE(tabs, nullptr);
+    QStringList top;
+    for (int i = 0; i < tabs->count(); ++i)
+        top << tabs->tabText(i);
+    EXPECT_EQ(top, (QStringList{"Бегущая строка", "Настройки", "ЦУП", "FTP", "Интернет"}));
+
+    int settings = 0;
+    for (const Component &c : fields.table()) {
+        const QString name = QString::fromUtf8(c.name);
+        QWidget *w = window.component(name);
+        switch (c.kind) {
+        case Kind::Edit:
+            ASSERT_NE(qobject_cast<QLineEdit *>(w), nullptr) << c.name;
+            break;
+        case Kind::Spin:
+            ASSERT_NE(qobject_cast<QSpinBox *>(w), nullptr) << c.name;
+            break;
+        case Kind::Check:
+            ASSERT_NE(qobject_cast<QCheckBox *>(w), nullptr) << c.name;
+            EXPECT_EQ(static_cast<QCheckBox *>(w)->text(), QString::fromUtf8(c.caption)) << c.name;
+            break;
+        case Kind::Combo:
+            ASSERT_NE(qobject_cast<QComboBox *>(w), nullptr) << c.name;
+            break;
+        case Kind::Page:
+            ASSERT_NE(qobject_cast<QScrollArea *>(w), nullptr) << c.name;
+            break;
+        case Kind::Button:
+            ASSERT_NE(qobject_cast<QPushButton *>(w), nullptr) << c.name;
+            EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint)) << c.name;
+            break;
+        default:
+            break;
+        }
+        if (isSetting(c.kind)) {
+            ++settings;
+            // Every field sits on a page of the window, not loose.
+            EXPECT_NE(w->parentWidget(), &window) << c.name;
+        }
+    }
+    EXPECT_EQ(settings, 210);
+
+    auto *pause = qobject_cast<QSpinBox *>(window.component("SpinEdit1"));
+    pause->setValue(9);
+    EXPECT_EQ(fields.number("SpinEdit1"), 9);
+    fields.setText("SCEdit5", "block.str");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit5"))->text(), "block.str");
+    fields.setHint("SCButton3", "new hint");
+    EXPECT_EQ(window.component("SCButton3")->toolTip(), "new hint");
+}
+
+TEST(MainWindow, FilteredFieldsDropOrReplaceTypedCharacters)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    auto type = [&](const char *name, Qt::Key key, const QString &text) {
+        QWidget *w = window.component(name);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+    };
+    auto *stopTime = qobject_cast<QLineEdit *>(window.component("SCEdit78"));
+    stopTime->clear();
+    fields.setText("SCEdit78", "");
+    type("SCEdit78", Qt::Key_1, "1");
+    type("SCEdit78", Qt::Key_A, "a");
+    type("SCEdit78", Qt::Key_Colon, ":");
+    EXPECT_EQ(fields.text("SCEdit78"), "1 :");
+
+    auto *stopMs = qobject_cast<QLineEdit *>(window.component("SCEdit3"));
+    stopMs->setText("50");
+    stopMs->setCursorPosition(2);
+    type("SCEdit3", Qt::Key_Backspace, "\b");
+    type("SCEdit3", Qt::Key_X, "x");
+    EXPECT_EQ(stopMs->text(), "50");
+    stopMs->setCursorPosition(0);
+    type("SCEdit3", Qt::Key_Delete, "");
+    EXPECT_EQ(stopMs->text(), "0");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit104"))->echoMode(), QLineEdit::Password);
+}
