@@ -146,7 +146,7 @@ void SettingsFile::applyValue(const QString &key, const QString &rawValue)
             m_secrets.setStoredAdminPassword(value);
             m_fields.setText(key, QString());
         } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
-            m_fields.setText(key, m_secrets.box().open(value));
+            m_fields.setText(key, m_secrets.box().open(value).trimmed());
         } else {
             m_fields.setText(key, value);
         }
