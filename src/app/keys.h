@@ -40,10 +40,66 @@ inline constexpr Key ReloadBlockEachPass = "SCCheckbox29";
 inline constexpr Key TextLineCount = "SCEdit12";
 inline constexpr Key IndexLineCount = "SCEdit14";
 inline constexpr Key TariffLineCount = "SCEdit15";
+inline constexpr Key TickerWidthPx = "SCEdit77";         // ticker window width, px
+inline constexpr Key StopHoldMs = "SCEdit3";             // short stop length, ms
+inline constexpr Key StopMarker = "SCEdit79";            // text that marks the stop place
+inline constexpr Key StopPointPx = "SpinEdit16";         // stop point from the window's left edge, px
+inline constexpr Key TemporaryColour = "SCEdit81";       // colour tariff, 0x00BBGGRR
+inline constexpr Key TemporaryPauseMs = "SpinEdit15";    // slow-down tariff pause, ms
+inline constexpr Key TemporaryFontName = "SCEdit82";     // font tariff
+inline constexpr Key TemporaryFontSizePt = "SCEdit85";   // font tariff size, pt
+inline constexpr Key ProtocolVisible = "SCCheckbox21";   // show the protocol list
+inline constexpr Key ProtocolWriting = "SCCheckbox22";   // write protocol files periodically
+inline constexpr Key ProtocolPeriodMin = "SpinEdit43";   // protocol writing period, minutes
+inline constexpr Key ProtocolFolder = "SCEdit103";       // folder of the protocol files
+inline constexpr Key ProtocolFile = "SCEdit88";          // path of the last protocol file
 
 // ---- Dispatcher
 inline constexpr Key DispatcherOn = "SCCheckBox6";
 inline constexpr Key CurrentPlanLine = "SCEdit10";
+inline constexpr Key PlanFilePath = "SCEditn10";       // plan-file path; a text starting with "Ф" is the placeholder
+inline constexpr Key LoadPlanFile = "SCCheckbox19";    // start button and restart load the plan-file
+inline constexpr Key AutoUpdatePlan = "SCCheckBox23";  // reload before each search, wait for update at the end
+inline constexpr Key UpdateWaitSeconds = "SpinEdit5";  // period of waiting for update, s
+inline constexpr Key NextStartType = "SCEdit101";      // type code of the armed line, "FU" while waiting
+inline constexpr Key DispatcherStatus = "Label98";     // status label; its caption is the text
+inline constexpr Key MediaSlot = "SCEditn1";           // slot digit of the current clip/show/page
+inline constexpr Key MediaStartedAt = "SCEditn8";
+inline constexpr Key MediaDuration = "SCEditn2";       // hh:mm:ss
+inline constexpr Key MediaStopTime = "SCEditn3";       // hh:mm:ss
+inline constexpr Key StringSlot = "SCEditn4";          // slot digit of the current string
+inline constexpr Key StringStartedAt = "SCEditn9";
+inline constexpr Key StringDuration = "SCEditn5";      // hh:mm:ss
+inline constexpr Key StringStopTime = "SCEditn6";      // hh:mm:ss
+// String file slots 1..9, then slot 10 (slot digit "0").
+inline constexpr Key StringFileSlots[10] = {"SCEdit59", "SCEdit60", "SCEdit61", "SCEdit62", "SCEdit63",
+                                            "SCEdit64", "SCEdit65", "SCEdit66", "SCEdit67", "SCEdit68"};
+inline constexpr Key MuteDuringBroadcast = "SCCheckbox25";
+inline constexpr Key StringStartBeep = "SCCheckBox4";
+inline constexpr Key StringStopBeep = "SCCheckBox5";
+inline constexpr Key StringPortControl = "SCCheckBox2";  // pin change at string start and stop
+inline constexpr Key StringTestPin = "SpinEdit9";        // pin of the string group's pin test, 2..9
+inline constexpr Key ClipStartBeep = "SCCheckBox1";      // clip and slide-show start tone
+inline constexpr Key ClipStopBeep = "SCCheckBox3";
+inline constexpr Key ClipPortControl = "SCCheckBox8";    // pin change at clip start/stop and slide-show start
+inline constexpr Key SignalPin = "SpinEdit10";           // pin every dispatcher signal switches, 2..9
+inline constexpr Key StringStartToneHz = "SCEdit69";     // test click only
+inline constexpr Key StringStopToneHz = "SCEdit70";      // test click only
+inline constexpr Key StartToneHz = "SCEdit71";           // every start tone
+inline constexpr Key StopToneHz = "SCEdit72";            // every stop tone
+inline constexpr Key ToneLengthMs = "SCEdit73";
+inline constexpr Key SlideStartToneHz = "SCEdit7";       // test click plays StartToneHz
+inline constexpr Key SlideStopToneHz = "SCEdit42";       // test click plays StopToneHz
+inline constexpr Key AllowPortControl = "SCCheckBox26";  // gates every parallel-port access
+// Timers of the dispatcher (component names, used as timer names).
+inline constexpr Key StartTimer = "Timer1start";
+inline constexpr Key StringStopTimer = "Timer1stops";
+inline constexpr Key ClipStopTimer = "Timer1stopk";
+inline constexpr Key PlayerStopTimer = "TimerStopB";
+inline constexpr Key SlideShowStopTimer = "TimerStopPPT";
+inline constexpr Key FlashStopTimer = "Timer1StopF";
+inline constexpr Key WebStopTimer = "Timer1stopw";
+inline constexpr Key BroadcastStopTimer = "Timerstoptt";
 
 // ---- Operator panel and accessories
 inline constexpr Key ClockVisible = "SCCheckbox7";

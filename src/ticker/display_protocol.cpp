@@ -1,0 +1,94 @@
+#include "display_protocol.h"
+
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "common/text_file.h"
+
+#include <QFileInfo>
+
+namespace kadrel {
+
+namespace {
+constexpr qint64 msPerMinute = 60000;
+}
+
+DisplayProtocol::DisplayProtocol(Context &context, QObject *parent)
+    : QObject(parent), m_context(context), m_timer(context.clock.createTimer(QStringLiteral("Timer7")))
+{
+    m_timer->setCallback([this] { writeFile(); });
+    m_context.fields.watch(key::ProtocolWriting, this, [this] { applyTimer(); });
+    m_context.fields.watch(key::ProtocolPeriodMin, this, [this] { applyTimer(); });
+    applyTimer();
+}
+
+DisplayProtocol::~DisplayProtocol() = default;
+
+void DisplayProtocol::applyTimer()
+{
+    const qint64 intervalMs = qint64(m_context.fields.number(key::ProtocolPeriodMin)) * msPerMinute;
+    if (!m_context.fields.isOn(key::ProtocolWriting)) {
+        m_timer->stop();
+        return;
+    }
+    if (!m_timer->isActive() || m_timer->intervalMs() != intervalMs)
+        m_timer->start(intervalMs);
+}
+
+QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime &moment)
+{
+    return QString::number(entry.passCounter) + QStringLiteral(" повтор ;")
+        + moment.toString(QStringLiteral("yyyyMMdd'_'hh'_'mm'_'ss")) + u';' + entry.index + u';' + entry.tariff
+        + u';' + entry.text;
+}
+
+void DisplayProtocol::record(const ProtocolEntry &entry)
+{
+    if (!entry.countsEqual)
+        return;
+    const QString line = recordLine(entry, m_context.clock.now());
+    m_pending.append(line);
+    m_log.append(line);
+}
+
+void DisplayProtocol::writeFile()
+{
+    write(Existing::Skip);
+}
+
+void DisplayProtocol::flushAtExit()
+{
+    if (m_pending.isEmpty())
+        return;
+    write(Existing::Extend);
+}
+
+void DisplayProtocol::write(Existing existing)
+{
+    Fields &fields = m_context.fields;
+    const QString folder = fields.text(key::ProtocolFolder);
+    if (!fields.isOn(key::ProtocolWriting) || folder.isEmpty())
+        return;
+    const QString name = m_context.clock.now().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".csv");
+    const QString path = folder + u'/' + name;
+    fields.setText(key::ProtocolFile, path);
+    try {
+        QStringList lines = m_pending;
+        if (QFileInfo::exists(path)) {
+            if (existing == Existing::Skip)
+                return;
+            lines = textfile::readLines(path) + m_pending;
+        }
+        textfile::writeLines(path, lines);
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+        return;
+    }
+    m_pending.clear();
+    m_log.clear();
+}
+
+} // namespace kadrel

@@ -1,0 +1,67 @@
+#pragma once
+
+// The display protocol, the proof of showing: one record per line the ticker
+// starts, kept until Timer7 writes them to "YYYYMMDDHHMM.csv" in the folder
+// SCEdit103. Timer7 runs every SpinEdit43 minutes exactly while SCCheckbox22
+// is on, and follows both settings at once.
+
+#include "protocol_log.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace kadrel {
+
+struct Context;
+class Timer;
+
+struct ProtocolEntry {
+    int passCounter = 0;
+    QString index;
+    QString tariff;
+    QString text;             // as drawn
+    bool countsEqual = false; // the three lists of the block had equal lengths
+};
+
+class DisplayProtocol : public QObject {
+    Q_OBJECT
+public:
+    explicit DisplayProtocol(Context &context, QObject *parent = nullptr);
+    ~DisplayProtocol() override;
+
+    // "<pass> повтор ;YYYYMMDD_hh_mm_ss;<index>;<tariff>;<text>"
+    static QString recordLine(const ProtocolEntry &entry, const QDateTime &moment);
+
+    // Appends a record stamped with one reading of the clock; nothing when
+    // the lists of the block had different lengths.
+    void record(const ProtocolEntry &entry);
+
+    const QStringList &pending() const { return m_pending; }
+    ProtocolLog &log() { return m_log; }
+
+    // Timer7's tick: writes the pending records to a new file named by this
+    // minute and empties them. An existing file of that name is never
+    // replaced: the records wait for the next tick. Write errors go to the
+    // general error handler and keep the records.
+    void writeFile();
+
+    // At exit, when writing is on: the records not yet written go to this
+    // minute's file; if that file exists already, they are added after its
+    // lines, so nothing shown goes unlogged.
+    void flushAtExit();
+
+private:
+    enum class Existing { Skip, Extend };
+    void write(Existing existing);
+    void applyTimer();
+
+    Context &m_context;
+    std::unique_ptr<Timer> m_timer;
+    QStringList m_pending;
+    ProtocolLog m_log;
+};
+
+} // namespace kadrel

@@ -1,0 +1,95 @@
+#include "string_block.h"
+
+#include "common/text_file.h"
+#include "sample_block.h"
+#include "string_file.h"
+
+namespace kadrel {
+
+namespace {
+
+QString extensionOf(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+} // namespace
+
+StringBlock::StringBlock(QObject *parent) : QObject(parent), m_content(sampleBlock()) {}
+
+bool StringBlock::countsEqual() const
+{
+    return m_content.texts.size() == m_content.indexes.size() && m_content.texts.size() == m_content.tariffs.size();
+}
+
+void StringBlock::replace(const StringBlockContent &content)
+{
+    m_content = content;
+    emit changed();
+}
+
+void StringBlock::setTexts(const QStringList &texts)
+{
+    m_content.texts = texts;
+    emit changed();
+}
+
+void StringBlock::setIndexes(const QStringList &indexes)
+{
+    m_content.indexes = indexes;
+    emit changed();
+}
+
+void StringBlock::setTariffs(const QStringList &tariffs)
+{
+    m_content.tariffs = tariffs;
+    emit changed();
+}
+
+void StringBlock::setTariffAt(int i, const QString &tariff)
+{
+    if (i < 0 || i >= m_content.tariffs.size() || m_content.tariffs.at(i) == tariff)
+        return;
+    m_content.tariffs[i] = tariff;
+    emit changed();
+}
+
+void StringBlock::removeAt(int i)
+{
+    for (QStringList *list : {&m_content.texts, &m_content.indexes, &m_content.tariffs})
+        if (i >= 0 && i < list->size())
+            list->removeAt(i);
+    emit changed();
+}
+
+void StringBlock::append(const QString &text, const QString &index, const QString &tariff)
+{
+    m_content.texts.append(text);
+    m_content.indexes.append(index);
+    m_content.tariffs.append(tariff);
+    emit changed();
+}
+
+LoadOutcome StringBlock::LoadStrFile(const QString &path, const QDateTime &now)
+{
+    const QString extension = extensionOf(path);
+    const bool source = extension == QLatin1String(".txt");
+    if (!source && extension != QLatin1String(".str"))
+        return LoadOutcome::UnknownExtension;
+    const QStringList lines = textfile::readLines(path);
+    const auto progress = [this](int done, int total) { emit loadProgress(done, total); };
+    replace(source ? stringfile::parseSource(lines, now, progress) : stringfile::parseProcessed(lines, progress));
+    return LoadOutcome::Loaded;
+}
+
+SaveOutcome StringBlock::SaveStrFile(const QString &path) const
+{
+    if (m_content.texts.isEmpty())
+        return SaveOutcome::NothingToSave;
+    textfile::writeLines(path, stringfile::processedLines(m_content));
+    return SaveOutcome::Saved;
+}
+
+} // namespace kadrel

@@ -1,0 +1,447 @@
+#include "ticker_engine.h"
+
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/colour.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "display_protocol.h"
+#include "line_renderer.h"
+#include "tariff.h"
+#include "ticker_font.h"
+#include "ticker_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <new>
+
+namespace kadrel {
+
+namespace {
+
+const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
+const char *const drawingError =
+    "Ошибка при выводе текста в строку!!Неправильно настроена цветовая палитра экрана или не хватает памяти ОЗУ.";
+const char *const protocolError = "Ошибка при записи протокола строки!!";
+const char *const shortStopError = "Ошибка в условии для тарифа \"Кратковременный стоп\"!!";
+const char *const workingStatus = "Работаем";
+constexpr int hiddenIcon = 10;
+
+} // namespace
+
+TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
+                           QObject *parent)
+    : QObject(parent), m_context(context), m_block(block), m_protocol(protocol), m_view(view),
+      m_timer(context.clock.createTimer(QStringLiteral("RunStringLoop")))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setCallback([this] { runDue(m_context.clock.monotonicMs() * 1000); });
+    try {
+        m_drawingFont = tickerfont::baseFont(m_context.fields);
+        m_fontColour = tickerfont::baseColour(m_context.fields);
+    } catch (const Error &) {
+        // The loop and PlaceTicker read them again; the settings are fixed by then.
+    }
+}
+
+TickerEngine::~TickerEngine() = default;
+
+qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
+{
+    const qint64 us = qint64(std::max(1, delayMs)) * 1000;
+    if (timing == PauseTiming::Exact)
+        return us;
+    return (us + timerTickUs - 1) / timerTickUs * timerTickUs;
+}
+
+// ---- Operations
+
+void TickerEngine::StartTicker()
+{
+    m_running = true;
+    PlaceTicker();
+    m_view.requestClockRedraw();
+    m_view.showPanel();
+    RunStringLoop();
+}
+
+void TickerEngine::RunStringLoop()
+{
+    startLoop();
+}
+
+void TickerEngine::StopTicker()
+{
+    m_view.setDispatcherStatus(QStringLiteral(" "));
+    m_view.moveAboveScreen();
+    m_running = false;
+    m_stripLeftPx = stoppedStripLeftPx;
+    endLoop();
+    emit moved();
+}
+
+void TickerEngine::ContinueTicker()
+{
+    m_view.setDispatcherStatus(QString::fromUtf8(workingStatus));
+    m_view.returnToRows(m_context.fields.isOn(key::ClockVisible) ? ClockWindow::Show : ClockWindow::Leave);
+    m_running = true;
+    RunStringLoop();
+}
+
+void TickerEngine::RestartTicker()
+{
+    ClearTickerStrip();
+    m_savedLinePosition = 0;
+    PlaceTicker();
+    m_running = false;
+    endLoop();
+    m_running = true;
+    StartTicker();
+}
+
+void TickerEngine::ClearTickerStrip()
+{
+    m_stripImage = QImage();
+    emit stripChanged();
+}
+
+void TickerEngine::PlaceTicker()
+{
+    m_view.PlaceTicker();
+    m_drawingFont = tickerfont::baseFont(m_context.fields);
+}
+
+LoadOutcome TickerEngine::LoadStrFile(const QString &path)
+{
+    return m_block.LoadStrFile(path, m_context.clock.now());
+}
+
+void TickerEngine::pushManualPhrase(const QString &phrase)
+{
+    m_manualPhrase = phrase;
+    m_manualPending = true;
+}
+
+void TickerEngine::confirmFontChoice(const QFont &font, const QColor &colour)
+{
+    tickerfont::confirmFontChoice(m_context.fields, font, colour);
+    m_drawingFont = font;
+}
+
+void TickerEngine::confirmBackgroundChoice(const QColor &colour)
+{
+    tickerfont::confirmBackgroundChoice(m_context.fields, colour);
+}
+
+void TickerEngine::confirmOutlineColourChoice(const QColor &colour)
+{
+    tickerfont::confirmOutlineColourChoice(m_context.fields, colour);
+}
+
+// ---- The loop
+
+void TickerEngine::startLoop()
+{
+    Fields &fields = m_context.fields;
+    Loop loop;
+    loop.active = true;
+    loop.generation = m_loop.generation + 1;
+    loop.outline = fields.number(key::OutlineWidthPx) > 0;
+    try {
+        m_fontColour = tickerfont::baseColour(fields);
+    } catch (const Error &) {
+        // The line's tariff step reports the field.
+    }
+    m_view.colourIconLikeTicker();
+    loop.delayMs = fields.number(key::TickerPauseMs);
+    loop.stepPx = fields.number(key::TickerStepPx);
+    loop.windowWidthPx = m_view.tickerWidthPx();
+    loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
+    m_linePosition = m_savedLinePosition;
+    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    loop.dueUs = nowUs;
+    loop.lastMoveUs = nowUs;
+    m_loop = loop;
+    runDue(nowUs);
+}
+
+void TickerEngine::endLoop()
+{
+    m_loop.active = false;
+    m_loop.generation += 1;
+    m_timer->stop();
+}
+
+int TickerEngine::advanceTo(qint64 monotonicMs)
+{
+    runDue(monotonicMs * 1000);
+    return m_stripLeftPx;
+}
+
+void TickerEngine::runDue(qint64 nowUs)
+{
+    if (!m_loop.active)
+        return;
+    const quint64 generation = m_loop.generation;
+    const auto current = [&] { return m_loop.active && m_loop.generation == generation; };
+    if (nowUs - m_loop.dueUs > maxCatchUpUs)
+        m_loop.dueUs = nowUs;
+    bool movedAny = false;
+    while (current() && m_loop.dueUs <= nowUs) {
+        if (m_loop.phase == Phase::Iteration) {
+            // The running flag is checked at the end of every iteration, that is, before the next one.
+            if (m_loop.checkRunning && !m_running) {
+                endLoop();
+                break;
+            }
+            m_loop.checkRunning = true;
+            const Halt halt = iterate();
+            if (!current())
+                break;
+            if (halt == Halt::Yes) {
+                m_loop.phase = Phase::Move;
+                m_loop.dueUs += m_loop.holdUs;
+                continue;
+            }
+        }
+        move();
+        movedAny = true;
+        m_loop.phase = Phase::Iteration;
+        m_loop.dueUs += pauseUs(m_loop.delayMs, m_loop.timing);
+    }
+    if (movedAny)
+        emit moved();
+    if (current())
+        armTimer();
+}
+
+void TickerEngine::armTimer()
+{
+    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    const qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
+    m_timer->start((waitUs + 999) / 1000);
+}
+
+TickerEngine::Halt TickerEngine::iterate()
+{
+    if (m_context.fields.isOn(key::ClockVisible))
+        m_view.showClockWindow();
+    if (m_stripLeftPx <= -m_loop.lineWidthPx - gapPx) {
+        const quint64 generation = m_loop.generation;
+        prepareLine();
+        if (!m_loop.active || m_loop.generation != generation)
+            return Halt::No;
+    }
+    return shortStopCheck();
+}
+
+void TickerEngine::move()
+{
+    m_stripLeftPx -= m_loop.stepPx;
+    m_loop.lastMoveUs = m_loop.dueUs;
+}
+
+void TickerEngine::prepareLine()
+{
+    m_stripLeftPx = m_loop.windowWidthPx;
+
+    const bool manual = m_manualPending;
+    if (manual) {
+        m_loop.text = m_manualPhrase;
+        m_linePosition -= 1;
+    } else {
+        m_loop.text = (m_block.textAt(m_linePosition) + u' ').mid(1);
+    }
+
+    selectIcon();
+
+    const int textHeightPx = LineRenderer::textHeight(m_drawingFont);
+    m_stripHeightPx = textHeightPx + 5;
+    m_view.setTickerHeight(m_stripHeightPx);
+
+    m_loop.lineWidthPx = 0;
+    try {
+        applyTariff();
+    } catch (const Error &) {
+        m_context.notifier.message(QString::fromUtf8(tariffError));
+    }
+    drawLine();
+    m_manualPending = false;
+
+    // The record describes the line on screen, so it is taken before the position advances.
+    ProtocolEntry entry;
+    entry.passCounter = m_passCounter;
+    entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
+    entry.tariff = m_block.tariffAt(m_linePosition);
+    entry.text = m_loop.text;
+    entry.countsEqual = m_block.countsEqual();
+
+    if (m_linePosition >= int(m_block.texts().size()) - 1) {
+        const QString startFile = m_context.fields.text(key::StartStringFile);
+        if (!startFile.isEmpty() && m_context.fields.isOn(key::ReloadBlockEachPass)) {
+            try {
+                LoadStrFile(startFile);
+            } catch (const Error &error) {
+                // A failed reload ends the loop; the windows stay where they are.
+                m_running = false;
+                endLoop();
+                m_context.notifier.error(error.text());
+                return;
+            }
+        }
+        m_linePosition = 0;
+        m_savedLinePosition = 0;
+        m_passCounter += 1;
+    } else {
+        m_linePosition += 1;
+    }
+    m_savedLinePosition = m_linePosition;
+
+    try {
+        m_protocol.record(entry);
+    } catch (const std::exception &) {
+        m_context.notifier.message(QString::fromUtf8(protocolError));
+    }
+}
+
+void TickerEngine::selectIcon()
+{
+    int icon = hiddenIcon;
+    const QString line = m_block.textAt(m_linePosition);
+    if (!line.isEmpty())
+        m_loop.lastIconSelector = line.at(0);
+    const QChar selector = m_loop.lastIconSelector;
+    if (selector >= u'0' && selector <= u'9')
+        icon = selector.unicode() - u'0';
+    try {
+        m_view.selectIcon(icon);
+    } catch (const std::exception &) {
+        // The icon is an accompaniment: the line goes on without it.
+    }
+}
+
+void TickerEngine::applyTariff()
+{
+    Fields &fields = m_context.fields;
+    const QString corrected = tariff::corrected(m_block.tariffAt(m_linePosition));
+    m_block.setTariffAt(m_linePosition, corrected);
+    const TariffEffects effects = tariff::effectsOf(tariff::numberOf(corrected));
+
+    m_stop.pending = effects.stop;
+    if (effects.stop)
+        m_stop.distancePx = 0;
+    m_stop.errorShown = false;
+
+    if (effects.colour)
+        m_fontColour = colourFromBgr(fields.integer(key::TemporaryColour));
+    if (effects.slowDown)
+        m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
+    if (effects.font) {
+        QFont font = m_drawingFont;
+        font.setFamily(fields.text(key::TemporaryFontName));
+        font.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
+        m_drawingFont = font;
+    }
+    // What the tariff does not change returns to the base, so nothing carries over from the line before.
+    if (!effects.colour)
+        m_fontColour = tickerfont::baseColour(fields);
+    if (!effects.font)
+        m_drawingFont = tickerfont::baseFont(fields);
+    if (!effects.slowDown)
+        m_loop.delayMs = fields.number(key::TickerPauseMs);
+}
+
+void TickerEngine::drawLine()
+{
+    Fields &fields = m_context.fields;
+    m_stripImage = QImage();
+    try {
+        LineStyle style;
+        style.font = m_drawingFont;
+        style.colour = m_fontColour;
+        style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+        style.letterGapPx = fields.number(key::LetterGapPx);
+        if (m_loop.outline) {
+            // A zero width with the outline switched on for this loop draws the thinnest pen.
+            style.outlineWidthPx = std::max(1, fields.number(key::OutlineWidthPx));
+            style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+        }
+        if (m_stop.pending) {
+            const qsizetype marker = m_loop.text.indexOf(fields.text(key::StopMarker));
+            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, int(std::max<qsizetype>(0, marker)), style);
+        }
+        RenderedLine line = LineRenderer::render(m_loop.text, style);
+        if (line.image.isNull())
+            throw std::bad_alloc();
+        m_loop.lineWidthPx = line.widthPx;
+        if (line.image.height() != m_stripHeightPx) {
+            // The strip keeps the height taken before the tariff: a taller tariff font is cut, a smaller one padded.
+            QImage strip(line.image.width(), m_stripHeightPx, QImage::Format_RGB32);
+            if (strip.isNull())
+                throw std::bad_alloc();
+            strip.fill(style.background);
+            QPainter(&strip).drawImage(0, 0, line.image);
+            line.image = strip;
+        }
+        m_stripImage = line.image;
+    } catch (const Error &) {
+        m_context.notifier.message(QString::fromUtf8(drawingError));
+    } catch (const std::bad_alloc &) {
+        m_context.notifier.message(QString::fromUtf8(drawingError));
+    }
+    emit stripChanged();
+}
+
+TickerEngine::Halt TickerEngine::shortStopCheck()
+{
+    if (!m_stop.pending)
+        return Halt::No;
+    m_stop.distancePx += m_loop.stepPx;
+    int windowWidthPx = 0;
+    int holdMs = 0;
+    try {
+        windowWidthPx = m_context.fields.integer(key::TickerWidthPx);
+        holdMs = m_context.fields.integer(key::StopHoldMs);
+    } catch (const Error &) {
+        // No stop at this step; the check repeats at the next one. One message per line is enough.
+        if (!m_stop.errorShown)
+            m_context.notifier.message(QString::fromUtf8(shortStopError));
+        m_stop.errorShown = true;
+        return Halt::No;
+    }
+    const int stopPointPx = m_context.fields.number(key::StopPointPx);
+    if (qint64(windowWidthPx) + m_stop.offsetPx - stopPointPx - m_stop.distancePx >= 0)
+        return Halt::No;
+    m_stop.pending = false;
+    m_stop.distancePx = 0;
+    m_loop.holdUs = qint64(std::max(0, holdMs)) * 1000;
+    return Halt::Yes;
+}
+
+double TickerEngine::stripLeftAt(qint64 monotonicMs) const
+{
+    if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx == 0)
+        return m_stripLeftPx;
+    // The next iteration prepares a new line or halts the current one: no glide toward a move that will not come.
+    if (m_stripLeftPx <= -m_loop.lineWidthPx - gapPx)
+        return m_stripLeftPx;
+    if (m_stop.pending) {
+        try {
+            const qint64 margin = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
+                - m_context.fields.number(key::StopPointPx) - m_stop.distancePx - m_loop.stepPx;
+            if (margin < 0)
+                return m_stripLeftPx;
+        } catch (const Error &) {
+            return m_stripLeftPx;
+        }
+    }
+    const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
+    if (spanUs <= 0)
+        return m_stripLeftPx;
+    const double fraction = std::clamp(double(monotonicMs * 1000 - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
+    return m_stripLeftPx - m_loop.stepPx * fraction;
+}
+
+} // namespace kadrel

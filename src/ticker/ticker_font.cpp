@@ -1,0 +1,79 @@
+#include "ticker_font.h"
+
+#include "app/keys.h"
+#include "common/colour.h"
+#include "common/fields.h"
+
+#include <algorithm>
+
+namespace kadrel::tickerfont {
+
+namespace {
+
+enum StyleBit { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+
+} // namespace
+
+QFont withStyle(QFont font, int style)
+{
+    if (style < 0 || style > 15)
+        style = 0;
+    font.setBold(style & Bold);
+    font.setItalic(style & Italic);
+    font.setUnderline(style & Underline);
+    font.setStrikeOut(style & StrikeOut);
+    return font;
+}
+
+int styleNumber(const QFont &font)
+{
+    return (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) | (font.underline() ? Underline : 0)
+        | (font.strikeOut() ? StrikeOut : 0);
+}
+
+QString styleName(int style)
+{
+    if (style < 0 || style > 15)
+        return {};
+    static const char *const weights[] = {"Normal", "Bold", "Italic", "BoldItalic"};
+    QString name = QString::fromLatin1(weights[style & (Bold | Italic)]);
+    if (style & Underline)
+        name += QLatin1String(",Underline");
+    if (style & StrikeOut)
+        name += QLatin1String(",StrikeOut");
+    return name;
+}
+
+QFont baseFont(const Fields &fields)
+{
+    QFont font(fields.text(key::FontName));
+    font.setPointSize(std::max(1, fields.integer(key::FontSizePt)));
+    return withStyle(font, fields.integer(key::FontStyle));
+}
+
+QColor baseColour(const Fields &fields)
+{
+    return colourFromBgr(fields.integer(key::FontColour));
+}
+
+void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour)
+{
+    const int style = styleNumber(font);
+    fields.setText(key::FontStyle, QString::number(style));
+    fields.setText(key::FontStyleName, styleName(style));
+    fields.setText(key::FontName, font.family());
+    fields.setText(key::FontSizePt, QString::number(font.pointSize()));
+    fields.setText(key::FontColour, QString::number(bgrFromColour(colour)));
+}
+
+void confirmBackgroundChoice(Fields &fields, const QColor &colour)
+{
+    fields.setText(key::BackgroundColour, QString::number(bgrFromColour(colour)));
+}
+
+void confirmOutlineColourChoice(Fields &fields, const QColor &colour)
+{
+    fields.setText(key::OutlineColour, QString::number(bgrFromColour(colour)));
+}
+
+} // namespace kadrel::tickerfont

@@ -1,0 +1,37 @@
+#pragma once
+
+// The ticker's base font: name SCEdit6, size SCEdit18 (points), style number
+// SCEdit48 (1 bold + 2 italic + 4 underline + 8 strike-out) and colour
+// SCEdit21, and what a confirmed font, background or outline colour choice
+// writes into the fields.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace kadrel {
+
+class Fields;
+
+namespace tickerfont {
+
+// Throws the conversion error when the size or the style is not a number.
+// A style outside 0..15 leaves the style plain.
+QFont baseFont(const Fields &fields);
+QColor baseColour(const Fields &fields);
+
+QFont withStyle(QFont font, int styleNumber);
+int styleNumber(const QFont &font);
+// 0 "Normal" .. 15 "BoldItalic,Underline,StrikeOut"; empty outside 0..15.
+QString styleName(int styleNumber);
+
+// Font choice SCButton7: SCEdit48, SCEdit87, SCEdit6, SCEdit18, SCEdit21.
+void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour);
+// Background colour SCButton9: SCEdit13.
+void confirmBackgroundChoice(Fields &fields, const QColor &colour);
+// Outline colour SCButton8: SCEdit19.
+void confirmOutlineColourChoice(Fields &fields, const QColor &colour);
+
+} // namespace tickerfont
+
+} // namespace kadrel

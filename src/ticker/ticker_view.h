@@ -1,0 +1,45 @@
+#pragma once
+
+// What the ticker engine asks of the ticker, icon, clock and panel windows.
+// The windows implement it; the engine never touches a widget. The strip
+// (the prepared line image) is pulled by the ticker window from the engine
+// once per frame; it lies 2 px below the window's top edge.
+
+#include <QString>
+
+namespace kadrel {
+
+enum class ClockWindow { Show, Leave };
+
+class TickerView {
+public:
+    static constexpr int stripTopPx = 2;
+
+    virtual ~TickerView() = default;
+
+    // The layout of the ticker window TForm4 with its icon and clock windows.
+    virtual void PlaceTicker() = 0;
+    // The ticker window's current width in pixels (the operator may have resized it).
+    virtual int tickerWidthPx() const = 0;
+    // Ticker window height := heightPx (text height of the line + 5).
+    virtual void setTickerHeight(int heightPx) = 0;
+    // Ticker, icon and clock windows: top := -(own height) - 200; nothing else changes.
+    virtual void moveAboveScreen() = 0;
+    // Icon window top := SCEdit27 and show it; with ClockWindow::Show the clock
+    // window top := SCEdit16 and show it; ticker window top := SCEdit43 and show it.
+    virtual void returnToRows(ClockWindow clock) = 0;
+    // 0..9 shows that icon; 10 hides the icon window.
+    virtual void selectIcon(int number) = 0;
+    // Icon window colour := ticker window colour.
+    virtual void colourIconLikeTicker() = 0;
+    // Makes the clock window visible (a no-op when it is).
+    virtual void showClockWindow() = 0;
+    // Clock refresh counter := 59, so the clock is redrawn at its next tick.
+    virtual void requestClockRedraw() = 0;
+    // The control panel: visible, in its normal state, shown.
+    virtual void showPanel() = 0;
+    // The dispatcher status label Label98.
+    virtual void setDispatcherStatus(const QString &text) = 0;
+};
+
+} // namespace kadrel
