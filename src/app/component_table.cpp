@@ -1,19 +1,893 @@
 #include "component_table.h"
 
-namespace kadrel {
+namespace kadrel
+{
 
-namespace {
+namespace
+{
 
 using enum Kind;
 using F = InputFilter;
 
+// How the rows describe the window:
+// - Page rows are tabs; their .page is the path of the page that holds them
+//   ("" for the top-level tabs). Every other row's .page is the full path of
+//   the page it sits on, captions joined with "/". A page that holds tabs holds
+//   exactly one page set (a PageControl row whose .page is that page).
+// - .page "" on a control puts it on the window itself, below the page set
+//   (status label, administrator login, exit). Dialogs and timers are not
+//   visual and have .page "".
+// - .group names the GroupBox row the component sits in; a GroupBox row with a
+//   .group is nested inside that group.
+// - Memos and lists: .caption is the label shown with them, .value their
+//   initial lines ('\n'-separated). Timers: .value is the design interval in ms.
+// - Spin fields with a range of 0..0 have no bounds.
+
+// Pages
+constexpr const char *Ticker = "Бегущая строка";
+constexpr const char *Settings = "Настройки";
+constexpr const char *StartPage = "Настройки/Стартовые настройки";
+constexpr const char *LinePage = "Настройки/Строка";
+constexpr const char *TariffPage = "Настройки/Тарифы";
+constexpr const char *Accessories = "Настройки/Аксессуары строки";
+constexpr const char *Media = "Настройки/Медиа";
+constexpr const char *Clips = "Настройки/Медиа/Видео клипы";
+constexpr const char *FlashPage = "Настройки/Медиа/Flash анимации";
+constexpr const char *Slides = "Настройки/Медиа/PowerPoint";
+constexpr const char *Capture = "Настройки/Медиа/Трансляция";
+constexpr const char *Zup = "ЦУП";
+constexpr const char *Dispatcher = "ЦУП/Диспетчер";
+constexpr const char *Planner = "ЦУП/Планировщик";
+constexpr const char *Ports = "ЦУП/Порты диспетчера";
+constexpr const char *Ftp = "FTP";
+constexpr const char *Receive = "FTP/Прием";
+constexpr const char *Send = "FTP/Передача";
+constexpr const char *Internet = "Интернет";
+constexpr const char *Web = "Интернет/WWW";
+constexpr const char *Rss = "Интернет/RSS";
+
+// Group boxes, in creation order
+constexpr const char *AccessGroup = "GroupBox1";      // "Закрытый доступ"
+constexpr const char *CoordsGroup = "GroupBox2";      // "Координаты"
+constexpr const char *FontGroup = "GroupBox3";        // "Шрифт и цвет строки"
+constexpr const char *OutlineGroup = "GroupBox4";     // "Обводка букв"
+constexpr const char *MotionGroup = "GroupBox5";      // "Движение строки"
+constexpr const char *WindowGroup = "GroupBox6";      // "Окно строки"
+constexpr const char *TariffGroup = "GroupBox7";      // "Тарифы (спец.режимы строки)"
+constexpr const char *StopGroup = "GroupBox8";        // "Стоп"
+constexpr const char *ColourGroup = "GroupBox9";      // "Изменение цвета"
+constexpr const char *SlowGroup = "GroupBox10";       // "Временное замедление "
+constexpr const char *TariffFontGroup = "GroupBox11"; // "Изменение шрифта"
+constexpr const char *LogGroup = "GroupBox12";        // "Логистика"
+constexpr const char *IconsGroup = "GroupBox13";      // icon files
+constexpr const char *IconPlaceGroup = "GroupBox14";  // "Расположение иконки"
+constexpr const char *IconSizeGroup = "GroupBox15";   // "Размеры"
+constexpr const char *ClockGroup = "GroupBox16";      // "Настройки окна часов "
+constexpr const char *ClipRectGroup = "GroupBox17"; // "Рабочее положение экрана встроенного плеера"
+constexpr const char *ClipModeGroup = "GroupBox18"; // "Режимы встроенного плеера"
+constexpr const char *PlayerGroup = "GroupBox19";   // "Плеер"
+constexpr const char *TrialGroup = "GroupBox20";    // "Пробный запуск"
+constexpr const char *FlashRectGroup = "GroupBox21";
+constexpr const char *FlashManualGroup = "GroupBox22";
+constexpr const char *SlideRectGroup = "GroupBox23";
+constexpr const char *DirectGroup = "GroupBox24"; // "Прямой вывод на второй монитор"
+constexpr const char *SlideManualGroup = "GroupBox25";
+constexpr const char *DeviceGroup = "GroupBox26";
+constexpr const char *CaptureRectGroup = "GroupBox27"; // "Рабочее положение окна вывода"
+constexpr const char *SoundGroup = "GroupBox28";
+constexpr const char *PlanFileGroup = "GroupBox29";   // "Файл текущего расписания"
+constexpr const char *MediaShowGroup = "GroupBox30";  // current clip / slide show
+constexpr const char *StringShowGroup = "GroupBox31"; // "Строка "
+constexpr const char *SlotsGroup = "GroupBox32";      // "Файлы"
+constexpr const char *PowerOffGroup = "GroupBox33";
+constexpr const char *PlannerGroup = "GroupBox34";    // "Планировщик"
+constexpr const char *RedateGroup = "GroupBox35";     // "Смена дат списка"
+constexpr const char *PortStringGroup = "GroupBox36"; // "Строка "
+constexpr const char *PortStringPins = "GroupBox37";  // "Пин-тест"
+constexpr const char *PortClipGroup = "GroupBox38";   // "Клип (слайд-шоу)"
+constexpr const char *PortClipPins = "GroupBox39";    // "Пин-тест"
+constexpr const char *BeepGroup = "GroupBox40";       // "Характеристики бип "
+constexpr const char *ReceiveGroup = "GroupBox41";
+constexpr const char *ReceiveAutoGroup = "GroupBox42";
+constexpr const char *ReceiveDialGroup = "GroupBox43"; // "Подключение (не постоянное) для скачивания"
+constexpr const char *SendGroup = "GroupBox44";
+constexpr const char *SendAutoGroup = "GroupBox45";
+constexpr const char *SendDialGroup = "GroupBox46"; // "Подключение (не постоянное) для закачки "
+constexpr const char *AddressGroup = "GroupBox47";
+constexpr const char *WebWindowGroup = "GroupBox48";
+constexpr const char *CrawlGroup = "GroupBox49";
+constexpr const char *WebManualGroup = "GroupBox50";
+constexpr const char *PreviewGroup = "GroupBox51"; // "Прямой вывод контента с ресурса"
+constexpr const char *RssGroup = "GroupBox52";     // "RSS"
+
+constexpr const char *SaveCaption = "Сохранить настройки";
+constexpr const char *RewriteCaption = "Перезаписать  файл конфигурации";
+constexpr const char *LeftCaption = "Левый край";
+constexpr const char *WidthCaption = "Ширина";
+constexpr const char *TopCaption = "Верхний край";
+constexpr const char *HeightCaption = "Высота";
+constexpr const char *PinCaption = "Ножка (ПИН)  порта LPT1";
+
+// Desktop coordinates may lie left of or above the primary monitor.
+constexpr int CoordMin = -32000;
+constexpr int CoordMax = 32000;
+constexpr int SizeMax = 32000;
+
+constexpr const char *PlanHelp =
+    "Пример строки сценария:\n"
+    "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\n"
+    "13 октября 2010 года в 12:10:30 стартует бегущая строка из файла строки диспетчера номер 1 "
+    "и останавливается в тот же день в 13:50:30.\n"
+    "Буква после даты старта - тип вывода:\n"
+    "s - бегущая строка (файлы строки диспетчера 1-9, 0);\n"
+    "k - видеоклип во встроенном плеере;\n"
+    "b - видеоклип во внешнем плеере;\n"
+    "p - слайд-шоу PowerPoint;\n"
+    "w - интернет-ресурс (адреса 1-9, 0 колонки \"Сегодня\");\n"
+    "t - трансляция с карты видеозахвата;\n"
+    "f - flash-ролик.\n"
+    "Цифра после буквы - номер файла: 1-9, 0 - десятый.\n"
+    "Первый флаг: z - клип останавливается и его окно прячется вместо выгрузки, следующий старт "
+    "возвращает окно остановленного клипа; q - ставится вместо z в строке, после которой удержанный "
+    "клип выгружается; 0 - обычная выгрузка. Второй флаг не используется (0).\n"
+    "Между стопом одной операции и стартом следующей должно пройти не меньше 0,2 с.\n"
+    "Текст в конце строки после даты стопа не обрабатывается и может быть любым комментарием.";
+
+constexpr const char *PortsHelp =
+    "При старте и стопе строки, клипа или слайд-шоу диспетчер может подавать сигналы внешней "
+    "коммутационной аппаратуре: звуковой сигнал заданной частоты через встроенный динамик компьютера "
+    "(простой частотный фильтр и электронный ключ превращают его в сигнал переключения) и уровень на "
+    "одной из ножек данных (2-9) параллельного порта LPT1: при старте на выбранной ножке появляется "
+    "\"1\" (напряжение), при стопе она отключается, остальные ножки не меняются. Операционная система "
+    "не дает программе прямого доступа к порту, пока управление LPT1 не разрешено на этой странице; "
+    "тогда не используйте параллельный порт для печати во время работы программы.";
+
 // Creation order of TForm1: a container before the controls inside it.
+// clang-format off
 const Component table[] = {
-    {.name = "SCEdit5", .kind = Edit, .page = "Бегущая строка",
-     .caption = "Имя обработанного (стартового) файла с набором строк"},
-    {.name = "SpinEdit1", .kind = Spin, .value = "2", .minimum = 0, .maximum = 1000, .page = "Бегущая строка",
+    {.name = "PageControl1", .kind = Other},
+
+    // ---- Running string: the string block, its file and the tool bar
+    {.name = "TabSheet1", .kind = Page, .caption = "Бегущая строка"},
+    {.name = "SCButton1", .kind = Button, .page = Ticker, .caption = "Открыть", .hint = "Открыть файл"},
+    {.name = "SCButton2", .kind = Button, .page = Ticker, .caption = "Сохранить", .hint = "Сохранить файл строки"},
+    {.name = "SCButton3", .kind = Button, .page = Ticker, .caption = "Старт", .hint = "Запустить строку"},
+    {.name = "SCButton22", .kind = Button, .page = Ticker, .caption = "Показать панель управления "},
+    {.name = "SCButton11", .kind = Button, .page = Ticker, .caption = "Сайт", .hint = "Подключить интернет ресурс"},
+    {.name = "SCButton12", .kind = Button, .page = Ticker, .caption = "RSS", .hint = "Подключить RSS-канал"},
+    {.name = "SCButton88", .kind = Button, .page = Ticker, .caption = "Flash", .hint = "Вывод flash"},
+    {.name = "SCButton85", .kind = Button, .page = Ticker, .caption = "Свернуть",
+     .hint = "Свернуть программу в значек на Systray"},
+    {.name = "SCButton5", .kind = Button, .page = Ticker, .caption = "Помощь", .hint = "Помощь"},
+    {.name = "SCButton6", .kind = Button, .page = Ticker, .caption = "Выход", .hint = "Выход из программы"},
+    {.name = "SCEdit5", .kind = Edit, .page = Ticker, .caption = "Имя обработанного (стартового) файла с набором строк"},
+    {.name = "Label10", .kind = Label, .page = Ticker, .caption = "Количество строк в блоке"},
+    {.name = "SCEdit12", .kind = Edit, .page = Ticker, .caption = "Строк текста"},
+    {.name = "SCEdit14", .kind = Edit, .page = Ticker, .caption = "Строк индекса"},
+    {.name = "SCEdit15", .kind = Edit, .page = Ticker, .caption = "Строк тарифа"},
+    {.name = "pb1", .kind = Other, .page = Ticker},
+    {.name = "Memo1", .kind = Other,
+     .value = " Kadrel 7 - бегущая строка\n Откройте файл строк (*.str, *.txt) или запустите диспетчер",
+     .page = Ticker, .caption = "Текст строки"},
+    {.name = "Memoindex", .kind = Other, .value = "1\n2", .page = Ticker, .caption = "Индекс",
+     .hint = "Порядковый индекс объявления"},
+    {.name = "Memotarif", .kind = Other, .value = "0\n0", .page = Ticker, .caption = "Тариф",
+     .hint = "Номер тарифа проката"},
+    {.name = "MemoLog", .kind = Other, .page = Ticker, .caption = "Протокол проката строки",
+     .hint = "Протокол проката строки =номер проката блока;время;индекс;тариф;текст"},
+
+    // ---- Settings
+    {.name = "TabSheet2", .kind = Page, .caption = "Настройки"},
+    {.name = "PageControl2", .kind = Other, .page = Settings},
+
+    // Start-up settings, closed access, window coordinates
+    {.name = "TabSheet6", .kind = Page, .page = Settings, .caption = "Стартовые настройки"},
+    {.name = AccessGroup, .kind = GroupBox, .page = StartPage, .caption = "Закрытый доступ"},
+    {.name = "SCCheckBoxpc1", .kind = Check, .value = "False", .page = StartPage, .group = AccessGroup,
+     .caption = "Настройки"},
+    {.name = "SCCheckBoxpc2", .kind = Check, .value = "False", .page = StartPage, .group = AccessGroup,
+     .caption = "ЦУП"},
+    {.name = "SCCheckBoxpc3", .kind = Check, .value = "False", .page = StartPage, .group = AccessGroup,
+     .caption = "FTP"},
+    {.name = "SCCheckBoxpc5", .kind = Check, .value = "False", .page = StartPage, .group = AccessGroup,
+     .caption = "Интернет"},
+    {.name = "SCEdit104", .kind = Edit, .page = StartPage, .group = AccessGroup,
+     .caption = "Пароль администратора программы", .hint = "Введите пароль админа программы", .filter = F::Digits},
+    {.name = "Label11", .kind = Label, .page = StartPage,
+     .caption = "Загружать переведенные надписи для элементов программы из файлов локализации "
+                "(kadrel_lang.cfg и panel_lang.cfg)"},
+    {.name = "SCCheckbox28", .kind = Check, .value = "False", .page = StartPage, .caption = "Загружать перевод",
+     .hint = "При загрузке Kadrel7 будет подгружаться комплект надписей из файла в текущей папке"},
+    {.name = "Label12", .kind = Label, .page = StartPage,
+     .caption = "Внести задание по старту Kadrel7 в автозагрузку компьютера"},
+    {.name = "SCButton4", .kind = Button, .page = StartPage, .caption = "В автозагрузку",
+     .hint = "Запись в папку \"Автозагрузка\""},
+    {.name = CoordsGroup, .kind = GroupBox, .page = StartPage, .caption = "Координаты"},
+    {.name = "SCEdit94", .kind = Edit, .page = StartPage, .group = CoordsGroup,
+     .caption = "Главное окно: от верхней кромки"},
+    {.name = "SCEdit96", .kind = Edit, .page = StartPage, .group = CoordsGroup,
+     .caption = "Главное окно: от левой кромки"},
+    {.name = "SCEdit97", .kind = Edit, .page = StartPage, .group = CoordsGroup,
+     .caption = "Панель управления: от верхней кромки"},
+    {.name = "SCEdit98", .kind = Edit, .page = StartPage, .group = CoordsGroup,
+     .caption = "Панель управления: от левой кромки"},
+    {.name = "SCEdit37", .kind = Edit, .page = StartPage, .caption = "Резервное поле (не используется)"},
+    {.name = "SCButton10", .kind = Button, .page = StartPage, .caption = SaveCaption},
+
+    // The string's font, colours, motion and window
+    {.name = "TabSheet7", .kind = Page, .page = Settings, .caption = "Строка"},
+    {.name = FontGroup, .kind = GroupBox, .page = LinePage, .caption = "Шрифт и цвет строки"},
+    {.name = "SCEdit6", .kind = Edit, .value = "Verdana", .page = LinePage, .group = FontGroup, .caption = "Шрифт"},
+    {.name = "SCEdit18", .kind = Edit, .value = "32", .page = LinePage, .group = FontGroup,
+     .caption = "Размер шрифта", .filter = F::Digits},
+    {.name = "SCEdit48", .kind = Edit, .value = "0", .page = LinePage, .group = FontGroup,
+     .caption = "Стиль (число)"},
+    {.name = "SCEdit87", .kind = Edit, .value = "[fsNormal]", .page = LinePage, .group = FontGroup,
+     .caption = "Стиль"},
+    {.name = "SCEdit21", .kind = Edit, .value = "65535", .page = LinePage, .group = FontGroup,
+     .caption = "Цвет шрифта", .filter = F::Digits},
+    {.name = "SCEdit47", .kind = Edit, .value = "Пример текста строки", .page = LinePage, .group = FontGroup,
+     .caption = "Пример"},
+    {.name = "SCButton7", .kind = Button, .page = LinePage, .group = FontGroup, .caption = "Шрифт...",
+     .hint = "Выбор шрифта"},
+    {.name = "SCEdit13", .kind = Edit, .value = "84214", .page = LinePage, .group = FontGroup,
+     .caption = "Цвет фона", .filter = F::Digits},
+    {.name = "SCButton9", .kind = Button, .page = LinePage, .group = FontGroup, .caption = "Фон...",
+     .hint = "Цвет фона"},
+    {.name = OutlineGroup, .kind = GroupBox, .page = LinePage, .caption = "Обводка букв"},
+    {.name = "SpinEdit13", .kind = Spin, .value = "5", .minimum = 0, .maximum = 10, .page = LinePage,
+     .group = OutlineGroup, .caption = "Толщина"},
+    {.name = "SCEdit19", .kind = Edit, .value = "0", .page = LinePage, .group = OutlineGroup, .caption = "цвет",
+     .filter = F::Digits},
+    {.name = "SCButton8", .kind = Button, .page = LinePage, .group = OutlineGroup, .caption = "Цвет...",
+     .hint = "Цвет обводки"},
+    {.name = MotionGroup, .kind = GroupBox, .page = LinePage, .caption = "Движение строки"},
+    {.name = "SpinEdit1", .kind = Spin, .value = "2", .minimum = 0, .maximum = 1000, .page = LinePage,
+     .group = MotionGroup, .caption = "Замедление"},
+    {.name = "SpinEdit2", .kind = Spin, .value = "1", .minimum = 0, .maximum = 1000, .page = LinePage,
+     .group = MotionGroup, .caption = "Шаг"},
+    {.name = "SpinEdit14", .kind = Spin, .value = "2", .minimum = 0, .maximum = 1000, .page = LinePage,
+     .group = MotionGroup, .caption = "Шаг шрифта"},
+    {.name = "SCCheckbox18", .kind = Check, .value = "False", .page = LinePage, .group = MotionGroup,
+     .caption = "Включить ускоритель строки"},
+    {.name = "SCCheckbox29", .kind = Check, .value = "False", .page = LinePage, .group = MotionGroup,
+     .caption = "Перезагрузка блока строки"},
+    {.name = WindowGroup, .kind = GroupBox, .page = LinePage, .caption = "Окно строки"},
+    {.name = "SCEdit43", .kind = Edit, .value = "400", .page = LinePage, .group = WindowGroup,
+     .caption = "От верхней кромки экрана", .filter = F::Digits},
+    {.name = "SCEdit45", .kind = Edit, .value = "600", .page = LinePage, .group = WindowGroup,
+     .caption = "От левой кромки экрана", .filter = F::Digits},
+    {.name = "SCEdit77", .kind = Edit, .value = "400", .page = LinePage, .group = WindowGroup,
+     .caption = WidthCaption, .filter = F::Digits},
+    {.name = "SCCheckBox9", .kind = Check, .value = "True", .page = LinePage, .group = WindowGroup,
+     .caption = "Прозрачный фон строки ", .hint = "Не работает в Вин98"},
+    {.name = "SCCheckbox30", .kind = Check, .value = "False", .page = LinePage, .group = WindowGroup,
+     .caption = "Включить контроль", .hint = "Включить контроль положения полосы строки"},
+    {.name = "SpinEdit4", .kind = Spin, .value = "10", .minimum = 5, .maximum = 100, .page = LinePage,
+     .group = WindowGroup, .caption = "каждые (сек)"},
+    {.name = "SCButton21", .kind = Button, .page = LinePage, .caption = SaveCaption},
+
+    // Tariffs and the display protocol
+    {.name = "TabSheet8", .kind = Page, .page = Settings, .caption = "Тарифы"},
+    {.name = TariffGroup, .kind = GroupBox, .page = TariffPage, .caption = "Тарифы (спец.режимы строки)"},
+    {.name = "Label13", .kind = Label, .page = TariffPage, .group = TariffGroup, .caption = "Перечень тарифов:"},
+    {.name = "Label14", .kind = Label, .page = TariffPage, .group = TariffGroup, .caption = "0 Базовый"},
+    {.name = "Label15", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "1 Стоп - остановка строки при положении символа в средине экрана"},
+    {.name = "Label16", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "2 Цвет - изменение цвета для текущего объявления"},
+    {.name = "Label17", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "3 Тормоз - изменение скорости для текущего объявления"},
+    {.name = "Label18", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "4 Шрифт - изменение шрифта для текущего объявления"},
+    {.name = "Label19", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "5 Стоп/Цвет- сочетание тарифов"},
+    {.name = "Label20", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "6 Стоп/Шрифт- сочетание тарифов"},
+    {.name = "Label21", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "7 Цвет/Тормоз- сочетание тарифов"},
+    {.name = "Label22", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "8 Цвет/Шрифт- сочетание тарифов"},
+    {.name = "Label23", .kind = Label, .page = TariffPage, .group = TariffGroup,
+     .caption = "9 Тормоз/Шрифт- сочетание тарифов"},
+    {.name = StopGroup, .kind = GroupBox, .page = TariffPage, .group = TariffGroup, .caption = "Стоп"},
+    {.name = "SCEdit3", .kind = Edit, .value = "500", .page = TariffPage, .group = StopGroup,
+     .caption = "Задержка милисек", .filter = F::Digits},
+    {.name = "SCEdit79", .kind = Edit, .value = "]", .page = TariffPage, .group = StopGroup, .caption = "Символ-флаг"},
+    {.name = "SpinEdit16", .kind = Spin, .value = "2", .minimum = 0, .maximum = 4000, .page = TariffPage,
+     .group = StopGroup, .caption = "Смещение от левого края", .hint = "Значение ограничено длиной поля строки"},
+    {.name = ColourGroup, .kind = GroupBox, .page = TariffPage, .group = TariffGroup, .caption = "Изменение цвета"},
+    {.name = "SCEdit81", .kind = Edit, .value = "1000", .page = TariffPage, .group = ColourGroup,
+     .caption = "Временный цвет"},
+    {.name = SlowGroup, .kind = GroupBox, .page = TariffPage, .group = TariffGroup,
+     .caption = "Временное замедление "},
+    {.name = "SpinEdit15", .kind = Spin, .value = "3", .minimum = -50, .maximum = 1000, .page = TariffPage,
+     .group = SlowGroup, .caption = "Замедление"},
+    {.name = TariffFontGroup, .kind = GroupBox, .page = TariffPage, .group = TariffGroup, .caption = "Изменение шрифта"},
+    {.name = "SCEdit82", .kind = Edit, .value = "Arial", .page = TariffPage, .group = TariffFontGroup,
+     .caption = "Временный шрифт"},
+    {.name = "SCEdit85", .kind = Edit, .value = "30", .page = TariffPage, .group = TariffFontGroup,
+     .caption = "Размер шрифта"},
+    {.name = LogGroup, .kind = GroupBox, .page = TariffPage, .caption = "Логистика"},
+    {.name = "SCCheckbox21", .kind = Check, .value = "False", .page = TariffPage, .group = LogGroup,
+     .caption = "Отобразить текущий протокол"},
+    {.name = "SCCheckbox22", .kind = Check, .value = "False", .page = TariffPage, .group = LogGroup,
+     .caption = "Записывать протокол в файл", .hint = "Разрешить запись в файл"},
+    {.name = "Label24", .kind = Label, .page = TariffPage, .group = LogGroup,
+     .caption = "Период записи протокола проката строки.  "},
+    {.name = "SpinEdit43", .kind = Spin, .value = "5", .minimum = 5, .maximum = 120, .page = TariffPage,
+     .group = LogGroup, .caption = "Каждые (минут)"},
+    {.name = "SCEdit103", .kind = Edit, .page = TariffPage, .group = LogGroup, .caption = "Папка для файла протокола"},
+    {.name = "SCEdit88", .kind = Edit, .page = TariffPage, .group = LogGroup,
+     .caption = "Имя файла протокола проката строки", .hint = "Задается автоматически"},
+    {.name = "SCButton23", .kind = Button, .page = TariffPage, .caption = SaveCaption},
+
+    // Icons and the clock window
+    {.name = "TabSheet9", .kind = Page, .page = Settings, .caption = "Аксессуары строки"},
+    {.name = IconsGroup, .kind = GroupBox, .page = Accessories,
+     .caption = "Тематические иконки сопровождения строки  (выбор файла  при щелчке по окошку)"},
+    {.name = "SCEdit22", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 0"},
+    {.name = "Image1", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate1", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit23", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 1"},
+    {.name = "Image2", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate2", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit24", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 2"},
+    {.name = "Image3", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate3", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit25", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 3"},
+    {.name = "Image4", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate4", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit26", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 4"},
+    {.name = "Image5", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate5", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit31", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 5"},
+    {.name = "Image6", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate6", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit32", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 6"},
+    {.name = "Image7", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate7", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit33", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 7"},
+    {.name = "Image8", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate8", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit34", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 8"},
+    {.name = "Image9", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate9", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "SCEdit35", .kind = Edit, .value = " ", .page = Accessories, .group = IconsGroup, .caption = "Иконка 9"},
+    {.name = "Image10", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = "Animate10", .kind = Other, .page = Accessories, .group = IconsGroup},
+    {.name = IconPlaceGroup, .kind = GroupBox, .page = Accessories, .caption = "Расположение иконки"},
+    {.name = "SCEdit27", .kind = Edit, .value = "2000", .page = Accessories, .group = IconPlaceGroup,
+     .caption = "От верха", .filter = F::Digits},
+    {.name = "SCEdit28", .kind = Edit, .value = "20", .page = Accessories, .group = IconPlaceGroup,
+     .caption = "От левой кромки строки", .filter = F::Digits},
+    {.name = IconSizeGroup, .kind = GroupBox, .page = Accessories, .caption = "Размеры"},
+    {.name = "SCEdit29", .kind = Edit, .value = "64", .page = Accessories, .group = IconSizeGroup,
+     .caption = HeightCaption, .filter = F::Digits},
+    {.name = "SCEdit30", .kind = Edit, .value = "64", .page = Accessories, .group = IconSizeGroup,
+     .caption = WidthCaption, .filter = F::Digits},
+    {.name = "Label181", .kind = Label, .page = Accessories, .caption = "!"},
+    {.name = ClockGroup, .kind = GroupBox, .page = Accessories, .caption = "Настройки окна часов "},
+    {.name = "SCEdit16", .kind = Edit, .value = "20", .page = Accessories, .group = ClockGroup,
+     .caption = "От верхней кромки", .filter = F::Digits},
+    {.name = "SCEdit17", .kind = Edit, .value = "10", .page = Accessories, .group = ClockGroup,
+     .caption = "От левой кромки строки", .filter = F::Digits},
+    {.name = "SCEdit40", .kind = Edit, .value = "4", .page = Accessories, .group = ClockGroup,
+     .caption = "Высота шрифта часов  меньше высоты строки на :", .filter = F::Digits},
+    {.name = "SCEdit80", .kind = Edit, .value = "28", .page = Accessories, .group = ClockGroup,
+     .caption = "фактически", .filter = F::Digits},
+    {.name = "SCEdit41", .kind = Edit, .value = "Московское время ", .page = Accessories, .group = ClockGroup,
+     .caption = "Текст рядом с часами"},
+    {.name = "SCCheckbox7", .kind = Check, .value = "True", .page = Accessories, .group = ClockGroup,
+     .caption = "Видимость часов"},
+    {.name = "Label65", .kind = Label, .page = Accessories, .group = ClockGroup},
+    {.name = "SCButton28", .kind = Button, .page = Accessories, .caption = SaveCaption},
+
+    // Media outputs: a page set of their own
+    {.name = "TabSheet10", .kind = Page, .page = Settings, .caption = "Медиа"},
+    {.name = "PageControl5", .kind = Other, .page = Media},
+
+    // Built-in clip window and the external player
+    {.name = "TabSheet11", .kind = Page, .page = Media, .caption = "Видео клипы"},
+    {.name = ClipRectGroup, .kind = GroupBox, .page = Clips, .caption = "Рабочее положение экрана встроенного плеера"},
+    {.name = "SpinEdit19", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Clips,
+     .group = ClipRectGroup, .caption = LeftCaption},
+    {.name = "SpinEdit20", .kind = Spin, .value = "300", .minimum = 0, .maximum = SizeMax, .page = Clips,
+     .group = ClipRectGroup, .caption = WidthCaption},
+    {.name = "SpinEdit21", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Clips,
+     .group = ClipRectGroup, .caption = TopCaption},
+    {.name = "SpinEdit22", .kind = Spin, .value = "400", .minimum = 0, .maximum = SizeMax, .page = Clips,
+     .group = ClipRectGroup, .caption = HeightCaption},
+    {.name = ClipModeGroup, .kind = GroupBox, .page = Clips, .caption = "Режимы встроенного плеера"},
+    {.name = "ComboBox5", .kind = Combo, .value = "gmCapture", .page = Clips, .group = ClipModeGroup,
+     .caption = "Режим", .items = "gmCapture\ngmDVD\ngmNormal"},
+    {.name = "Label25", .kind = Label, .page = Clips, .group = ClipModeGroup, .caption = "Для работы с файлом IFO"},
+    {.name = "Label26", .kind = Label, .page = Clips, .group = ClipModeGroup, .caption = "выбрать gmDVD"},
+    {.name = PlayerGroup, .kind = GroupBox, .page = Clips, .caption = "Плеер"},
+    {.name = "ComboBox2", .kind = Combo, .value = "Встроенный", .page = Clips, .group = PlayerGroup,
+     .caption = "Плеер для клипов", .items = "Встроенный\nBSPlayer"},
+    {.name = "SCEdit9", .kind = Edit, .page = Clips, .group = PlayerGroup, .caption = "Путь к внешнему",
+     .hint = "Путь к внешнему плееру"},
+    {.name = "ComboBox4", .kind = Combo, .value = "окна в памяти", .page = Clips, .group = PlayerGroup,
+     .caption = "Список программных окон в памяти (для справки)"},
+    {.name = TrialGroup, .kind = GroupBox, .page = Clips, .caption = "Пробный запуск"},
+    {.name = "SCEdit2", .kind = Edit, .page = Clips, .group = TrialGroup, .caption = "Имя воспроизводимого файла "},
+    {.name = "SCButton25", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "Выбрать",
+     .hint = "Выбрать видеоклип"},
+    {.name = "SCButton27", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "Загрузить",
+     .hint = "Загрузить видеоклип"},
+    {.name = "SCButton30", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "Пауза"},
+    {.name = "SCButton31", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "Поехали"},
+    {.name = "SCButton74", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "С начала"},
+    {.name = "SCButton32", .kind = Button, .page = Clips, .group = TrialGroup, .caption = "Закрыть "},
+    {.name = "SpinEdit34", .kind = Spin, .value = "0", .minimum = 0, .maximum = 1000000000, .page = Clips,
+     .group = TrialGroup, .caption = "Время запуска, ms"},
+    {.name = "Label202", .kind = Label, .page = Clips, .group = TrialGroup},
+    {.name = "SCButton35", .kind = Button, .page = Clips, .caption = SaveCaption},
+
+    // Flash window
+    {.name = "TabSheet12", .kind = Page, .page = Media, .caption = "Flash анимации"},
+    {.name = FlashRectGroup, .kind = GroupBox, .page = FlashPage, .caption = "Рабочее положение окна flash"},
+    {.name = "SpinEdit45", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = FlashPage,
+     .group = FlashRectGroup, .caption = LeftCaption},
+    {.name = "SpinEdit46", .kind = Spin, .value = "300", .minimum = 0, .maximum = SizeMax, .page = FlashPage,
+     .group = FlashRectGroup, .caption = WidthCaption},
+    {.name = "SpinEdit47", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = FlashPage,
+     .group = FlashRectGroup, .caption = TopCaption},
+    {.name = "SpinEdit48", .kind = Spin, .value = "400", .minimum = 0, .maximum = SizeMax, .page = FlashPage,
+     .group = FlashRectGroup, .caption = HeightCaption},
+    {.name = FlashManualGroup, .kind = GroupBox, .page = FlashPage, .caption = "Ручной запуск"},
+    {.name = "SCEdit99", .kind = Edit, .page = FlashPage, .group = FlashManualGroup, .caption = "Flash-ролик",
+     .hint = "Этот файл используется для ручного запуска"},
+    {.name = "SCButton87", .kind = Button, .page = FlashPage, .group = FlashManualGroup, .caption = "Выбрать",
+     .hint = "Выбрать flash - ролик"},
+    {.name = "SCButton86", .kind = Button, .page = FlashPage, .group = FlashManualGroup, .caption = "Старт",
+     .hint = "Воспроизвести"},
+    {.name = "SCButton83", .kind = Button, .page = FlashPage, .group = FlashManualGroup, .caption = "Стоп",
+     .hint = "Закрыть окно flash"},
+    {.name = "SCButton39", .kind = Button, .page = FlashPage, .caption = SaveCaption},
+
+    // Slide shows
+    {.name = "TabSheet14", .kind = Page, .page = Media, .caption = "PowerPoint"},
+    {.name = SlideRectGroup, .kind = GroupBox, .page = Slides, .caption = "Рабочее положение окна слайд-шоу"},
+    {.name = "SpinEdit26", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Slides,
+     .group = SlideRectGroup, .caption = LeftCaption},
+    {.name = "SpinEdit27", .kind = Spin, .value = "300", .minimum = 0, .maximum = SizeMax, .page = Slides,
+     .group = SlideRectGroup, .caption = WidthCaption},
+    {.name = "SpinEdit28", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Slides,
+     .group = SlideRectGroup, .caption = TopCaption},
+    {.name = "SpinEdit29", .kind = Spin, .value = "400", .minimum = 0, .maximum = SizeMax, .page = Slides,
+     .group = SlideRectGroup, .caption = HeightCaption},
+    {.name = DirectGroup, .kind = GroupBox, .page = Slides, .caption = "Прямой вывод на второй монитор"},
+    {.name = "SCCheckbox27", .kind = Check, .value = "False", .page = Slides, .group = DirectGroup,
+     .caption = "Включено"},
+    {.name = "Label27", .kind = Label, .page = Slides, .group = DirectGroup,
+     .caption = "Вывод  без настроек рабочего положения экрана"},
+    {.name = "ComboBox1", .kind = Combo, .value = "11.0", .page = Slides, .group = DirectGroup,
+     .caption = "Версия MS Office", .items = "11.0\n12.0\n10.0"},
+    {.name = "SCButton16", .kind = Button, .page = Slides, .group = DirectGroup,
+     .caption = "Включить режим прямого вывода", .hint = "Включить режим"},
+    {.name = "SCButton19", .kind = Button, .page = Slides, .group = DirectGroup,
+     .caption = "Выключитьь режим прямого вывода", .hint = "Выключить"},
+    {.name = SlideManualGroup, .kind = GroupBox, .page = Slides, .caption = "Ручной запуск"},
+    {.name = "SCEdit1", .kind = Edit, .value = "C:\\Program Files\\Kadrel\\kadrel777.ppt", .page = Slides,
+     .group = SlideManualGroup, .caption = "Файл слайд-шоу"},
+    {.name = "SCButton17", .kind = Button, .page = Slides, .group = SlideManualGroup, .caption = "Выбрать",
+     .hint = "Выбрать слайд PowerPoint"},
+    {.name = "SCButton18", .kind = Button, .page = Slides, .group = SlideManualGroup, .caption = "Старт",
+     .hint = "Запустить слайд-шоу"},
+    {.name = "Label133", .kind = Label, .page = Slides, .group = SlideManualGroup,
+     .caption = "Общее время  Число слайдов"},
+    {.name = "SCButton40", .kind = Button, .page = Slides, .caption = SaveCaption},
+
+    // Capture broadcast
+    {.name = "TabSheet15", .kind = Page, .page = Media, .caption = "Трансляция"},
+    {.name = DeviceGroup, .kind = GroupBox, .page = Capture, .caption = "Карта видеозахвата"},
+    {.name = "ComboBox3", .kind = Combo, .value = "Карта с видео-входом", .page = Capture, .group = DeviceGroup,
+     .caption = "Выбор карты видеозахвата"},
+    {.name = "SCButton75", .kind = Button, .page = Capture, .group = DeviceGroup, .caption = "Найти",
+     .hint = "Добавить все у-ва в список"},
+    {.name = "SCEdit100", .kind = Edit, .page = Capture, .group = DeviceGroup, .caption = "Устройство видео захвата"},
+    {.name = CaptureRectGroup, .kind = GroupBox, .page = Capture, .caption = "Рабочее положение окна вывода"},
+    {.name = "SpinEdit53", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Capture,
+     .group = CaptureRectGroup, .caption = LeftCaption},
+    {.name = "SpinEdit54", .kind = Spin, .value = "300", .minimum = 0, .maximum = SizeMax, .page = Capture,
+     .group = CaptureRectGroup, .caption = WidthCaption},
+    {.name = "SpinEdit55", .kind = Spin, .value = "0", .minimum = CoordMin, .maximum = CoordMax, .page = Capture,
+     .group = CaptureRectGroup, .caption = TopCaption},
+    {.name = "SpinEdit56", .kind = Spin, .value = "400", .minimum = 0, .maximum = SizeMax, .page = Capture,
+     .group = CaptureRectGroup, .caption = HeightCaption},
+    {.name = SoundGroup, .kind = GroupBox, .page = Capture, .caption = "Звук"},
+    {.name = "SCCheckbox25", .kind = Check, .value = "False", .page = Capture, .group = SoundGroup,
+     .caption = "Отключать звуковой выход", .hint = "Отключение звука при трансляции"},
+    {.name = "SCButton51", .kind = Button, .page = Capture, .group = SoundGroup, .caption = "Вкл",
+     .hint = "Проверка функции вкл/откл звука"},
+    {.name = "SCButton84", .kind = Button, .page = Capture, .group = SoundGroup, .caption = "Откл",
+     .hint = "Проверка функции вкл/откл звука"},
+    {.name = "SCButton63", .kind = Button, .page = Capture, .caption = "Старт", .hint = "Старт трансляции"},
+    {.name = "SCButton26", .kind = Button, .page = Capture, .caption = "Стоп", .hint = "Стоп видеотрансляции"},
+    {.name = "SCButton42", .kind = Button, .page = Capture, .caption = SaveCaption},
+
+    // ---- Dispatcher
+    {.name = "TabSheet3", .kind = Page, .caption = "ЦУП"},
+    {.name = "PageControl3", .kind = Other, .page = Zup},
+
+    {.name = "TabSheet13", .kind = Page, .page = Zup, .caption = "Диспетчер"},
+    {.name = "SCEditn7", .kind = Edit, .page = Dispatcher, .caption = "Время"},
+    {.name = "SCCheckBox6", .kind = Check, .value = "False", .page = Dispatcher, .caption = "Диспетчер включен",
+     .hint = "Прокат по сценарию диспетчера ЦУП"},
+    {.name = "SCButton43", .kind = Button, .page = Dispatcher, .caption = "Старт ", .hint = "Запустить диспетчер"},
+    {.name = "SCButton44", .kind = Button, .page = Dispatcher, .caption = "Стоп", .hint = "Стоп диспетчера"},
+    {.name = "Label98", .kind = Label, .page = Dispatcher, .caption = "Не работаем"},
+    {.name = "SCButton33", .kind = Button, .page = Dispatcher, .caption = "Что такое ЦУП?"},
+    {.name = "SCButton50", .kind = Button, .page = Dispatcher, .caption = "Спрятать главное окно",
+     .hint = "Спрятать главное окно"},
+    {.name = "SCButton55", .kind = Button, .page = Dispatcher, .caption = "Показать панель управления "},
+    {.name = PlanFileGroup, .kind = GroupBox, .page = Dispatcher, .caption = "Файл текущего расписания"},
+    {.name = "SCEditn10", .kind = Edit, .value = "Файл диспетчера (план-файл)", .page = Dispatcher,
+     .group = PlanFileGroup, .caption = "План-файл"},
+    {.name = "SCButton37", .kind = Button, .page = Dispatcher, .group = PlanFileGroup, .caption = "Выбрать",
+     .hint = "Выбрать файл диспетчера"},
+    {.name = "SCCheckbox19", .kind = Check, .value = "False", .page = Dispatcher, .group = PlanFileGroup,
+     .caption = "Загрузка план-файла", .hint = "Спрашивать об обновлении файла сценария при перезагрузке"},
+    {.name = "SCCheckBox23", .kind = Check, .value = "False", .page = Dispatcher, .group = PlanFileGroup,
+     .caption = "Автообновление расписания"},
+    {.name = "SpinEdit5", .kind = Spin, .value = "2", .minimum = 0, .maximum = 100000, .page = Dispatcher,
+     .group = PlanFileGroup, .caption = "Период ожидания",
+     .hint = "Проверка автообновляемого расписания на наличие в нем подходящей записи"},
+    {.name = "Memon1", .kind = Other, .page = Dispatcher, .caption = "Текущее расписание"},
+    {.name = "SCEdit10", .kind = Edit, .value = "24.02.10 16:30:30|s1|00|24.02.10 16:30:30", .page = Dispatcher,
+     .caption = "Следующий старт"},
+    {.name = "SCEdit101", .kind = Edit, .page = Dispatcher, .caption = "Тип следующего старта"},
+    {.name = MediaShowGroup, .kind = GroupBox, .page = Dispatcher, .caption = "Клип, слайд-шоу, flash "},
+    {.name = "SCEditn1", .kind = Edit, .page = Dispatcher, .group = MediaShowGroup, .caption = "Номер окна  файла ",
+     .filter = F::Digits},
+    {.name = "SCEditn8", .kind = Edit, .page = Dispatcher, .group = MediaShowGroup, .caption = "Текущий старт",
+     .filter = F::TimeDigits},
+    {.name = "SCEditn2", .kind = Edit, .page = Dispatcher, .group = MediaShowGroup, .caption = "Продолжительность ",
+     .filter = F::Digits},
+    {.name = "SCEditn3", .kind = Edit, .page = Dispatcher, .group = MediaShowGroup, .caption = "Время стопа ",
+     .filter = F::TimeDigits},
+    {.name = StringShowGroup, .kind = GroupBox, .page = Dispatcher, .caption = "Строка "},
+    {.name = "SCEditn4", .kind = Edit, .page = Dispatcher, .group = StringShowGroup, .caption = "Номер файла строки",
+     .filter = F::Digits},
+    {.name = "SCEditn9", .kind = Edit, .page = Dispatcher, .group = StringShowGroup, .caption = "Текущий старт",
+     .filter = F::TimeDigits},
+    {.name = "SCEditn5", .kind = Edit, .page = Dispatcher, .group = StringShowGroup, .caption = "Продолжительность",
+     .filter = F::Digits},
+    {.name = "SCEditn6", .kind = Edit, .page = Dispatcher, .group = StringShowGroup,
+     .caption = "Время стопа строки", .filter = F::TimeDigits},
+    {.name = SlotsGroup, .kind = GroupBox, .page = Dispatcher, .caption = "Файлы"},
+    {.name = "Label28", .kind = Label, .page = Dispatcher, .group = SlotsGroup, .caption = "Файл строки (s) "},
+    {.name = "SCEdit59", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "1"},
+    {.name = "SCEdit60", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "2"},
+    {.name = "SCEdit61", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "3"},
+    {.name = "SCEdit62", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "4"},
+    {.name = "SCEdit63", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "5"},
+    {.name = "SCEdit64", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "6"},
+    {.name = "SCEdit65", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "7"},
+    {.name = "SCEdit66", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "8"},
+    {.name = "SCEdit67", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "9"},
+    {.name = "SCEdit68", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "0"},
+    {.name = "Label29", .kind = Label, .page = Dispatcher, .group = SlotsGroup,
+     .caption = "Файл клипа (k, b), flash (f), слайдов (p) "},
+    {.name = "SCEdit49", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "1"},
+    {.name = "SCEdit50", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "2"},
+    {.name = "SCEdit51", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "3"},
+    {.name = "SCEdit52", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "4"},
+    {.name = "SCEdit53", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "5"},
+    {.name = "SCEdit54", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "6"},
+    {.name = "SCEdit55", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "7"},
+    {.name = "SCEdit56", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "8"},
+    {.name = "SCEdit57", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "9"},
+    {.name = "SCEdit58", .kind = Edit, .page = Dispatcher, .group = SlotsGroup, .caption = "0"},
+    {.name = PowerOffGroup, .kind = GroupBox, .page = Dispatcher, .caption = "Выключение компьютера"},
+    {.name = "SCCheckBox14", .kind = Check, .value = "False", .page = Dispatcher, .group = PowerOffGroup,
+     .caption = "Выключить ПК",
+     .hint = "автоматическое выключение компьютера в заданное время компьютера в заданное время "},
+    {.name = "SCEdit78", .kind = Edit, .value = "02:45:00", .page = Dispatcher, .group = PowerOffGroup,
+     .caption = "Время выключения", .filter = F::TimeDigits},
+    {.name = "SCButton90", .kind = Button, .page = Dispatcher, .caption = SaveCaption},
+
+    // Planner
+    {.name = "TabSheet16", .kind = Page, .page = Zup, .caption = "Планировщик"},
+    {.name = PlannerGroup, .kind = GroupBox, .page = Planner, .caption = "Планировщик"},
+    {.name = "Memo3", .kind = Other, .page = Planner, .group = PlannerGroup},
+    {.name = "Memo4", .kind = Other, .value = PlanHelp, .page = Planner, .group = PlannerGroup},
+    {.name = "MaskEdit5", .kind = Other, .page = Planner, .group = PlannerGroup},
+    {.name = "Label30", .kind = Label, .page = Planner, .group = PlannerGroup, .caption = "Использовать"},
+    {.name = "DateTimePicker4", .kind = Other, .page = Planner, .group = PlannerGroup},
+    {.name = "SCButton54", .kind = Button, .page = Planner, .group = PlannerGroup, .caption = "Добавить в список",
+     .hint = "Добавить в список"},
+    {.name = "SCButton52", .kind = Button, .page = Planner, .group = PlannerGroup, .caption = "Открыть",
+     .hint = "Открыть файл плей-листа"},
+    {.name = "SCButton53", .kind = Button, .page = Planner, .group = PlannerGroup, .caption = "Сохранить",
+     .hint = "Сохранить файл плей-листа"},
+    {.name = "SCButton81", .kind = Button, .page = Planner, .group = PlannerGroup, .caption = "Справка",
+     .hint = "Справка по составлению сценария"},
+    {.name = RedateGroup, .kind = GroupBox, .page = Planner, .group = PlannerGroup, .caption = "Смена дат списка"},
+    {.name = "Label31", .kind = Label, .page = Planner, .group = RedateGroup, .caption = "С"},
+    {.name = "DateTimePicker1", .kind = Other, .page = Planner, .group = RedateGroup},
+    {.name = "Label32", .kind = Label, .page = Planner, .group = RedateGroup, .caption = "на"},
+    {.name = "DateTimePicker2", .kind = Other, .page = Planner, .group = RedateGroup},
+    {.name = "SCButton20", .kind = Button, .page = Planner, .group = RedateGroup, .caption = "Заменить",
+     .hint = "Заменить дату во всех строках списка"},
+
+    // Port and speaker signals
+    {.name = "TabSheet17", .kind = Page, .page = Zup, .caption = "Порты диспетчера"},
+    {.name = "Label33", .kind = Label, .page = Ports, .caption = PortsHelp},
+    {.name = PortStringGroup, .kind = GroupBox, .page = Ports, .caption = "Строка "},
+    {.name = "SCCheckBox4", .kind = Check, .value = "False", .page = Ports, .group = PortStringGroup,
+     .caption = "Бип старт включен"},
+    {.name = "SCCheckBox5", .kind = Check, .value = "False", .page = Ports, .group = PortStringGroup,
+     .caption = "Бип стоп включен"},
+    {.name = "SCCheckBox2", .kind = Check, .value = "False", .page = Ports, .group = PortStringGroup,
+     .caption = "Включить управление LPT1"},
+    {.name = "SpinEdit9", .kind = Spin, .value = "2", .minimum = 2, .maximum = 9, .page = Ports,
+     .group = PortStringGroup, .caption = PinCaption},
+    {.name = PortStringPins, .kind = GroupBox, .page = Ports, .group = PortStringGroup, .caption = "Пин-тест"},
+    {.name = "SCButton46", .kind = Button, .page = Ports, .group = PortStringPins, .caption = "ON", .hint = "ON"},
+    {.name = "SCButton47", .kind = Button, .page = Ports, .group = PortStringPins, .caption = "OFF", .hint = "OFF"},
+    {.name = PortClipGroup, .kind = GroupBox, .page = Ports, .caption = "Клип (слайд-шоу)"},
+    {.name = "SCCheckBox1", .kind = Check, .value = "False", .page = Ports, .group = PortClipGroup,
+     .caption = "Бип старт включен"},
+    {.name = "SCCheckBox3", .kind = Check, .value = "False", .page = Ports, .group = PortClipGroup,
+     .caption = "Бип стоп включен"},
+    {.name = "SCCheckBox8", .kind = Check, .value = "False", .page = Ports, .group = PortClipGroup,
+     .caption = "Включить управление LPT1"},
+    {.name = "SpinEdit10", .kind = Spin, .value = "9", .minimum = 2, .maximum = 9, .page = Ports,
+     .group = PortClipGroup, .caption = PinCaption},
+    {.name = PortClipPins, .kind = GroupBox, .page = Ports, .group = PortClipGroup, .caption = "Пин-тест"},
+    {.name = "SCButton48", .kind = Button, .page = Ports, .group = PortClipPins, .caption = "ON", .hint = "ON"},
+    {.name = "SCButton49", .kind = Button, .page = Ports, .group = PortClipPins, .caption = "OFF", .hint = "OFF"},
+    {.name = BeepGroup, .kind = GroupBox, .page = Ports, .caption = "Характеристики бип "},
+    {.name = "SCEdit69", .kind = Edit, .value = "100", .page = Ports, .group = BeepGroup, .caption = "Строка старт",
+     .filter = F::Digits},
+    {.name = "SCEdit70", .kind = Edit, .value = "200", .page = Ports, .group = BeepGroup, .caption = "Строка стоп",
+     .filter = F::Digits},
+    {.name = "SCEdit71", .kind = Edit, .value = "300", .page = Ports, .group = BeepGroup, .caption = "Клип старт",
+     .filter = F::Digits},
+    {.name = "SCEdit72", .kind = Edit, .value = "400", .page = Ports, .group = BeepGroup, .caption = "Клип стоп",
+     .filter = F::Digits},
+    {.name = "SCEdit7", .kind = Edit, .value = "300", .page = Ports, .group = BeepGroup, .caption = "Слайд старт",
+     .filter = F::Digits},
+    {.name = "SCEdit42", .kind = Edit, .value = "400", .page = Ports, .group = BeepGroup, .caption = "Слайд стоп",
+     .filter = F::Digits},
+    {.name = "SCEdit73", .kind = Edit, .value = "200", .page = Ports, .group = BeepGroup, .caption = "Длительность",
+     .filter = F::Digits},
+    {.name = "SCCheckBox26", .kind = Check, .value = "False", .page = Ports, .caption = "Разрешить  управление LPT1 "},
+
+    // ---- FTP exchange
+    {.name = "TabSheet4", .kind = Page, .caption = "FTP"},
+    {.name = "PageControl4", .kind = Other, .page = Ftp},
+
+    // Download
+    {.name = "TabSheet18", .kind = Page, .page = Ftp, .caption = "Прием"},
+    {.name = "SCButton66", .kind = Button, .page = Receive, .caption = "Информация",
+     .hint = "Об автоматическом FTP обмене"},
+    {.name = ReceiveGroup, .kind = GroupBox, .page = Receive, .caption = "Ресурс для скачивания"},
+    {.name = "SCEdit4", .kind = Edit, .value = "ftp.example.com", .page = Receive, .group = ReceiveGroup,
+     .caption = "ftp адрес"},
+    {.name = "SCEdit8", .kind = Edit, .value = "21", .page = Receive, .group = ReceiveGroup, .caption = "порт"},
+    {.name = "SCEdit75", .kind = Edit, .value = "user", .page = Receive, .group = ReceiveGroup, .caption = "Логин"},
+    {.name = "SCEdit76", .kind = Edit, .page = Receive, .group = ReceiveGroup, .caption = "Пароль"},
+    {.name = "SCEdit83", .kind = Edit, .value = "MyDirFTP1", .page = Receive, .group = ReceiveGroup,
+     .caption = "Полный путь к директории на ресурсе \"от корня\"", .hint = "Например /usr/my"},
+    {.name = "SCEdit84", .kind = Edit, .value = "MyLocDirFTP1", .page = Receive, .group = ReceiveGroup,
+     .caption = "Путь к локальной папке"},
+    {.name = "SCButton79", .kind = Button, .page = Receive, .group = ReceiveGroup, .caption = "Выбрать",
+     .hint = "Выбрать папку "},
+    {.name = "SCCheckbox12", .kind = Check, .value = "False", .page = Receive, .group = ReceiveGroup,
+     .caption = "Постоянное сетевое подключение"},
+    {.name = "SCButton57", .kind = Button, .page = Receive, .group = ReceiveGroup, .caption = "Соединиться",
+     .hint = "Соединиться"},
+    {.name = "SCButton58", .kind = Button, .page = Receive, .group = ReceiveGroup, .caption = "Отсоединиться",
+     .hint = "Отсоединиться"},
+    {.name = ReceiveAutoGroup, .kind = GroupBox, .page = Receive, .caption = "Скачивание"},
+    {.name = "SCCheckbox15", .kind = Check, .value = "False", .page = Receive, .group = ReceiveAutoGroup,
+     .caption = "Автоматическое скачивание"},
+    {.name = "SpinEdit35", .kind = Spin, .value = "5", .minimum = 5, .maximum = 2880, .page = Receive,
+     .group = ReceiveAutoGroup, .caption = "Интервал в минутах"},
+    {.name = "SpinEdit41", .kind = Spin, .value = "3", .minimum = 3, .maximum = 2880, .page = Receive,
+     .group = ReceiveAutoGroup, .caption = "Время соединения"},
+    {.name = "SCButton61", .kind = Button, .page = Receive, .group = ReceiveAutoGroup,
+     .caption = "Скачать файлы с ресурса"},
+    {.name = "lbList", .kind = Other, .page = Receive, .group = ReceiveAutoGroup, .caption = "Список скачаных файлов"},
+    {.name = ReceiveDialGroup, .kind = GroupBox, .page = Receive, .caption = "Подключение (не постоянное) для скачивания"},
+    {.name = "SCButton68", .kind = Button, .page = Receive, .group = ReceiveDialGroup, .caption = "Список",
+     .hint = "Выбрать соединение"},
+    {.name = "ListBox2", .kind = Other, .page = Receive, .group = ReceiveDialGroup, .caption = "Список соеденений"},
+    {.name = "SCEdit86", .kind = Edit, .page = Receive, .group = ReceiveDialGroup, .caption = "Выбранное"},
+    {.name = "SCButton69", .kind = Button, .page = Receive, .group = ReceiveDialGroup, .caption = "Соединиться",
+     .hint = "Соединиться"},
+    {.name = "SCButton70", .kind = Button, .page = Receive, .group = ReceiveDialGroup, .caption = "Отсоединиться",
+     .hint = "Отсоединиться"},
+    {.name = "SCButton24", .kind = Button, .page = Receive, .caption = RewriteCaption},
+
+    // Upload
+    {.name = "TabSheet19", .kind = Page, .page = Ftp, .caption = "Передача"},
+    {.name = "SCButton108", .kind = Button, .page = Send, .caption = "Информация",
+     .hint = "Об автоматическом FTP обмене"},
+    {.name = SendGroup, .kind = GroupBox, .page = Send, .caption = "Ресурс для закачки"},
+    {.name = "SCEdit89", .kind = Edit, .value = "ftp.example.com", .page = Send, .group = SendGroup,
+     .caption = "ftp адрес"},
+    {.name = "SCEdit90", .kind = Edit, .value = "21", .page = Send, .group = SendGroup, .caption = "порт"},
+    {.name = "SCEdit91", .kind = Edit, .value = "user", .page = Send, .group = SendGroup, .caption = "Логин"},
+    {.name = "SCEdit92", .kind = Edit, .page = Send, .group = SendGroup, .caption = "Пароль"},
+    {.name = "SCEdit93", .kind = Edit, .value = "MyDirFTP2", .page = Send, .group = SendGroup,
+     .caption = "Полный путь к директории на ресурсе \"от корня\"", .hint = "Например /usr/my"},
+    {.name = "SCCheckbox16", .kind = Check, .value = "False", .page = Send, .group = SendGroup,
+     .caption = "Постоянное сетевое подключение"},
+    {.name = "SCButton59", .kind = Button, .page = Send, .group = SendGroup, .caption = "Соединиться",
+     .hint = "Соединиться"},
+    {.name = "SCButton60", .kind = Button, .page = Send, .group = SendGroup, .caption = "Отсоединиться",
+     .hint = "Отсоединиться"},
+    {.name = SendAutoGroup, .kind = GroupBox, .page = Send, .caption = "Закачка"},
+    {.name = "SCCheckbox17", .kind = Check, .value = "False", .page = Send, .group = SendAutoGroup,
+     .caption = "Автоматическое закачивание"},
+    {.name = "SpinEdit38", .kind = Spin, .value = "5", .minimum = 5, .maximum = 2880, .page = Send,
+     .group = SendAutoGroup, .caption = "Интервал в минутах"},
+    {.name = "SpinEdit42", .kind = Spin, .value = "3", .minimum = 3, .maximum = 2880, .page = Send,
+     .group = SendAutoGroup, .caption = "Время соединения"},
+    {.name = "SCCheckbox20", .kind = Check, .value = "False", .page = Send, .group = SendAutoGroup,
+     .caption = "Текущую строку в виде файла run_string.htm"},
+    {.name = "SCButton106", .kind = Button, .page = Send, .group = SendAutoGroup, .caption = "Добавить файл",
+     .hint = "Выбрать файл для закачки"},
+    {.name = "LBlist2", .kind = Other, .page = Send, .group = SendAutoGroup, .caption = "Список для закачки"},
+    {.name = "SCButton62", .kind = Button, .page = Send, .group = SendAutoGroup, .caption = "Закачать файлы на ресурс"},
+    {.name = SendDialGroup, .kind = GroupBox, .page = Send, .caption = "Подключение (не постоянное) для закачки "},
+    {.name = "SCButton71", .kind = Button, .page = Send, .group = SendDialGroup, .caption = "Список",
+     .hint = "Выбрать соединение"},
+    {.name = "ListBox3", .kind = Other, .page = Send, .group = SendDialGroup, .caption = "Список соеденений"},
+    {.name = "SCEdit95", .kind = Edit, .page = Send, .group = SendDialGroup, .caption = "Выбранное"},
+    {.name = "SCButton72", .kind = Button, .page = Send, .group = SendDialGroup, .caption = "Соединиться",
+     .hint = "Соединиться"},
+    {.name = "SCButton73", .kind = Button, .page = Send, .group = SendDialGroup, .caption = "Отсоединиться",
+     .hint = "Отсоединиться"},
+    {.name = "SCButton107", .kind = Button, .page = Send, .caption = RewriteCaption},
+
+    // ---- Internet: web window and RSS
+    {.name = "TabSheet5", .kind = Page, .caption = "Интернет"},
+    {.name = "PageControl7", .kind = Other, .page = Internet},
+
+    {.name = "TabSheet20", .kind = Page, .page = Internet, .caption = "WWW"},
+    {.name = "SCButton67", .kind = Button, .page = Web, .caption = "Справка", .hint = "Об интернет-сервисе"},
+    {.name = AddressGroup, .kind = GroupBox, .page = Web, .caption = "Адреса ресурсов для диспетчера (без http://)"},
+    {.name = "Label34", .kind = Label, .page = Web, .group = AddressGroup, .caption = "Сегодня"},
+    {.name = "SCEdit1w1", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "1"},
+    {.name = "SCEdit1w2", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "2"},
+    {.name = "SCEdit1w3", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "3"},
+    {.name = "SCEdit1w4", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "4"},
+    {.name = "SCEdit1w5", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "5"},
+    {.name = "SCEdit1w6", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "6"},
+    {.name = "SCEdit1w7", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "7"},
+    {.name = "SCEdit1w8", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "8"},
+    {.name = "SCEdit1w9", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "9"},
+    {.name = "SCEdit1w0", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "0"},
+    {.name = "Label35", .kind = Label, .page = Web, .group = AddressGroup, .caption = "Завтра"},
+    {.name = "SCEdit2w1", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "1"},
+    {.name = "SCEdit2w2", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "2"},
+    {.name = "SCEdit2w3", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "3"},
+    {.name = "SCEdit2w4", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "4"},
+    {.name = "SCEdit2w5", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "5"},
+    {.name = "SCEdit2w6", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "6"},
+    {.name = "SCEdit2w7", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "7"},
+    {.name = "SCEdit2w8", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "8"},
+    {.name = "SCEdit2w9", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "9"},
+    {.name = "SCEdit2w0", .kind = Edit, .page = Web, .group = AddressGroup, .caption = "0"},
+    {.name = "SpinEdit40", .kind = Spin, .value = "1", .minimum = 0, .maximum = 9, .page = Web,
+     .group = AddressGroup, .caption = "Номер окна", .hint = "Номер окна (сегодня)"},
+    {.name = "SCButton80", .kind = Button, .page = Web, .group = AddressGroup, .caption = "Тест-Просмотр"},
+    {.name = WebWindowGroup, .kind = GroupBox, .page = Web, .caption = "Окно вывода сайта"},
+    {.name = "SCEdit38", .kind = Edit, .value = "0", .page = Web, .group = WebWindowGroup,
+     .caption = "От верхней кромки экрана TV", .filter = F::Digits},
+    {.name = "SCEdit39", .kind = Edit, .value = "600", .page = Web, .group = WebWindowGroup,
+     .caption = "От левой кромки экрана", .filter = F::Digits},
+    {.name = "SCEdit44", .kind = Edit, .value = "800", .page = Web, .group = WebWindowGroup, .caption = WidthCaption,
+     .filter = F::Digits},
+    {.name = "SCEdit46", .kind = Edit, .value = "600", .page = Web, .group = WebWindowGroup, .caption = HeightCaption,
+     .filter = F::Digits},
+    {.name = "SCEdit74", .kind = Edit, .value = "800", .page = Web, .group = WebWindowGroup,
+     .caption = "Высота перемещаемого окна ", .filter = F::TimeDigits},
+    {.name = "SpinEdit39", .kind = Spin, .value = "0", .minimum = 0, .maximum = 3600, .page = Web,
+     .group = WebWindowGroup, .caption = "Поправка на загрузку страницы"},
+    {.name = CrawlGroup, .kind = GroupBox, .page = Web, .caption = "Титрование и обновление"},
+    {.name = "SCCheckbox11", .kind = Check, .value = "False", .page = Web, .group = CrawlGroup,
+     .caption = "Вкл. титрование "},
+    {.name = "SpinEdit12", .kind = Spin, .value = "1", .minimum = 0, .maximum = 10, .page = Web, .group = CrawlGroup,
      .caption = "Замедление"},
+    {.name = "SpinEdit36", .kind = Spin, .value = "2", .minimum = 0, .maximum = 10, .page = Web, .group = CrawlGroup,
+     .caption = "шаг"},
+    {.name = "SCCheckBox10", .kind = Check, .value = "False", .page = Web, .group = CrawlGroup,
+     .caption = "Автообновление каждые"},
+    {.name = "SpinEdit37", .kind = Spin, .value = "5", .minimum = 5, .maximum = 2880, .page = Web,
+     .group = CrawlGroup, .caption = "мин."},
+    {.name = WebManualGroup, .kind = GroupBox, .page = Web, .caption = "Ручной вывод сайта"},
+    {.name = "SCEdit36", .kind = Edit, .value = "www.example.com", .page = Web, .group = WebManualGroup,
+     .caption = "Адрес сайта (без http://)"},
+    {.name = "SCButton64", .kind = Button, .page = Web, .group = WebManualGroup, .caption = "Просмотр"},
+    {.name = "SCButton65", .kind = Button, .page = Web, .group = WebManualGroup, .caption = "Закрыть сайт"},
+    {.name = "SCButton15", .kind = Button, .page = Web, .group = WebManualGroup,
+     .caption = "Предварительный просмотр"},
+    {.name = PreviewGroup, .kind = GroupBox, .page = Web, .caption = "Прямой вывод контента с ресурса"},
+    {.name = "Wb2", .kind = Other, .page = Web, .group = PreviewGroup},
+    {.name = "SCButton13", .kind = Button, .page = Web, .caption = RewriteCaption},
+
+    {.name = "TabSheet21", .kind = Page, .page = Internet, .caption = "RSS"},
+    {.name = RssGroup, .kind = GroupBox, .page = Rss, .caption = "RSS"},
+    {.name = "SCEdit20", .kind = Edit, .page = Rss, .group = RssGroup, .caption = "Адрес RSS-канала"},
+    {.name = "SCCheckbox24", .kind = Check, .value = "False", .page = Rss, .group = RssGroup,
+     .caption = "Разрешить автозапуск RSS при загрузке Kadrel7",
+     .hint = "Разрешить автоскачивание строк из RSS в бегущую строку"},
+    {.name = "SCCheckbox13", .kind = Check, .value = "False", .page = Rss, .group = RssGroup,
+     .caption = "Автообновление каждые", .hint = "Автообновления RSS и WEB"},
+    {.name = "SpinEdit3", .kind = Spin, .value = "5", .minimum = 5, .maximum = 2880, .page = Rss, .group = RssGroup,
+     .caption = "мин."},
+    {.name = "SCButton82", .kind = Button, .page = Rss, .group = RssGroup, .caption = "Загрузить",
+     .hint = "Загрузить RSS-контент в строку"},
+
+    // ---- The window's bottom bar: dial-up status, administrator login, exit
+    {.name = "Label1", .kind = Label},
+    {.name = "SCEdit102", .kind = Edit, .caption = "Пароль", .hint = "Введите пароль админа программы",
+     .filter = F::Digits},
+    {.name = "SCButton92", .kind = Button, .caption = "Вход админа", .hint = "Доступ к настройкам программы"},
+    {.name = "SCButton77", .kind = Button, .caption = "Выход", .hint = "Выход из программы"},
+
+    // ---- File dialogs
+    {.name = "OpenDialog1", .kind = FileDialog,
+     .dialogFilter = "Строковые файлы (*.str)|*.str|Tекст (*.txt)|*.txt|Все|*.*", .dialogTitle = "Открыть файл строки"},
+    {.name = "SaveDialog1", .kind = FileDialog, .dialogFilter = "Строковые файлы(str)|*.str|Все|*.*",
+     .dialogTitle = "Сохранить файл строки"},
+    {.name = "SaveDialog3", .kind = FileDialog, .dialogFilter = "Файлы титр (*.rtf)|*.rtf|Все|*.*",
+     .dialogTitle = "Сохранить титры"},
+    {.name = "OpenPictureDialog1", .kind = FileDialog,
+     .dialogFilter = "Графические файлы|*.bmp;*.wmf;*.tif|Анимация|*.avi", .dialogTitle = "Файл иконки"},
+    {.name = "OpenDialog5", .kind = FileDialog,
+     .dialogFilter = "Клипы AVI (*.avi)|*.avi|Файлы DVD MPG (*.vob)|*.vob|Все файлы|*.*|Файлы DVD IFO (*.ifo)|*.ifo",
+     .dialogTitle = "Выбрать видеоклип"},
+    {.name = "OpenDialog9", .kind = FileDialog, .dialogFilter = "Файл плеера (BSplayer.exe)|BSplayer.exe|Другой файл|*.*",
+     .dialogTitle = "Путь к внешнему плееру"},
+    {.name = "OpenDialog15", .kind = FileDialog, .dialogFilter = "Flash (swf)|*.swf|Другие файлы|*.*",
+     .dialogTitle = "Выбрать flash - ролик"},
+    {.name = "OpenDialog4", .kind = FileDialog, .dialogFilter = "Файлы слайдов (*.ppt)|*.ppt|Все файлы|*.*",
+     .dialogTitle = "Выбрать слайд PowerPoint"},
+    {.name = "OpenDialog2", .kind = FileDialog, .dialogFilter = "План-файл (*.pln)|*.pln",
+     .dialogTitle = "Файл диспетчера"},
+    {.name = "OpenDialog3", .kind = FileDialog,
+     .dialogFilter = "Строковые файлы (*.str)|*.str|Файлы титр (*.rtf)|*.rtf|Все|*.*",
+     .dialogTitle = "Файл строки для диспетчера"},
+    {.name = "OpenDialog11", .kind = FileDialog,
+     .dialogFilter = "Клипы AVI (*.avi)|*.avi|Flash (*.swf)|*.swf|Слайды PowerPoint (*.ppt)|*.ppt|"
+                     "Файлы DVD MPG (*.vob)|*.vob|Другие файлы|*.*|Сценарии DVD IFO (*.ifo)|*.ifo",
+     .dialogTitle = "Файл для диспетчера"},
+    {.name = "SaveDialog2", .kind = FileDialog, .dialogFilter = "Файлы диспетчера(*.pln)|*.pln",
+     .dialogTitle = "Сохранить план-файл"},
+    {.name = "OpenDialog6", .kind = FileDialog, .dialogFilter = "Все файлы|*.*",
+     .dialogTitle = "Выбрать файл для закачки"},
+
+    // ---- Timers (not visual; .value is the design interval in ms, "" = set per use)
+    {.name = "Timer1", .kind = Other, .value = "1000"},
+    {.name = "Timer1start", .kind = Other},
+    {.name = "Timer1stops", .kind = Other},
+    {.name = "Timer1stopk", .kind = Other},
+    {.name = "TimerStopB", .kind = Other},
+    {.name = "TimerStopPPT", .kind = Other},
+    {.name = "Timer1StopF", .kind = Other},
+    {.name = "Timer1stopw", .kind = Other},
+    {.name = "Timerstoptt", .kind = Other},
+    {.name = "Timer3", .kind = Other, .value = "100"},
+    {.name = "Timer4", .kind = Other},
+    {.name = "InetTimer", .kind = Other, .value = "60000"},
+    {.name = "Timer_ppt", .kind = Other, .value = "5000"},
+    {.name = "Timer5", .kind = Other, .value = "360000"},
+    {.name = "Timer6", .kind = Other, .value = "360000"},
+    {.name = "TimStFTP1", .kind = Other, .value = "60000"},
+    {.name = "TimStFTP2", .kind = Other, .value = "60000"},
+    {.name = "TimerRSS", .kind = Other, .value = "60000"},
+    {.name = "Timer7", .kind = Other},
+    {.name = "TimerStrOver", .kind = Other},
 };
+// clang-format on
 
 } // namespace
 
