@@ -14,9 +14,8 @@ using F = InputFilter;
 //   ("" for the top-level tabs). Every other row's .page is the full path of
 //   the page it sits on, captions joined with "/". A page that holds tabs holds
 //   exactly one page set (a PageControl row whose .page is that page).
-// - .page "" on a control puts it on the window itself, below the page set
-//   (status label, administrator login, exit). Dialogs and timers are not
-//   visual and have .page "".
+// - Dialogs, timers and the main page set are not placed on a page (.page "");
+//   every other component is.
 // - .group names the GroupBox row the component sits in; a GroupBox row with a
 //   .group is nested inside that group.
 // - Memos and lists: .caption is the label shown with them, .value their
@@ -175,6 +174,13 @@ const Component table[] = {
      .hint = "Номер тарифа проката"},
     {.name = "MemoLog", .kind = Other, .page = Ticker, .caption = "Протокол проката строки",
      .hint = "Протокол проката строки =номер проката блока;время;индекс;тариф;текст"},
+
+    // Dial-up status (Label1), administrator login and exit: on the page that is never closed.
+    {.name = "Label1", .kind = Label, .page = Ticker},
+    {.name = "SCEdit102", .kind = Edit, .page = Ticker, .caption = "Пароль", .hint = "Введите пароль админа программы",
+     .filter = F::Digits},
+    {.name = "SCButton92", .kind = Button, .page = Ticker, .caption = "Вход админа", .hint = "Доступ к настройкам программы"},
+    {.name = "SCButton77", .kind = Button, .page = Ticker, .caption = "Выход", .hint = "Выход из программы"},
 
     // ---- Settings
     {.name = "TabSheet2", .kind = Page, .caption = "Настройки"},
@@ -825,13 +831,6 @@ const Component table[] = {
      .caption = "мин."},
     {.name = "SCButton82", .kind = Button, .page = Rss, .group = RssGroup, .caption = "Загрузить",
      .hint = "Загрузить RSS-контент в строку"},
-
-    // ---- The window's bottom bar: dial-up status, administrator login, exit
-    {.name = "Label1", .kind = Label},
-    {.name = "SCEdit102", .kind = Edit, .caption = "Пароль", .hint = "Введите пароль админа программы",
-     .filter = F::Digits},
-    {.name = "SCButton92", .kind = Button, .caption = "Вход админа", .hint = "Доступ к настройкам программы"},
-    {.name = "SCButton77", .kind = Button, .caption = "Выход", .hint = "Выход из программы"},
 
     // ---- File dialogs
     {.name = "OpenDialog1", .kind = FileDialog,

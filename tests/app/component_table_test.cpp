@@ -172,6 +172,35 @@ TEST(ComponentTable, PagesGroupsAndPageSetsFormATreeInCreationOrder)
     EXPECT_STREQ(table[size_t(pageRow.value("ЦУП/Диспетчер"))].name, "TabSheet13");
 }
 
+// Only tab pages, page sets, file dialogs and timers stand outside a page; the
+// timers of the main window come last.
+TEST(ComponentTable, EveryVisibleComponentSitsOnAPageAndTheTimersComeLast)
+{
+    const QStringList timers = {"Timer1",       "Timer1start", "Timer1stops", "Timer1stopk", "TimerStopB",
+                                "TimerStopPPT", "Timer1StopF", "Timer1stopw", "Timerstoptt", "Timer3",
+                                "Timer4",       "InetTimer",   "Timer_ppt",   "Timer5",      "Timer6",
+                                "TimStFTP1",    "TimStFTP2",   "TimerRSS",    "Timer7",      "TimerStrOver"};
+    const auto table = componentTable();
+    ASSERT_GE(table.size(), size_t(timers.size()));
+    const size_t firstTimer = table.size() - size_t(timers.size());
+    for (size_t row = 0; row < table.size(); ++row) {
+        const Component &c = table[row];
+        const QString name = nameOf(c);
+        SCOPED_TRACE(name.toStdString());
+        if (row >= firstTimer) {
+            EXPECT_EQ(name, timers.at(qsizetype(row - firstTimer)));
+            EXPECT_EQ(c.kind, Kind::Other);
+        } else {
+            EXPECT_FALSE(timers.contains(name)) << "timer before the end of the table";
+        }
+        if (*c.page != '\0')
+            continue;
+        const bool placeless = c.kind == Kind::Page || c.kind == Kind::FileDialog ||
+                               (c.kind == Kind::Other && (name.startsWith("PageControl") || timers.contains(name)));
+        EXPECT_TRUE(placeless) << "no page to show it on";
+    }
+}
+
 TEST(ComponentTable, DefaultsFitTheirKind)
 {
     for (const Component &c : componentTable()) {
