@@ -1,0 +1,75 @@
+#include "plan_list.h"
+
+#include "common/error.h"
+#include "common/text_file.h"
+#include "plan_date_time.h"
+#include "plan_line.h"
+
+#include <limits>
+
+namespace kadrel {
+
+namespace {
+constexpr qint64 unknownKey = std::numeric_limits<qint64>::min();
+constexpr qint64 blankKey = unknownKey + 1;
+constexpr qint64 invalidKey = unknownKey + 2;
+} // namespace
+
+PlanList::PlanList(QObject *parent) : QObject(parent) {}
+
+void PlanList::setRows(const QStringList &rows)
+{
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    m_startKeys.clear();
+    emit changed();
+}
+
+void PlanList::append(const QString &row)
+{
+    m_rows.append(row);
+    m_startKeys.clear();
+    emit changed();
+}
+
+void PlanList::load(const QString &path)
+{
+    setRows(textfile::readLines(path));
+}
+
+qint64 PlanList::startKey(int row, int currentYear) const
+{
+    if (m_keysYear != currentYear || m_startKeys.size() != size_t(m_rows.size())) {
+        m_startKeys.assign(size_t(m_rows.size()), unknownKey);
+        m_keysYear = currentYear;
+    }
+    qint64 &key = m_startKeys[size_t(row)];
+    if (key == unknownKey) {
+        const PlanLine line(m_rows.at(row));
+        if (line.isBlank()) {
+            key = blankKey;
+        } else {
+            const auto start = parsePlanDateTime(QStringView(line.text()).left(17), currentYear);
+            key = start ? start->sortKey() : invalidKey;
+        }
+    }
+    return key;
+}
+
+std::optional<PlanList::Match> PlanList::findFirstStartingFrom(qint64 notBeforeKey, int currentYear) const
+{
+    for (int row = 0; row < size(); ++row) {
+        const qint64 key = startKey(row, currentYear);
+        if (key == blankKey)
+            continue;
+        const PlanLine line(m_rows.at(row));
+        if (key == invalidKey)
+            throw invalidDateTime(line.startText());
+        if (key >= notBeforeKey)
+            return Match{row, line.start(currentYear)};
+    }
+    return std::nullopt;
+}
+
+} // namespace kadrel

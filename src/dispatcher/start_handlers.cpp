@@ -1,0 +1,271 @@
+#include "start_handlers.h"
+
+#include "app/keys.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "dispatcher_texts.h"
+#include "guarded.h"
+#include "master_mute.h"
+#include "output_table.h"
+#include "plan_date_time.h"
+#include "plan_line.h"
+#include "running_string.h"
+#include "signalling.h"
+
+#include <algorithm>
+#include <span>
+
+namespace kadrel {
+
+// What the dispatcher does around one output kind's start and stop.
+struct OutputKind {
+    char16_t letter;
+    const char *stopTimer;
+    bool clipSignals;     // start: clip start tone and pin on; stop (clip only): stop tone and pin off
+    bool stopSignals;
+    bool holds;           // the stop holds the output when the hold code is letter + "z"
+    bool clearsDisplay;   // the stop empties the media display
+    bool frontStep;       // the running string is brought back to the front after the start
+    bool trimsSlot;
+    bool ignoresStopErrors;
+    bool mutesSound;      // "Отключать звуковой выход" applies
+};
+
+namespace {
+
+constexpr OutputKind outputKinds[] = {
+    // letter, stop timer,            clip sig, stop sig, holds, clears, front, trim,  quiet, mutes
+    {u'k', key::ClipStopTimer,        true,     true,     true,  true,   true,  false, false, false},
+    {u'b', key::PlayerStopTimer,      false,    false,    true,  true,   true,  false, false, false},
+    {u'p', key::SlideShowStopTimer,   true,     false,    true,  true,   true,  false, false, false},
+    {u'f', key::FlashStopTimer,       false,    false,    false, false,  true,  true,  true,  false},
+    {u'w', key::WebStopTimer,         false,    false,    false, false,  false, false, false, false},
+    {u't', key::BroadcastStopTimer,   false,    false,    false, false,  true,  false, false, true},
+};
+
+const OutputKind *findKind(QChar letter)
+{
+    for (const OutputKind &kind : outputKinds)
+        if (kind.letter == letter.unicode())
+            return &kind;
+    return nullptr;
+}
+
+QString durationText(qint64 ms)
+{
+    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs)
+    : m_context(context), m_signalling(signalling), m_outputs(outputs)
+{
+    auto add = [this](char16_t letter, const char *timerName, std::function<void()> stop) {
+        auto timer = std::make_unique<MomentTimer>(m_context.clock, QString::fromLatin1(timerName), Shot::Single);
+        timer->setCallback([this, stop = std::move(stop)] {
+            m_signalling.whenIdle([this, stop] { guarded(m_context.notifier, stop); });
+        });
+        m_stopTimers.emplace(letter, std::move(timer));
+    };
+    add(u's', key::StringStopTimer, [this] { stopString(); });
+    for (const OutputKind &kind : outputKinds)
+        add(kind.letter, kind.stopTimer, [this, &kind] { stopOutput(kind); });
+}
+
+StartHandlers::~StartHandlers() = default;
+
+const MomentTimer &StartHandlers::stopTimer(QChar letter) const
+{
+    return *m_stopTimers.at(letter.unicode());
+}
+
+void StartHandlers::disarmClipAndStringStops()
+{
+    m_stopTimers.at(u'k')->stop();
+    m_stopTimers.at(u's')->stop();
+}
+
+void StartHandlers::followWallClock()
+{
+    for (auto &[letter, timer] : m_stopTimers)
+        timer->followWallClock();
+}
+
+void StartHandlers::start(const QString &planLine, const std::function<void()> &done)
+{
+    const PlanLine line(planLine);
+    const QChar letter = line.typeLetter();
+    if (letter == u's')
+        startString(line, done);
+    else if (const OutputKind *kind = findKind(letter))
+        startOutput(*kind, line, done);
+    else
+        done();
+}
+
+// Common steps 1 to 3: slot, start moment, duration and stop time on the
+// display, the kind's stop timer armed for the line's stop. Returns the stop.
+QDateTime StartHandlers::fillDisplay(const PlanLine &line, bool stringDisplay)
+{
+    Fields &fields = m_context.fields;
+    const QDateTime now = m_context.clock.now();
+    fields.setText(stringDisplay ? key::StringSlot : key::MediaSlot, line.slotText());
+    fields.setText(stringDisplay ? key::StringStartedAt : key::MediaStartedAt,
+                   now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    const QDateTime stop = line.stop(now.date().year());
+    fields.setText(stringDisplay ? key::StringDuration : key::MediaDuration,
+                   durationText(millisecondsUntil(now, stop)));
+    fields.setText(stringDisplay ? key::StringStopTime : key::MediaStopTime, stop.toString(QStringLiteral("hh:mm:ss")));
+    m_stopTimers.at(line.typeLetter().unicode())->armAt(stop);
+    return stop;
+}
+
+void StartHandlers::signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level,
+                               std::function<void()> then)
+{
+    auto afterTone = [this, pinOn, level, then = std::move(then)] {
+        if (pinOn)
+            m_signalling.setPin(m_context.fields.number(key::SignalPin), level);
+        if (then)
+            then();
+    };
+    if (toneOn)
+        m_signalling.toneFromFields(QString::fromLatin1(toneKey), std::move(afterTone));
+    else
+        afterTone();
+}
+
+void StartHandlers::frontStep()
+{
+    if (m_runningString && m_runningString->isRunning())
+        m_runningString->bringToFront();
+}
+
+void StartHandlers::setMute(bool muted)
+{
+    if (!m_mute) {
+        m_context.notifier.error(text::OutputNotConnected);
+        return;
+    }
+    m_mute->setMasterMuteValue(muted);
+}
+
+void StartHandlers::startString(const PlanLine &line, const std::function<void()> &done)
+{
+    Fields &fields = m_context.fields;
+    fillDisplay(line, true);
+    if (!m_runningString) {
+        m_context.notifier.error(text::OutputNotConnected);
+        done();
+        return;
+    }
+    RunningString &string = *m_runningString;
+    const QString holdCode = QStringLiteral("s") + line.holdCharacter();
+    // A string held by an "sz" line resumes where it stopped; anything else reloads.
+    if (m_holdCode != QLatin1String("sz")) {
+        string.setRunning(false);
+        string.resetSavedLinePosition();
+        m_holdCode = holdCode;
+        try {
+            const int slot = line.slotNumber();
+            if (slot == 0)
+                throw Error(text::StringFileLoadFailed);
+            const QString path = fields.text(QString::fromLatin1(key::StringFileSlots[slot - 1]));
+            if (!path.isEmpty()) {
+                fields.setText(key::StartStringFile, path);
+                string.loadStringFile(path);
+            }
+            string.setRunning(true);
+            string.placeTicker();
+            string.refreshClock();
+        } catch (const Error &) {
+            m_context.notifier.message(text::StringFileLoadFailed);
+        }
+    }
+    m_holdCode = holdCode;
+    string.startTicker();
+    signalThen(fields.isOn(key::StringStartBeep), key::StartToneHz, fields.isOn(key::StringPortControl), PinLevel::On,
+               [this, done] {
+                   m_context.fields.setCaption(key::DispatcherStatus, text::Working);
+                   done();
+               });
+}
+
+void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, const std::function<void()> &done)
+{
+    Fields &fields = m_context.fields;
+    OutputOperations &output = m_outputs.operations(kind.letter);
+    output.prepare();
+    fillDisplay(line, false);
+    m_holdCode = QString(QChar(kind.letter)) + line.holdCharacter();
+    fields.setCaption(key::DispatcherStatus, text::Working);
+    const OutputStart request{line.text(), kind.trimsSlot ? line.slotText().trimmed() : line.slotText()};
+    if (!output.isConnected()) {
+        // A kind nobody has wired drives no equipment either.
+        output.start(request);
+        done();
+        return;
+    }
+    signalThen(kind.clipSignals && fields.isOn(key::ClipStartBeep), key::StartToneHz,
+               kind.clipSignals && fields.isOn(key::ClipPortControl), PinLevel::On, [this, &kind, request, done] {
+                   m_outputs.operations(kind.letter).start(request);
+                   if (kind.mutesSound && m_context.fields.isOn(key::MuteDuringBroadcast)) {
+                       m_broadcastMuted = true;
+                       setMute(true);
+                   }
+                   if (kind.frontStep)
+                       frontStep();
+                   done();
+               });
+}
+
+void StartHandlers::stopString()
+{
+    Fields &fields = m_context.fields;
+    fields.setText(key::StringSlot, QString());
+    fields.setText(key::StringDuration, QString());
+    fields.setText(key::StringStopTime, QString());
+    if (!m_runningString)
+        return;
+    m_runningString->stopTicker();
+    signalThen(fields.isOn(key::StringStopBeep), key::StopToneHz, fields.isOn(key::StringPortControl), PinLevel::Off, {});
+}
+
+void StartHandlers::stopOutput(const OutputKind &kind)
+{
+    Fields &fields = m_context.fields;
+    OutputOperations &output = m_outputs.operations(kind.letter);
+    // The hold code of the last start of any kind decides, as it is now.
+    const Hold hold = kind.holds && m_holdCode == QString(QChar(kind.letter)) + u'z' ? Hold::Keep : Hold::Unload;
+    if (kind.clearsDisplay) {
+        fields.setText(key::MediaSlot, QString());
+        fields.setText(key::MediaDuration, QString());
+        fields.setText(key::MediaStopTime, QString());
+        fields.setText(key::MediaStartedAt, QString());
+    }
+    if (kind.mutesSound && m_broadcastMuted && fields.isOn(key::MuteDuringBroadcast)) {
+        m_broadcastMuted = false;
+        setMute(false);
+    }
+    if (!output.isConnected())
+        return;
+    signalThen(kind.stopSignals && fields.isOn(key::ClipStopBeep), key::StopToneHz,
+               kind.stopSignals && fields.isOn(key::ClipPortControl), PinLevel::Off, [this, &kind, hold] {
+                   OutputOperations &output = m_outputs.operations(kind.letter);
+                   if (!kind.ignoresStopErrors) {
+                       output.stop(hold);
+                       return;
+                   }
+                   try {
+                       output.stop(hold);
+                   } catch (const std::exception &) {
+                   }
+               });
+}
+
+} // namespace kadrel

@@ -1,0 +1,71 @@
+#pragma once
+
+// The start handler and the stop operation of every type letter, with their
+// stop timers, the hold code and the dispatcher page's display fields. The
+// outputs are reached through the OutputTable (and RunningString for "s");
+// what each kind does around its start and stop is a row of one table.
+
+#include "common/context.h"
+#include "moment_timer.h"
+#include "output_operations.h"
+#include "signalling.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace kadrel {
+
+class MasterMute;
+class OutputTable;
+class PlanLine;
+class RunningString;
+struct OutputKind;
+
+class StartHandlers {
+public:
+    StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs);
+    ~StartHandlers();
+
+    void setRunningString(RunningString *runningString) { m_runningString = runningString; }
+    void setMasterMute(MasterMute *mute) { m_mute = mute; }
+
+    // Starts the line by its type letter. done runs once the handler has
+    // finished, which may be after a start tone; it does not run when the
+    // handler fails. Returns without calling anything for a line whose letter
+    // starts nothing (done still runs). Throws kadrel::Error (an invalid stop
+    // date-time, a failed start operation) when the failure is immediate.
+    void start(const QString &planLine, const std::function<void()> &done);
+
+    // StopTimerT's part: the clip's and the string's stop timers are disarmed.
+    void disarmClipAndStringStops();
+    void followWallClock();
+
+    QString holdCode() const { return m_holdCode; }
+    bool isBroadcastMuted() const { return m_broadcastMuted; }
+    void setBroadcastMuted(bool muted) { m_broadcastMuted = muted; } // shared with the broadcast buttons
+    const MomentTimer &stopTimer(QChar letter) const;
+
+private:
+    void startString(const PlanLine &line, const std::function<void()> &done);
+    void startOutput(const OutputKind &kind, const PlanLine &line, const std::function<void()> &done);
+    void stopString();
+    void stopOutput(const OutputKind &kind);
+    QDateTime fillDisplay(const PlanLine &line, bool stringDisplay);
+    void signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level, std::function<void()> then);
+    void frontStep();
+    void setMute(bool muted);
+
+    Context m_context;
+    Signalling &m_signalling;
+    OutputTable &m_outputs;
+    RunningString *m_runningString = nullptr;
+    MasterMute *m_mute = nullptr;
+    std::map<char16_t, std::unique_ptr<MomentTimer>> m_stopTimers;
+    QString m_holdCode;
+    bool m_broadcastMuted = false;
+};
+
+} // namespace kadrel
