@@ -104,5 +104,30 @@ inline constexpr Key BroadcastStopTimer = "Timerstoptt";
 // ---- Operator panel and accessories
 inline constexpr Key ClockVisible = "SCCheckbox7";
 inline constexpr Key ClockText = "SCEdit41";
+inline constexpr Key TickerTopPx = "SCEdit43";             // ticker window top, px
+inline constexpr Key TickerLeftPx = "SCEdit45";            // ticker window left, px
+inline constexpr Key TickerTransparent = "SCCheckBox9";    // colour key: background pixels not drawn
+inline constexpr Key OnTopControl = "SCCheckbox30";        // TimerStrOver brings the string to the front
+inline constexpr Key OnTopPeriodSec = "SpinEdit4";         // TimerStrOver period, s
+inline constexpr Key ClockTopPx = "SCEdit16";              // clock window top, px
+inline constexpr Key ClockLeftFromTickerPx = "SCEdit17";   // clock window left minus ticker left, px
+inline constexpr Key ClockFontReductionPt = "SCEdit40";    // clock font = string font minus this, pt
+inline constexpr Key ClockFontSizePt = "SCEdit80";         // resulting clock font size, pt
+inline constexpr Key ClockLabel = "Label65";               // clock measuring label
+inline constexpr Key CurrentTime = "SCEditn7";             // "hh:mm:ss", written once a second
+inline constexpr Key PowerOffOn = "SCCheckBox14";          // daily power-off
+inline constexpr Key PowerOffTime = "SCEdit78";            // "hh:mm:ss"
+inline constexpr Key IconTopPx = "SCEdit27";               // icon window top, px
+inline constexpr Key IconLeftFromTickerPx = "SCEdit28";    // icon window left minus ticker left, px
+inline constexpr Key IconHeightPx = "SCEdit29";
+inline constexpr Key IconWidthPx = "SCEdit30";
+inline constexpr Key IconHintLabel = "Label181";           // the "!" beside the icon geometry
+inline constexpr Key IconFileDialog = "OpenPictureDialog1";
+// Icon files 0..9; a single space is no file.
+inline constexpr Key IconFiles[10] = {"SCEdit22", "SCEdit23", "SCEdit24", "SCEdit25", "SCEdit26",
+                                      "SCEdit31", "SCEdit32", "SCEdit33", "SCEdit34", "SCEdit35"};
+// Timers (component names, used as timer names).
+inline constexpr Key ClockTimer = "Timer1";
+inline constexpr Key OnTopTimer = "TimerStrOver";
 
 } // namespace kadrel::key
