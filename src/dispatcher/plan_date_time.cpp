@@ -94,9 +94,8 @@ std::optional<PlanDateTime> parsePlanDateTime(QStringView text, int currentYear)
     if (!s.literal(u' '))
         return std::nullopt;
     s.skipSpaces();
-    if (!s.number(1, 2, t.hour) || !s.literal(u':') || !s.number(1, 2, t.minute))
-        return std::nullopt;
-    if (s.literal(u':') && !s.number(1, 2, t.second))
+    if (!s.number(1, 2, t.hour) || !s.literal(u':') || !s.number(1, 2, t.minute) || !s.literal(u':')
+        || !s.number(1, 2, t.second))
         return std::nullopt;
     if (s.atDigit())
         return std::nullopt; // a third digit is not "text after a complete time"

@@ -1,0 +1,43 @@
+#include "dispatcher_rig.h"
+
+#include "app/keys.h"
+#include "common/text_file.h"
+
+namespace kadrel::test {
+
+DispatcherRig::DispatcherRig(const QString &start) : clock(at(start))
+{
+    for (QChar letter : QStringView(u"kbpfwt"))
+        outputs.push_back(std::make_unique<RecordingOutput>(letter, log));
+}
+
+Dispatcher &DispatcherRig::create()
+{
+    dispatcher.reset();
+    dispatcher = std::make_unique<Dispatcher>(context, port, speaker);
+    dispatcher->setRunningString(&string);
+    dispatcher->setMasterMute(&mute);
+    dispatcher->setView(&view);
+    registerOutputs();
+    return *dispatcher;
+}
+
+void DispatcherRig::registerOutputs()
+{
+    const QStringView letters(u"kbpfwt");
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        dispatcher->outputs().registerOutput(letters[i], outputs[size_t(i)].get());
+}
+
+RecordingOutput &DispatcherRig::output(QChar letter)
+{
+    return *outputs.at(size_t(QStringView(u"kbpfwt").indexOf(letter)));
+}
+
+void DispatcherRig::writePlan(const QStringList &lines)
+{
+    textfile::writeLines(folder.file("plan.pln"), lines);
+    fields.setText(key::PlanFilePath, folder.file("plan.pln"));
+}
+
+} // namespace kadrel::test

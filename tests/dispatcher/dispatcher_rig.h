@@ -1,0 +1,141 @@
+#pragma once
+
+// A dispatcher on the simulated clock, with recording fakes for every output,
+// the running string, the mute, the view, the port and the speaker. Every call
+// an output receives is logged as "hh:mm:ss.zzz <letter> <operation>".
+
+#include "app/component_table.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "common/simulated_clock.h"
+#include "dispatcher/dispatcher.h"
+#include "dispatcher/dispatcher_view.h"
+#include "dispatcher/master_mute.h"
+#include "dispatcher/running_string.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
+#include "test_support.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace kadrel::test {
+
+class EventLog {
+public:
+    explicit EventLog(Clock &clock) : m_clock(clock) {}
+    void add(const QString &what) { entries.append(m_clock.now().toString("hh:mm:ss.zzz ") + what); }
+    QStringList take() { return std::exchange(entries, {}); }
+    QStringList entries;
+
+private:
+    Clock &m_clock;
+};
+
+class RecordingOutput : public OutputOperations {
+public:
+    RecordingOutput(QChar letter, EventLog &log) : m_letter(letter), m_log(log) {}
+    void prepare() override { m_log.add(QString(m_letter) + " prepare"); }
+    void start(const OutputStart &request) override
+    {
+        m_log.add(QString(m_letter) + " start " + request.slotText);
+        if (!failStart.isEmpty())
+            throw Error(failStart);
+    }
+    void stop(Hold hold) override
+    {
+        m_log.add(QString(m_letter) + (hold == Hold::Keep ? " hold" : " unload"));
+        if (!failStop.isEmpty())
+            throw Error(failStop);
+    }
+    QString failStart, failStop;
+
+private:
+    QChar m_letter;
+    EventLog &m_log;
+};
+
+class RecordingString : public RunningString {
+public:
+    explicit RecordingString(EventLog &log) : m_log(log) {}
+    void loadStringFile(const QString &path) override
+    {
+        m_log.add("s load " + path);
+        if (!failLoad.isEmpty())
+            throw Error(failLoad);
+    }
+    void placeTicker() override { m_log.add("s place"); }
+    void startTicker() override
+    {
+        running = true;
+        m_log.add("s start");
+    }
+    void stopTicker() override
+    {
+        running = false;
+        m_log.add("s stop");
+    }
+    void resetSavedLinePosition() override { m_log.add("s first line"); }
+    bool isRunning() const override { return running; }
+    void setRunning(bool on) override { running = on; }
+    void refreshClock() override { m_log.add("s clock"); }
+    void bringToFront() override { m_log.add("s front"); }
+    bool running = false;
+    QString failLoad;
+
+private:
+    EventLog &m_log;
+};
+
+class RecordingMute : public MasterMute {
+public:
+    explicit RecordingMute(EventLog &log) : m_log(log) {}
+    void setMasterMuteValue(bool muted) override { m_log.add(muted ? "mute on" : "mute off"); }
+
+private:
+    EventLog &m_log;
+};
+
+class RecordingView : public DispatcherView {
+public:
+    void showControlPanel() override { calls.append("panel"); }
+    void hideMainWindow() override { calls.append("hide main"); }
+    void setDispatcherLabelVisible(bool visible) override
+    {
+        labelVisible = visible;
+        calls.append(visible ? "label on" : "label off");
+    }
+    QStringList calls;
+    bool labelVisible = false;
+};
+
+struct DispatcherRig {
+    explicit DispatcherRig(const QString &start = "13.10.2010 12:00:00");
+
+    // A new dispatcher, as after a program start; the old one is dropped.
+    Dispatcher &create();
+    void registerOutputs();
+    // Writes plan.pln (cp1251, CR LF) and names it in "План-файл".
+    void writePlan(const QStringList &lines);
+    void advanceTo(const QString &moment) { clock.advanceTo(at(moment)); }
+    QString field(const char *key) const { return fields.text(key); }
+
+    SimulatedClock clock;
+    RecordingNotifier notifier;
+    Fields fields{componentTable()};
+    ProgramFolder folder;
+    Context context{clock, notifier, fields, folder.path()};
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    EventLog log{clock};
+    RecordingString string{log};
+    RecordingMute mute{log};
+    RecordingView view;
+    std::vector<std::unique_ptr<RecordingOutput>> outputs;
+    std::unique_ptr<Dispatcher> dispatcher;
+
+    RecordingOutput &output(QChar letter);
+};
+
+} // namespace kadrel::test
