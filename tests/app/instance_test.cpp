@@ -45,6 +45,7 @@ public:
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(m_program, args);
+        p->waitForStarted(30000);
         m_processes.push_back(p);
         return p;
     }
