@@ -1,6 +1,7 @@
 #include "line_renderer.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,15 +69,22 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
     const int baseline = metrics.ascent();
 
     if (style.outlineWidthPx > 0) {
-        // One path for the visible glyphs, stroked once: the outline lies under the glyphs.
-        QPainterPath outline;
+        // Each distinct character is stroked once and its outline reused: stroking one
+        // path of a whole long line costs seconds. The outlines lie under all glyphs.
+        QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
+                                         Qt::RoundJoin));
+        QHash<QChar, QPainterPath> outlines;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (positions[size_t(i)] >= imageWidth)
                 break;
-            outline.addText(positions[size_t(i)], baseline, style.font, QString(text.at(i)));
+            auto outline = outlines.find(text.at(i));
+            if (outline == outlines.end()) {
+                QPainterPath glyph;
+                glyph.addText(0, baseline, style.font, QString(text.at(i)));
+                outline = outlines.insert(text.at(i), stroker.createStroke(glyph).simplified());
+            }
+            painter.fillPath(outline->translated(positions[size_t(i)], 0), style.outlineColour);
         }
-        QPen pen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.strokePath(outline, pen);
     }
     painter.setPen(style.colour);
     for (qsizetype i = 0; i < text.size(); ++i) {

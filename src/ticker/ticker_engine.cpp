@@ -74,7 +74,7 @@ void TickerEngine::RunStringLoop()
 
 void TickerEngine::StopTicker()
 {
-    m_view.setDispatcherStatus(QStringLiteral(" "));
+    m_context.fields.setCaption(key::DispatcherStatus, QStringLiteral(" "));
     m_view.moveAboveScreen();
     m_running = false;
     m_stripLeftPx = stoppedStripLeftPx;
@@ -84,7 +84,7 @@ void TickerEngine::StopTicker()
 
 void TickerEngine::ContinueTicker()
 {
-    m_view.setDispatcherStatus(QString::fromUtf8(workingStatus));
+    m_context.fields.setCaption(key::DispatcherStatus, QString::fromUtf8(workingStatus));
     m_view.returnToRows(m_context.fields.isOn(key::ClockVisible) ? ClockWindow::Show : ClockWindow::Leave);
     m_running = true;
     RunStringLoop();

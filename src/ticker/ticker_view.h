@@ -5,8 +5,6 @@
 // (the prepared line image) is pulled by the ticker window from the engine
 // once per frame; it lies 2 px below the window's top edge.
 
-#include <QString>
-
 namespace kadrel {
 
 enum class ClockWindow { Show, Leave };
@@ -38,8 +36,6 @@ public:
     virtual void requestClockRedraw() = 0;
     // The control panel: visible, in its normal state, shown.
     virtual void showPanel() = 0;
-    // The dispatcher status label Label98.
-    virtual void setDispatcherStatus(const QString &text) = 0;
 };
 
 } // namespace kadrel

@@ -1,0 +1,104 @@
+#pragma once
+
+// The ticker window TForm4 ("Tiv string"): the running string's borderless
+// window with its layout PlaceTicker, the on-top control TimerStrOver and
+// the colour key. It is the engine's view: it places, moves and shows the
+// ticker, icon and clock windows on the engine's behalf.
+//
+// Painting: a frame timer (TickerFrame, every 16 ms while the string moves)
+// lets the engine run the iterations due and repaints; the paint blits the
+// prepared line image at the engine's position for that moment. The line
+// image is keyed (background colour made transparent) once, when the engine
+// prepares the line.
+
+#include "panel/output_window.h"
+#include "ticker_view.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace kadrel {
+
+struct Context;
+class ClockRoutine;
+class ClockFaceWindow;
+class IconWindow;
+class TickerEngine;
+class Timer;
+
+// What the layout and closing do to the program's other windows; the shell
+// wires them. An empty function does nothing.
+struct TickerShellHooks {
+    std::function<void()> hideMainWindow;
+    std::function<void()> showPanel;             // the control panel: visible, normal state, shown
+    std::function<void()> focusPanel;            // the control panel takes the input focus
+    std::function<void()> moveMainWindowToCorner; // main window top := 0, left := 0
+};
+
+class TickerWindow : public OutputWindow, public TickerView {
+    Q_OBJECT
+public:
+    static constexpr int frameIntervalMs = 16;
+
+    TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent = nullptr);
+    ~TickerWindow() override;
+
+    // The engine is created with this window as its view, then handed back here.
+    void setEngine(TickerEngine &engine);
+    void setCompanions(IconWindow &icon, ClockFaceWindow &clock);
+
+    // ---- TickerView
+    void PlaceTicker() override;
+    int tickerWidthPx() const override { return width(); }
+    void setTickerHeight(int heightPx) override;
+    void moveAboveScreen() override;
+    void returnToRows(ClockWindow clock) override;
+    void selectIcon(int number) override;
+    void colourIconLikeTicker() override;
+    void showClockWindow() override;
+    void requestClockRedraw() override;
+    void showPanel() override;
+
+    // A confirmed background colour choice: the window's colour (and key) := SCEdit13.
+    void backgroundChosen();
+    // TimerStrOver's tick: while the string runs, the clock window (if SCCheckbox7) and this window to the front.
+    void TimerStrOverTimer();
+    // One frame: the engine runs the iterations due; the window repaints when the picture changed.
+    void frame();
+
+    // The strip's left edge of the last paint, and the moment it stood for.
+    int paintedLeftPx() const { return m_paintedLeftPx; }
+
+signals:
+    // After each paint of the strip: the moment (monotonic ms) and the left edge painted.
+    void stripPainted(qint64 monotonicMs, int leftPx);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void borderRemoved() override;
+
+private:
+    void prepareStrip();
+    void startFrames();
+    void applyOnTopControl();
+    void placeClockWindow();
+
+    Context &m_context;
+    ClockRoutine &m_clockRoutine;
+    TickerShellHooks m_hooks;
+    TickerEngine *m_engine = nullptr;
+    IconWindow *m_icon = nullptr;
+    ClockFaceWindow *m_clock = nullptr;
+    std::unique_ptr<Timer> m_onTopTimer;
+    std::unique_ptr<Timer> m_frameTimer;
+    QImage m_strip; // the engine's line image, keyed when the key is in force
+    int m_paintedLeftPx = 0;
+    bool m_repaintDue = false;
+};
+
+} // namespace kadrel

@@ -1,0 +1,56 @@
+#include "test_support.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun kadrelctl(const QStringList &args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/kadrelctl"), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString fixture(const char *name)
+{
+    return qEnvironmentVariable("KADREL_SOURCE_DIR") + QStringLiteral("/tests/ticker/fixtures/") + QLatin1String(name);
+}
+
+TEST(KadrelctlStrings, ShowsTheBlockTheFileGivesAtTheMoment)
+{
+    const ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                               QStringLiteral("--at"), QStringLiteral("13.02.10 12:00:00")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("counts 2 1 1\n"
+                                      "1\t7\t2\t1Скидки ] сегодня\n"
+                                      "2\t\t\t Без тарифа\n"));
+
+    const ToolRun earlier = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                                   QStringLiteral("--at"), QStringLiteral("12.02.10 23:59:59")});
+    EXPECT_TRUE(earlier.out.startsWith(QStringLiteral("counts 3 2 2\n"))) << earlier.out.toStdString();
+}
+
+TEST(KadrelctlStrings, AFileItCannotReadIsAOneLineErrorAndAFailure)
+{
+    const ToolRun missing = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), QStringLiteral("/nonexistent/a.str")});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_EQ(missing.err.count(u'\n'), 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("/nonexistent/a.str"))) << missing.err.toStdString();
+
+    const ToolRun badMoment = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                                     QStringLiteral("--at"), QStringLiteral("yesterday")});
+    EXPECT_NE(badMoment.exitCode, 0);
+    EXPECT_EQ(badMoment.err.count(u'\n'), 1);
+}
+
+} // namespace

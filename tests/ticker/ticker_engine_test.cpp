@@ -1,0 +1,552 @@
+#include "app/component_table.h"
+#include "app/keys.h"
+#include "common/colour.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "common/simulated_clock.h"
+#include "fake_ticker_view.h"
+#include "test_support.h"
+#include "ticker/display_protocol.h"
+#include "ticker/line_renderer.h"
+#include "ticker/ticker_engine.h"
+#include "ticker/ticker_font.h"
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+
+namespace {
+
+QStringList lines(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
+}
+
+struct Shown {
+    int icon;
+    QString text;
+    qint64 atMs;
+};
+
+struct Move {
+    qint64 atMs;
+    int stripLeftPx;
+};
+
+const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
+const char *const drawingError =
+    "Ошибка при выводе текста в строку!!Неправильно настроена цветовая палитра экрана или не хватает памяти ОЗУ.";
+const char *const shortStopError = "Ошибка в условии для тарифа \"Кратковременный стоп\"!!";
+
+class EngineTest : public testing::Test {
+protected:
+    EngineTest()
+    {
+        fields.setOn(key::FineTiming, true); // pauses exact to the millisecond unless a test says otherwise
+        view.onSelectIcon = [this](int icon) { shown.push_back({icon, engine.currentText(), clock.monotonicMs()}); };
+        QObject::connect(&engine, &TickerEngine::moved, [this] { moves.push_back({clock.monotonicMs(), engine.stripLeftPx()}); });
+        block.replace({});
+    }
+
+    void setBlock(const QStringList &texts, const QStringList &indexes = {}, const QStringList &tariffs = {})
+    {
+        QStringList idx = indexes, tar = tariffs;
+        if (idx.isEmpty() && tar.isEmpty())
+            for (int i = 0; i < texts.size(); ++i) {
+                idx.append(QString::number(i + 1));
+                tar.append(QStringLiteral("0"));
+            }
+        block.replace({texts, idx, tar});
+    }
+
+    // Runs the clock from timer to timer until n lines have been prepared.
+    void runUntilShown(size_t n)
+    {
+        const qint64 limit = clock.monotonicMs() + 3600 * 1000;
+        while (shown.size() < n && clock.monotonicMs() < limit) {
+            const qint64 due = clock.nextDueMs();
+            ASSERT_GE(due, 0) << "nothing is scheduled";
+            clock.advance(due - clock.monotonicMs());
+        }
+        ASSERT_GE(shown.size(), n);
+    }
+
+    QFont baseFont() const { return tickerfont::baseFont(fields); }
+
+    SimulatedClock clock{test::at("13.02.2010 14:05:09")};
+    RecordingNotifier notifier;
+    Fields fields{componentTable()};
+    test::ProgramFolder folder;
+    Context context{clock, notifier, fields, folder.path()};
+    StringBlock block;
+    DisplayProtocol protocol{context};
+    test::FakeTickerView view;
+    TickerEngine engine{context, block, protocol, view};
+    std::vector<Shown> shown;
+    std::vector<Move> moves;
+};
+
+TEST_F(EngineTest, StartShowsTheFirstLineAtOnceWithoutItsIconSelector)
+{
+    setBlock(lines({"1Hello", "2World"}));
+    engine.StartTicker();
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(view.placeCalls, 1);
+    EXPECT_EQ(view.clockRedraws, 1);
+    EXPECT_EQ(view.panelShows, 1);
+    EXPECT_EQ(view.iconColourCalls, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Hello "));
+    EXPECT_EQ(engine.savedLinePosition(), 1);
+    EXPECT_EQ(engine.stripLeftPx(), 400 - 1) << "the first move follows the preparation at once";
+    EXPECT_EQ(view.heights, std::vector<int>{LineRenderer::textHeight(baseFont()) + 5});
+    EXPECT_EQ(engine.stripHeightPx(), view.heights.back());
+    EXPECT_EQ(engine.stripImage().width(), engine.lineWidthPx());
+    EXPECT_EQ(engine.stripImage().height(), engine.stripHeightPx());
+    EXPECT_GT(view.clockShows, 0) << "the clock box is ticked by default";
+}
+
+TEST_F(EngineTest, TheNextLineEntersTwentyPixelsAfterTheLineHasLeft)
+{
+    setBlock(lines({"1Hello", "2World"}));
+    const qint64 startMs = clock.monotonicMs();
+    engine.StartTicker();
+    const int lineWidth = engine.lineWidthPx();
+    // Iteration k starts with the strip at 400 - k; the next line is prepared once 400 - k <= -lineWidth - 20.
+    const qint64 nextLineMs = startMs + 2 * (400 + lineWidth + TickerEngine::gapPx);
+    clock.advance(nextLineMs - 1 - clock.monotonicMs());
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(engine.stripLeftPx(), -lineWidth - TickerEngine::gapPx);
+    clock.advance(1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].atMs, nextLineMs);
+    EXPECT_EQ(shown[1].text, QStringLiteral("World "));
+    EXPECT_EQ(engine.stripLeftPx(), 400 - 1);
+}
+
+TEST_F(EngineTest, StepZeroHoldsTheStringWhileTheLoopRuns)
+{
+    fields.setNumber(key::TickerStepPx, 0);
+    setBlock(lines({"1Hello"}));
+    engine.StartTicker();
+    clock.advance(10000);
+    EXPECT_EQ(engine.stripLeftPx(), 400);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(engine.isLoopActive());
+    EXPECT_GE(clock.nextDueMs(), 0);
+    engine.StopTicker();
+    EXPECT_FALSE(engine.isLoopActive());
+}
+
+TEST_F(EngineTest, AnEmptyBlockCountsAPassPerLineAndReloadsTheFileEachTime)
+{
+    folder.write(QStringLiteral("empty.str"), QByteArray());
+    fields.setText(key::StartStringFile, folder.file(QStringLiteral("empty.str")));
+    fields.setOn(key::ReloadBlockEachPass, true);
+    engine.StartTicker();
+    runUntilShown(3);
+    EXPECT_EQ(engine.passCounter(), 3);
+    EXPECT_EQ(shown[2].text, QString());
+    EXPECT_EQ(shown[2].atMs - shown[1].atMs, 2 * (400 + TickerEngine::gapPx));
+    EXPECT_TRUE(engine.stripImage().width() <= 1);
+
+    folder.write(QStringLiteral("empty.str"), "5News\r\n");
+    runUntilShown(5);
+    EXPECT_EQ(shown[4].text, QStringLiteral("News "));
+    EXPECT_EQ(shown[4].icon, 5);
+}
+
+TEST_F(EngineTest, ReloadEachPassShowsTheChangedFileFromTheNextPass)
+{
+    const QString path = folder.file(QStringLiteral("a.str"));
+    folder.write(QStringLiteral("a.str"), "^1\r\n~0\r\n1first\r\n^2\r\n~0\r\n2second\r\n");
+    fields.setText(key::StartStringFile, path);
+    fields.setOn(key::ReloadBlockEachPass, true);
+    engine.LoadStrFile(path);
+    engine.StartTicker();
+    folder.write(QStringLiteral("a.str"), "^9\r\n~0\r\n3new\r\n");
+    runUntilShown(4);
+    EXPECT_EQ(shown[1].text, QStringLiteral("second "));
+    EXPECT_EQ(shown[2].text, QStringLiteral("new "));
+    EXPECT_EQ(shown[3].text, QStringLiteral("new "));
+    EXPECT_EQ(engine.passCounter(), 3);
+}
+
+TEST_F(EngineTest, WithoutTheReloadSwitchTheFileIsNotReadAgain)
+{
+    const QString path = folder.file(QStringLiteral("a.str"));
+    folder.write(QStringLiteral("a.str"), "1first\r\n");
+    fields.setText(key::StartStringFile, path);
+    engine.LoadStrFile(path);
+    engine.StartTicker();
+    folder.write(QStringLiteral("a.str"), "3new\r\n");
+    runUntilShown(2);
+    EXPECT_EQ(shown[1].text, QStringLiteral("first "));
+}
+
+TEST_F(EngineTest, AFailedReloadEndsTheLoopAndKeepsTheBlock)
+{
+    fields.setText(key::StartStringFile, folder.file(QStringLiteral("gone.str")));
+    fields.setOn(key::ReloadBlockEachPass, true);
+    setBlock(lines({"1only"}));
+    engine.StartTicker();
+    ASSERT_EQ(notifier.errors.size(), 1u);
+    EXPECT_TRUE(notifier.errors[0].startsWith(QStringLiteral("Cannot open file"))) << notifier.errors[0].toStdString();
+    EXPECT_FALSE(engine.isLoopActive());
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(block.texts(), lines({"1only"}));
+    EXPECT_EQ(view.aboveScreenCalls, 0) << "the windows stay where they are";
+    clock.advance(10000);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(EngineTest, AManualPhraseComesNextWithTheIconAndTariffOfTheLineBeforeIt)
+{
+    setBlock(lines({"0a", "1b", "2c", "3d", "4e"}), lines({"10", "11", "12", "13", "14"}),
+             lines({"0", "0", "0", "2", "0"}));
+    engine.StartTicker();
+    runUntilShown(4); // line 3 is on screen
+    engine.pushManualPhrase(QStringLiteral("Срочно!"));
+    EXPECT_TRUE(engine.isManualPhrasePending());
+    runUntilShown(5);
+    EXPECT_EQ(shown[4].text, QStringLiteral("Срочно!"));
+    EXPECT_EQ(shown[4].icon, 3);
+    EXPECT_EQ(engine.fontColour(), colourFromBgr(1000)) << "the colour tariff of line 3";
+    EXPECT_FALSE(engine.isManualPhrasePending());
+    runUntilShown(6);
+    EXPECT_EQ(shown[5].text, QStringLiteral("e "));
+    EXPECT_EQ(shown[5].icon, 4);
+    EXPECT_EQ(engine.fontColour(), tickerfont::baseColour(fields));
+    ASSERT_EQ(protocol.pending().size(), 6);
+    EXPECT_TRUE(protocol.pending()[4].endsWith(QStringLiteral(";;2;Срочно!"))) << "no advertiser's index for the phrase";
+}
+
+TEST_F(EngineTest, AManualPhraseBeforeTheFirstLineKeepsTheIconSeenLast)
+{
+    setBlock(lines({"0a", "1b"}));
+    engine.StartTicker();
+    runUntilShown(2); // line 1 on screen; line 0 is due
+    engine.pushManualPhrase(QStringLiteral("phrase"));
+    runUntilShown(4);
+    EXPECT_EQ(shown[2].text, QStringLiteral("phrase"));
+    EXPECT_EQ(shown[2].icon, 1);
+    EXPECT_EQ(shown[3].text, QStringLiteral("a "));
+    EXPECT_EQ(engine.passCounter(), 1);
+}
+
+TEST_F(EngineTest, ContinueAfterStopShowsTheLineAfterTheInterruptedOne)
+{
+    setBlock(lines({"0a", "1b", "2c", "3d"}));
+    engine.StartTicker();
+    runUntilShown(3); // line 2 on screen
+    clock.advance(100);
+    engine.StopTicker();
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(view.aboveScreenCalls, 1);
+    EXPECT_EQ(engine.stripLeftPx(), TickerEngine::stoppedStripLeftPx);
+    EXPECT_EQ(fields.caption(key::DispatcherStatus), QStringLiteral(" "));
+    clock.advance(60000);
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(engine.stripLeftPx(), TickerEngine::stoppedStripLeftPx);
+
+    engine.ContinueTicker();
+    EXPECT_EQ(view.rows, std::vector<ClockWindow>{ClockWindow::Show});
+    EXPECT_EQ(fields.caption(key::DispatcherStatus), QStringLiteral("Работаем"));
+    EXPECT_EQ(view.placeCalls, 1) << "continue keeps the layout";
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].text, QStringLiteral("d "));
+}
+
+TEST_F(EngineTest, ClearingTheRunningFlagEndsTheLoopBeforeItsNextIteration)
+{
+    setBlock(lines({"0a"}));
+    engine.StartTicker();
+    const int left = engine.stripLeftPx();
+    engine.setRunning(false);
+    clock.advance(1000);
+    EXPECT_FALSE(engine.isLoopActive());
+    EXPECT_EQ(engine.stripLeftPx(), left);
+    EXPECT_EQ(view.aboveScreenCalls, 0);
+}
+
+TEST_F(EngineTest, RestartClearsTheStripAndTheFirstLineEntersOnceTheStripIsTwentyPixelsOut)
+{
+    setBlock(lines({"0first", "1второе объявление длинное"}));
+    engine.StartTicker();
+    runUntilShown(2);
+    clock.advance(2 * 100); // the long line has moved 100 px in
+    const int left = engine.stripLeftPx();
+    ASSERT_EQ(left, 400 - 1 - 100);
+    const int passes = engine.passCounter();
+    engine.RestartTicker();
+    EXPECT_TRUE(engine.stripImage().isNull());
+    EXPECT_EQ(engine.savedLinePosition(), 0);
+    EXPECT_EQ(shown.size(), 2u);
+    const qint64 restartMs = clock.monotonicMs();
+    runUntilShown(3);
+    EXPECT_EQ(shown[2].text, QStringLiteral("first "));
+    // The new loop moves the cleared strip from `left` until it is at -20.
+    EXPECT_EQ(shown[2].atMs - restartMs, 2 * (left + TickerEngine::gapPx));
+    EXPECT_EQ(engine.passCounter(), passes) << "the pass counter is never reset";
+}
+
+TEST_F(EngineTest, ALineWiderThanTheStripIsCut)
+{
+    setBlock(QStringList{QStringLiteral("1") + QString(3000, u'W')});
+    engine.StartTicker();
+    EXPECT_GT(engine.lineWidthPx(), stripWidthPx);
+    EXPECT_EQ(engine.stripImage().width(), stripWidthPx);
+}
+
+TEST_F(EngineTest, TheStripHeightFollowsTheFontOfTheLineBefore)
+{
+    fields.setText(key::TemporaryFontSizePt, QStringLiteral("60"));
+    setBlock(lines({"0base", "1big", "2after"}), lines({"1", "2", "3"}), lines({"0", "4", "0"}));
+    engine.StartTicker();
+    runUntilShown(3);
+    QFont big = baseFont();
+    big.setFamily(QStringLiteral("Arial"));
+    big.setPointSize(60);
+    const int baseHeight = LineRenderer::textHeight(baseFont()) + 5;
+    const int bigHeight = LineRenderer::textHeight(big) + 5;
+    ASSERT_GT(bigHeight, baseHeight);
+    EXPECT_EQ(view.heights, (std::vector<int>{baseHeight, baseHeight, bigHeight}));
+}
+
+struct PauseCase {
+    bool accelerator;
+    int delayMs;
+    int movesInOneSecond;
+};
+
+class PauseTest : public EngineTest, public testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PauseTest, PausesLastWholeTimerTicksUnlessTheAcceleratorIsOn)
+{
+    const PauseCase c = GetParam();
+    fields.setOn(key::FineTiming, c.accelerator);
+    fields.setNumber(key::TickerPauseMs, c.delayMs);
+    setBlock(QStringList{QStringLiteral("1") + QString(200, u'W')});
+    engine.StartTicker();
+    clock.advance(1000);
+    EXPECT_EQ(400 - engine.stripLeftPx(), c.movesInOneSecond);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseTest,
+                         testing::Values(PauseCase{false, 2, 65},  // 15.625 ms per pause
+                                         PauseCase{false, 0, 65},  // below 1 ms: 1 ms, one tick
+                                         PauseCase{false, 16, 33}, // two ticks, 31.25 ms
+                                         PauseCase{true, 2, 501}, PauseCase{true, 0, 1001},
+                                         PauseCase{true, 16, 63}));
+
+struct StopCase {
+    const char *name;
+    const char *text;
+    int stopPointPx;
+    int charactersBeforeMarker;
+};
+
+class ShortStopTest : public EngineTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(ShortStopTest, TheMarkerHaltsAtTheStopPointForExactlyTheHold)
+{
+    const StopCase c = GetParam();
+    fields.setNumber(key::StopPointPx, c.stopPointPx);
+    fields.setText(key::StopHoldMs, QStringLiteral("500"));
+    setBlock(QStringList{QString::fromUtf8(c.text), QStringLiteral("1next")}, lines({"1", "2"}), lines({"1", "0"}));
+    engine.StartTicker();
+    const QString text = engine.currentText();
+    LineStyle style;
+    style.font = engine.drawingFont();
+    style.letterGapPx = fields.number(key::LetterGapPx);
+    EXPECT_EQ(engine.stopOffsetPx(), LineRenderer::prefixWidth(text, c.charactersBeforeMarker, style));
+    runUntilShown(2);
+
+    std::vector<qint64> gaps;
+    int haltLeft = 0;
+    for (size_t i = 1; i < moves.size() && moves[i].atMs <= shown[1].atMs; ++i)
+        if (moves[i].atMs - moves[i - 1].atMs != 2) {
+            gaps.push_back(moves[i].atMs - moves[i - 1].atMs);
+            haltLeft = moves[i - 1].stripLeftPx;
+        }
+    ASSERT_EQ(gaps, std::vector<qint64>{2 + 500}) << "one halt of exactly the hold, then the pause";
+    // Halted where the next move would carry the marker left of the stop point.
+    const int markerX = haltLeft + engine.stopOffsetPx();
+    EXPECT_GE(markerX, c.stopPointPx);
+    EXPECT_LT(markerX - 1, c.stopPointPx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortStopTest,
+                         testing::Values(StopCase{"MarkerInTheLine", "1Скидки ] сегодня", 2, 7},
+                                         StopCase{"NoMarkerHaltsAtTheLineStart", "1без маркера", 50, 0},
+                                         StopCase{"MarkerFirstAtStopPointZero", "1]маркер", 0, 0}),
+                         [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, TheStringStandsStillDuringTheHoldWhileTheClockRuns)
+{
+    fields.setText(key::StopHoldMs, QStringLiteral("700"));
+    fields.setNumber(key::StopPointPx, 390);
+    setBlock(lines({"1]x"}), lines({"1"}), lines({"1"}));
+    engine.StartTicker(); // marker at 400, stop point 390: the halt comes at the 11th iteration
+    clock.advance(2 * 10);
+    const int halted = engine.stripLeftPx();
+    EXPECT_EQ(halted, 390);
+    EXPECT_EQ(engine.stripLeftAt(clock.monotonicMs() + 1), double(halted)) << "no glide into a halt";
+    clock.advance(699);
+    EXPECT_EQ(engine.stripLeftPx(), halted);
+    clock.advance(1);
+    EXPECT_EQ(engine.stripLeftPx(), halted - 1);
+    EXPECT_FALSE(engine.isStopPending());
+}
+
+struct TariffCase {
+    const char *line;
+    const char *corrected;
+    bool colour, slowDown, font, stop;
+};
+
+class TariffTest : public EngineTest, public testing::WithParamInterface<TariffCase> {};
+
+TEST_P(TariffTest, TheTariffChangesItsOwnLineOnly)
+{
+    const TariffCase c = GetParam();
+    setBlock(lines({"1x", "2y"}), lines({"1", "2"}), QStringList{QString::fromUtf8(c.line), QStringLiteral("0")});
+    engine.StartTicker();
+    EXPECT_EQ(block.tariffAt(0), QString::fromUtf8(c.corrected));
+    EXPECT_EQ(engine.fontColour(), c.colour ? colourFromBgr(1000) : QColor(255, 255, 0));
+    EXPECT_EQ(engine.delayMs(), c.slowDown ? 3 : 2);
+    EXPECT_EQ(engine.drawingFont().family(), c.font ? QStringLiteral("Arial") : QStringLiteral("Verdana"));
+    EXPECT_EQ(engine.drawingFont().pointSize(), c.font ? 30 : 32);
+    EXPECT_EQ(engine.isStopPending(), c.stop);
+    EXPECT_TRUE(notifier.messages.empty());
+
+    runUntilShown(2);
+    EXPECT_EQ(engine.fontColour(), QColor(255, 255, 0));
+    EXPECT_EQ(engine.delayMs(), 2);
+    EXPECT_EQ(engine.drawingFont().family(), QStringLiteral("Verdana"));
+    EXPECT_FALSE(engine.isStopPending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TariffTest,
+                         testing::Values(TariffCase{"0", "0", false, false, false, false},
+                                         TariffCase{"1", "1", false, false, false, true},
+                                         TariffCase{"2", "2", true, false, false, false},
+                                         TariffCase{"3", "3", false, true, false, false},
+                                         TariffCase{"4", "4", false, false, true, false},
+                                         TariffCase{"5", "5", true, false, false, true},
+                                         TariffCase{"6", "6", false, false, true, true},
+                                         TariffCase{"7", "7", true, true, false, false},
+                                         TariffCase{"8", "8", true, false, true, false},
+                                         TariffCase{"9", "9", false, true, true, false},
+                                         TariffCase{"a1", "01", false, false, false, true},
+                                         TariffCase{"12", "12", false, false, false, false},
+                                         TariffCase{"2 ", "20", false, false, false, false},
+                                         TariffCase{"", "", false, false, false, false}));
+
+TEST_F(EngineTest, LinesBeyondAShortTariffListHaveTariffZero)
+{
+    setBlock(lines({"1x", "2y"}), lines({"1", "2"}), lines({"9"}));
+    engine.StartTicker();
+    EXPECT_EQ(engine.delayMs(), 3);
+    runUntilShown(2);
+    EXPECT_EQ(engine.delayMs(), 2);
+    EXPECT_EQ(block.tariffs(), lines({"9"}));
+}
+
+TEST_F(EngineTest, ABadTariffFieldIsReportedAndTheLineIsStillDrawn)
+{
+    fields.setText(key::TemporaryFontSizePt, QStringLiteral("large"));
+    setBlock(lines({"1x"}), lines({"1"}), lines({"4"}));
+    engine.StartTicker();
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(tariffError)});
+    EXPECT_FALSE(engine.stripImage().isNull());
+    EXPECT_GT(engine.lineWidthPx(), 0);
+}
+
+TEST_F(EngineTest, ABadColourIsReportedAsADrawingErrorAndTheLoopGoesOn)
+{
+    fields.setText(key::BackgroundColour, QStringLiteral("blue"));
+    setBlock(lines({"1x", "2y"}));
+    engine.StartTicker();
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(drawingError)});
+    EXPECT_TRUE(engine.stripImage().isNull());
+    fields.setText(key::BackgroundColour, QStringLiteral("84214"));
+    runUntilShown(2);
+    EXPECT_FALSE(engine.stripImage().isNull());
+}
+
+TEST_F(EngineTest, ABadStopFieldIsReportedOnceAndTheCheckRepeats)
+{
+    fields.setText(key::TickerWidthPx, QStringLiteral("wide"));
+    setBlock(lines({"1a]b", "2c"}), lines({"1", "2"}), lines({"1", "0"}));
+    engine.StartTicker();
+    clock.advance(100);
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(shortStopError)});
+    EXPECT_TRUE(engine.isStopPending());
+    fields.setText(key::TickerWidthPx, QStringLiteral("400"));
+    runUntilShown(2);
+    bool halted = false;
+    for (size_t i = 1; i < moves.size(); ++i)
+        halted |= moves[i].atMs - moves[i - 1].atMs > 2;
+    EXPECT_TRUE(halted) << "the check goes on once the field is a number";
+}
+
+TEST_F(EngineTest, TheProtocolRecordsTheLineOnScreen)
+{
+    setBlock(lines({"1Hello", "2World"}), lines({"7", "8"}), lines({"a2", "0"}));
+    engine.StartTicker();
+    runUntilShown(3);
+    ASSERT_EQ(protocol.pending().size(), 3);
+    EXPECT_EQ(protocol.pending()[0], QStringLiteral("0 повтор ;20100213_14_05_09;7;02;Hello "));
+    EXPECT_TRUE(protocol.pending()[1].startsWith(QStringLiteral("0 повтор ;")));
+    EXPECT_TRUE(protocol.pending()[1].endsWith(QStringLiteral(";8;0;World ")));
+    EXPECT_TRUE(protocol.pending()[2].startsWith(QStringLiteral("1 повтор ;")));
+    EXPECT_TRUE(protocol.pending()[2].endsWith(QStringLiteral(";7;02;Hello ")));
+}
+
+TEST_F(EngineTest, UnequalListsLeaveTheProtocolEmpty)
+{
+    setBlock(lines({"1Hello", "2World"}), lines({"7"}), lines({"0", "0"}));
+    engine.StartTicker();
+    runUntilShown(3);
+    EXPECT_TRUE(protocol.pending().isEmpty());
+}
+
+TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)
+{
+    fields.setNumber(key::TickerPauseMs, 50);
+    fields.setNumber(key::TickerStepPx, 10);
+    setBlock(QStringList{QStringLiteral("1") + QString(100, u'W')});
+    engine.StartTicker();
+    const qint64 startMs = clock.monotonicMs();
+    EXPECT_EQ(engine.advanceTo(startMs + 149), 400 - 30);
+    EXPECT_DOUBLE_EQ(engine.stripLeftAt(startMs + 149), 400 - 30 - 10 * 49 / 50.0);
+    EXPECT_EQ(engine.advanceTo(startMs + 150), 400 - 40);
+    // A stall longer than the catch-up limit is not made up at once.
+    EXPECT_EQ(engine.advanceTo(startMs + 150 + 10000), 400 - 50);
+    EXPECT_EQ(engine.advanceTo(startMs + 150 + 10050), 400 - 60);
+}
+
+TEST_F(EngineTest, FontChoiceTakesEffectAtTheNextLine)
+{
+    setBlock(lines({"1x", "2y"}));
+    engine.StartTicker();
+    QFont chosen(QStringLiteral("Arial"));
+    chosen.setPointSize(20);
+    chosen.setItalic(true);
+    engine.confirmFontChoice(chosen, QColor(255, 0, 0));
+    EXPECT_EQ(fields.text(key::FontStyleName), QStringLiteral("Italic"));
+    runUntilShown(2);
+    EXPECT_EQ(engine.drawingFont().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(engine.drawingFont().pointSize(), 20);
+    EXPECT_TRUE(engine.drawingFont().italic());
+    EXPECT_EQ(engine.fontColour(), QColor(255, 0, 0));
+}
+
+} // namespace
