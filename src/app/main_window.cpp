@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ void MainWindow::build()
         }
         return it->loose;
     };
+    // Consecutive buttons of a form share rows, four to a row.
+    QHash<QFormLayout *, QHBoxLayout *> buttonRows;
     auto addRow = [&](const Component &c, const QString &label, QWidget *widget) {
         QFormLayout *form = formFor(c);
         if (!form) {
@@ -84,6 +87,17 @@ void MainWindow::build()
             widget->hide();
             return;
         }
+        if (c.kind == Kind::Button) {
+            QHBoxLayout *row = buttonRows.value(form);
+            if (!row || row->count() >= 4) {
+                row = new QHBoxLayout;
+                form->addRow(row);
+                buttonRows.insert(form, row);
+            }
+            row->addWidget(widget);
+            return;
+        }
+        buttonRows.remove(form);
         if (label.isEmpty())
             form->addRow(widget);
         else {
