@@ -19,6 +19,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kadrel::test {
 
@@ -36,7 +42,11 @@ private:
 class RecordingOutput : public OutputOperations {
 public:
     RecordingOutput(QChar letter, EventLog &log) : m_letter(letter), m_log(log) {}
-    void prepare() override { m_log.add(QString(m_letter) + " prepare"); }
+    void prepare() override
+    {
+        if (m_letter == u'k' || m_letter == u'b') // the clip kinds set the player choice here
+            m_log.add(QString(m_letter) + " prepare");
+    }
     void start(const OutputStart &request) override
     {
         m_log.add(QString(m_letter) + " start " + request.slotText);
