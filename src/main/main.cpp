@@ -8,6 +8,8 @@
 #include "app/window_notifier.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -53,6 +55,8 @@ void watchTerminationSignals(Shell &shell)
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
@@ -106,6 +110,9 @@ int main(int argc, char **argv)
 
     shell.initial();
     shell.mainWindow().show();
+    QTimer::singleShot(0, &shell, [&sinceStart] {
+        qCInfo(entryLog).noquote() << "main window shown" << sinceStart.elapsed() << "ms after start";
+    });
     if (word == StartWord::Immediate)
         shell.immediateStart();
     return app.exec();
