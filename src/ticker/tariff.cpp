@@ -1,5 +1,10 @@
 #include "tariff.h"
 
+#include "app/keys.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+
 #include <array>
 
 namespace kadrel::tariff {
@@ -54,6 +59,19 @@ QString caption(int number)
     if (number < 0 || number >= int(rows.size()))
         return {};
     return QString::fromUtf8(rows[size_t(number)].caption);
+}
+
+void watchStopPoint(Fields &fields, Notifier &notifier, QObject *context)
+{
+    fields.watch(key::StopPointPx, context, [&fields, &notifier] {
+        try {
+            if (fields.integer(key::TickerWidthPx) < fields.number(key::StopPointPx))
+                notifier.message(QStringLiteral(
+                    "Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки"));
+        } catch (const Error &) {
+            // A width that is not a number is reported where the width is used.
+        }
+    });
 }
 
 } // namespace kadrel::tariff

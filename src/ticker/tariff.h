@@ -6,7 +6,12 @@
 
 #include <QString>
 
+class QObject;
+
 namespace kadrel {
+
+class Fields;
+class Notifier;
 
 struct TariffEffects {
     bool stop = false;     // halt once at the stop marker
@@ -28,6 +33,11 @@ int numberOf(const QString &correctedLine);
 
 // The captions of the settings page list "Перечень тарифов:", by number.
 QString caption(int number);
+
+// From now on, every change of the stop point SpinEdit16 to beyond the
+// ticker window's width SCEdit77 tells the operator so (the value stays).
+// Wired once the settings have been read, so reading them says nothing.
+void watchStopPoint(Fields &fields, Notifier &notifier, QObject *context);
 
 } // namespace tariff
 

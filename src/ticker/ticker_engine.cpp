@@ -163,15 +163,21 @@ void TickerEngine::startLoop()
     const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
     loop.dueUs = nowUs;
     loop.lastMoveUs = nowUs;
+    const bool wasActive = m_loop.active;
     m_loop = loop;
+    if (!wasActive)
+        emit loopActiveChanged(true);
     runDue(nowUs);
 }
 
 void TickerEngine::endLoop()
 {
+    const bool wasActive = m_loop.active;
     m_loop.active = false;
     m_loop.generation += 1;
     m_timer->stop();
+    if (wasActive)
+        emit loopActiveChanged(false);
 }
 
 int TickerEngine::advanceTo(qint64 monotonicMs)

@@ -109,6 +109,7 @@ public:
 signals:
     void stripChanged(); // a new line image, or the strip was cleared
     void moved();        // the strip moved at least once since the last signal
+    void loopActiveChanged(bool active); // a loop started, or the loop ended
 
 private:
     enum class Phase { Iteration, Move };

@@ -76,4 +76,15 @@ void confirmOutlineColourChoice(Fields &fields, const QColor &colour)
     fields.setText(key::OutlineColour, QString::number(bgrFromColour(colour)));
 }
 
+void confirmTemporaryColourChoice(Fields &fields, const QColor &colour)
+{
+    fields.setText(key::TemporaryColour, QString::number(bgrFromColour(colour)));
+}
+
+void confirmTemporaryFontChoice(Fields &fields, const QFont &font)
+{
+    fields.setText(key::TemporaryFontName, font.family());
+    fields.setText(key::TemporaryFontSizePt, QString::number(font.pointSize()));
+}
+
 } // namespace kadrel::tickerfont

@@ -31,6 +31,10 @@ void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour);
 void confirmBackgroundChoice(Fields &fields, const QColor &colour);
 // Outline colour SCButton8: SCEdit19.
 void confirmOutlineColourChoice(Fields &fields, const QColor &colour);
+// The colour tariff's colour (a click on SCEdit81): SCEdit81.
+void confirmTemporaryColourChoice(Fields &fields, const QColor &colour);
+// The font tariff's font (a click on SCEdit82 or SCEdit85): SCEdit82 := name, SCEdit85 := size.
+void confirmTemporaryFontChoice(Fields &fields, const QFont &font);
 
 } // namespace tickerfont
 

@@ -2,6 +2,7 @@
 #include "app/keys.h"
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/notifier.h"
 #include "ticker/tariff.h"
 #include "ticker/ticker_font.h"
 
@@ -45,6 +46,35 @@ TEST(Tariff, EffectsOfEveryNumber)
     }
     EXPECT_EQ(tariff::caption(0), QStringLiteral("0 Базовый"));
     EXPECT_EQ(tariff::caption(9), QStringLiteral("9 Тормоз/Шрифт- сочетание тарифов"));
+}
+
+TEST(Tariff, AStopPointBeyondTheWindowWidthIsToldButKept)
+{
+    Fields fields(componentTable());
+    RecordingNotifier notifier;
+    QObject context;
+    tariff::watchStopPoint(fields, notifier, &context);
+    fields.setNumber(key::StopPointPx, 400);
+    EXPECT_TRUE(notifier.messages.empty()) << "the default width is 400";
+    fields.setNumber(key::StopPointPx, 401);
+    EXPECT_EQ(notifier.messages,
+              std::vector<QString>{QStringLiteral("Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки")});
+    EXPECT_EQ(fields.number(key::StopPointPx), 401);
+    fields.setText(key::TickerWidthPx, QStringLiteral("wide"));
+    fields.setNumber(key::StopPointPx, 402);
+    EXPECT_EQ(notifier.messages.size(), 1u);
+}
+
+TEST(TickerFont, TemporaryColourAndFontChoicesWriteTheTariffFields)
+{
+    Fields fields(componentTable());
+    tickerfont::confirmTemporaryColourChoice(fields, QColor(0, 0, 255));
+    EXPECT_EQ(fields.text(key::TemporaryColour), QString::number(0xFF0000));
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSize(18);
+    tickerfont::confirmTemporaryFontChoice(fields, font);
+    EXPECT_EQ(fields.text(key::TemporaryFontName), QStringLiteral("Courier"));
+    EXPECT_EQ(fields.text(key::TemporaryFontSizePt), QStringLiteral("18"));
 }
 
 TEST(TickerFont, StyleNamesByNumber)

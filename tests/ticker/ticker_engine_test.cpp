@@ -133,6 +133,8 @@ TEST_F(EngineTest, StepZeroHoldsTheStringWhileTheLoopRuns)
 {
     fields.setNumber(key::TickerStepPx, 0);
     setBlock(lines({"1Hello"}));
+    std::vector<bool> activity;
+    QObject::connect(&engine, &TickerEngine::loopActiveChanged, [&](bool active) { activity.push_back(active); });
     engine.StartTicker();
     clock.advance(10000);
     EXPECT_EQ(engine.stripLeftPx(), 400);
@@ -141,6 +143,8 @@ TEST_F(EngineTest, StepZeroHoldsTheStringWhileTheLoopRuns)
     EXPECT_GE(clock.nextDueMs(), 0);
     engine.StopTicker();
     EXPECT_FALSE(engine.isLoopActive());
+    EXPECT_EQ(activity, (std::vector<bool>{true, false}));
+    EXPECT_EQ(clock.nextDueMs(), -1) << "a stopped string arms nothing";
 }
 
 TEST_F(EngineTest, AnEmptyBlockCountsAPassPerLineAndReloadsTheFileEachTime)
