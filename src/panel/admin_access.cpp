@@ -1,0 +1,50 @@
+#include "admin_access.h"
+
+#include "admin_access_pages.h"
+#include "app/keys.h"
+#include "app/protected_settings.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+
+namespace kadrel {
+
+namespace {
+
+struct ClosingSwitch {
+    const char *closes;
+    const char *pageSet;
+};
+
+constexpr ClosingSwitch closingSwitches[] = {
+    {key::CloseSettingsPages, key::SettingsPageSet},
+    {key::CloseDispatcherPages, key::DispatcherPageSet},
+    {key::CloseFtpPages, key::FtpPageSet},
+    {key::CloseInternetPages, key::InternetPageSet},
+};
+
+// A login shows these, in this order; PageControl5 is never closed but is shown all the same.
+constexpr const char *openedByLogin[] = {key::SettingsPageSet, key::DispatcherPageSet, key::FtpPageSet,
+                                         key::MediaPageSet, key::InternetPageSet};
+
+} // namespace
+
+void AdminAccess::applyClosedAccess()
+{
+    for (const ClosingSwitch &s : closingSwitches)
+        if (m_fields.isOn(QString::fromLatin1(s.closes)))
+            m_pages.setPageSetVisible(QString::fromLatin1(s.pageSet), false);
+}
+
+Login AdminAccess::login()
+{
+    if (!m_secrets.adminPasswordMatches(m_fields.text(key::AdminPasswordEntry))) {
+        m_notifier.message(admintext::WrongPassword);
+        return Login::Refused;
+    }
+    for (const char *pageSet : openedByLogin)
+        m_pages.setPageSetVisible(QString::fromLatin1(pageSet), true);
+    m_notifier.message(admintext::AccessOpened);
+    return Login::Opened;
+}
+
+} // namespace kadrel

@@ -1,0 +1,69 @@
+#include "clock_face_window.h"
+
+#include "app/keys.h"
+#include "clock_routine.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace kadrel {
+
+ClockFaceWindow::ClockFaceWindow(Context &context, ClockRoutine &routine, const QWidget &ticker, QWidget *parent)
+    : OutputWindow(QStringLiteral("Tiv clock"), QStringLiteral("N1"), QStringLiteral("N2"), parent),
+      m_context(context), m_routine(routine), m_ticker(ticker)
+{
+    setObjectName(QStringLiteral("Tclockfor"));
+    setGeometry(654, 321, 307, 90);
+    connect(&m_routine, &ClockRoutine::faceChanged, this, [this] {
+        resize(m_routine.face().windowSize);
+        takeFace();
+    });
+    connect(this, &OutputWindow::colourKeyChanged, this, [this] { takeFace(); });
+    takeFace();
+}
+
+void ClockFaceWindow::takeFace()
+{
+    m_prepared = forPainting(m_routine.face().image);
+    update();
+}
+
+void ClockFaceWindow::applyLeft()
+{
+    setLeft(m_context.fields.integer(key::ClockLeftFromTickerPx) + m_ticker.x());
+}
+
+void ClockFaceWindow::showEvent(QShowEvent *event)
+{
+    if (!isSwitchingBorder()) {
+        try {
+            applyLeft();
+        } catch (const Error &error) {
+            m_context.notifier.error(error.text());
+        }
+    }
+    OutputWindow::showEvent(event);
+}
+
+void ClockFaceWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintBackground(painter, event->region());
+    if (!m_prepared.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, faceTopPx, m_prepared);
+    }
+}
+
+void ClockFaceWindow::borderRemoved()
+{
+    Fields &fields = m_context.fields;
+    fields.setText(key::ClockTopPx, QString::number(y()));
+    fields.setText(key::ClockLeftFromTickerPx, QString::number(x() - m_ticker.x()));
+}
+
+} // namespace kadrel

@@ -1,0 +1,151 @@
+#include "clock_routine.h"
+
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/colour.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "ticker/line_renderer.h"
+#include "ticker/ticker_font.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kadrel {
+
+namespace {
+
+constexpr int labelExtraHeightPx = 5;
+constexpr int windowExtraWidthPx = 20;
+
+} // namespace
+
+ClockRoutine::ClockRoutine(Context &context, PowerControl &power, QObject *parent)
+    : QObject(parent), m_context(context), m_powerOff(context.fields, power),
+      m_timer(context.clock.createTimer(QString::fromLatin1(key::ClockTimer)))
+{
+    try {
+        applyClockFont();
+    } catch (const Error &) {
+        // Applying the settings at start sets it again and reports a bad field.
+    }
+    m_timer->setCallback([this] { run(); });
+    m_timer->start(periodMs);
+}
+
+ClockRoutine::~ClockRoutine() = default;
+
+void ClockRoutine::run()
+{
+    const QDateTime now = m_context.clock.now();
+    m_timeText = now.toString(QStringLiteral("hh:mm:ss"));
+    m_context.fields.setText(QString::fromLatin1(key::CurrentTime), m_timeText);
+    emit timeWritten(m_timeText);
+
+    m_powerOff.check(now);
+
+    if (m_refreshCounter != redrawCount) {
+        m_refreshCounter += 1;
+        return;
+    }
+    try {
+        redraw(now);
+    } catch (const Error &error) {
+        // The counter stays at 59: the error repeats every second until the field is corrected.
+        m_context.notifier.error(error.text());
+        return;
+    }
+    m_refreshCounter = 0;
+}
+
+void ClockRoutine::showClockText(const QString &text)
+{
+    m_clockText = text;
+    m_context.fields.setCaption(QString::fromLatin1(key::ClockLabel),
+                                m_context.clock.now().toString(QStringLiteral("hh:mm")) + u' ' + m_clockText);
+    requestRedraw();
+    run();
+}
+
+QString ClockRoutine::labelCaption() const
+{
+    return m_context.fields.caption(QString::fromLatin1(key::ClockLabel));
+}
+
+QSize ClockRoutine::labelSize() const
+{
+    const QString caption = labelCaption();
+    LineStyle style;
+    style.font = m_clockFont;
+    return QSize(LineRenderer::prefixWidth(caption, int(caption.size()), style), LineRenderer::textHeight(m_clockFont));
+}
+
+void ClockRoutine::redraw(const QDateTime &now)
+{
+    Fields &fields = m_context.fields;
+    const QString caption = now.toString(QStringLiteral("hh:mm")) + u' ' + m_clockText;
+    fields.setCaption(QString::fromLatin1(key::ClockLabel), caption);
+
+    const QSize label = labelSize();
+    const int letterGapPx = fields.number(key::LetterGapPx);
+    const QSize window(std::max(1, letterGapPx * int(caption.size()) + label.width() + windowExtraWidthPx),
+                       label.height() + labelExtraHeightPx);
+
+    LineStyle style;
+    style.font = m_clockFont;
+    style.font.setPointSize(std::max(1, fields.integer(key::ClockFontSizePt)));
+    style.colour = m_clockColour;
+    style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+    style.letterGapPx = letterGapPx;
+    if (fields.number(key::OutlineWidthPx) >= 1) {
+        style.outlineWidthPx = fields.number(key::OutlineWidthPx);
+        style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+    }
+    m_clockFont = style.font;
+
+    const RenderedLine line = LineRenderer::render(caption, style, window.width());
+    QImage image(window, QImage::Format_RGB32);
+    image.fill(style.background);
+    QPainter(&image).drawImage(0, 0, line.image);
+    m_face = ClockFace{std::move(image), window};
+    emit faceChanged();
+}
+
+int ClockRoutine::reducedSizePt() const
+{
+    return m_context.fields.integer(key::FontSizePt) - m_context.fields.integer(key::ClockFontReductionPt);
+}
+
+void ClockRoutine::applyClockFont()
+{
+    QFont font = tickerfont::baseFont(m_context.fields);
+    font.setPointSize(std::max(1, reducedSizePt()));
+    m_clockColour = tickerfont::baseColour(m_context.fields);
+    m_clockFont = font;
+}
+
+void ClockRoutine::fontChosen()
+{
+    try {
+        applyClockFont();
+        m_context.fields.setText(key::ClockFontSizePt, QString::number(reducedSizePt()));
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+    }
+}
+
+void ClockRoutine::SCEdit40Change()
+{
+    try {
+        const int sizePt = reducedSizePt();
+        m_clockFont.setPointSize(std::max(1, sizePt));
+        m_context.fields.setText(key::ClockFontSizePt, QString::number(sizePt));
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+    }
+}
+
+} // namespace kadrel

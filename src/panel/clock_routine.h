@@ -1,0 +1,87 @@
+#pragma once
+
+// The once-a-second clock routine (timer Timer1): writes the time to
+// SCEditn7, makes the daily power-off check, and redraws the clock face when
+// the refresh counter has reached 59 (so once a minute, or at the next tick
+// after a redraw was requested). The face is drawn by the string's own line
+// renderer, in the clock font: the string's base font, SCEdit40 points
+// smaller, at the size SCEdit80 when drawn.
+
+#include "clock_face.h"
+#include "daily_power_off.h"
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace kadrel {
+
+struct Context;
+class PowerControl;
+class Timer;
+
+class ClockRoutine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int redrawCount = 59;
+    static constexpr int periodMs = 1000;
+
+    // Timer1 runs from here on.
+    ClockRoutine(Context &context, PowerControl &power, QObject *parent = nullptr);
+    ~ClockRoutine() override;
+
+    // One run of the routine (Timer1's tick; the panel's clock buttons call it directly).
+    void run();
+
+    const QString &clockText() const { return m_clockText; }
+    void setClockText(const QString &text) { m_clockText = text; }
+    // The panel's clock buttons: a new clock text, drawn at once.
+    void showClockText(const QString &text);
+
+    int refreshCounter() const { return m_refreshCounter; }
+    void setRefreshCounter(int counter) { m_refreshCounter = counter; }
+    void requestRedraw() { m_refreshCounter = redrawCount; }
+
+    // "hh:mm:ss" of the last run, for the panel's SCEditn7.
+    const QString &timeText() const { return m_timeText; }
+    // The measuring label Label65: its caption in the clock font.
+    QString labelCaption() const;
+    QSize labelSize() const;
+    const ClockFace &face() const { return m_face; }
+    const QFont &clockFont() const { return m_clockFont; }
+
+    // The clock font := base font reduced by SCEdit40 (at start, and after a
+    // background colour choice). Throws the conversion error of a non-numeric field.
+    void applyClockFont();
+    // After a font choice: the clock font anew, and SCEdit80 shows its size.
+    void fontChosen();
+    // Typing in SCEdit40, leaving SCEdit40 or SCEdit80: clock font size :=
+    // SCEdit18 - SCEdit40, shown in SCEdit80. A non-numeric field goes to the
+    // general error handler and nothing changes.
+    void SCEdit40Change();
+    void SCEdit40Exit() { SCEdit40Change(); }
+    void SCEdit80Exit() { SCEdit40Change(); }
+
+signals:
+    void timeWritten(const QString &timeText);
+    void faceChanged();
+
+private:
+    void redraw(const QDateTime &now);
+    int reducedSizePt() const;
+
+    Context &m_context;
+    DailyPowerOff m_powerOff;
+    std::unique_ptr<Timer> m_timer;
+    QString m_clockText = QStringLiteral("  ");
+    int m_refreshCounter = 0;
+    QString m_timeText;
+    QFont m_clockFont;
+    QColor m_clockColour;
+    ClockFace m_face;
+};
+
+} // namespace kadrel

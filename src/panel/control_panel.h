@@ -1,0 +1,93 @@
+#pragma once
+
+// The control panel TForm7's logic: the phrase list, the panel's texts and
+// "panel_lang.cfg", and every operation behind its buttons, keys and tray
+// menu. It owns no state of the running string, the clock or the dispatcher:
+// each operation calls theirs, in the order the panel has always used.
+
+#include "common/context.h"
+#include "common/fields.h"
+#include "panel_phrase_list.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace kadrel {
+
+class PanelClock;
+class PanelDispatcher;
+class PanelTicker;
+class PanelWindows;
+
+struct PanelLinks {
+    PanelTicker &ticker;
+    PanelDispatcher &dispatcher;
+    PanelClock &clock;
+    std::function<void()> exitProgram; // the program's way out: saves, closes every window, ends
+};
+
+enum class OnTopOrigin {
+    PanelButton, // SCButton11
+    TrayMenu,    // N1: shows the clock window first when it is switched on
+};
+
+class ControlPanel : public QObject {
+    Q_OBJECT
+public:
+    // Creation: reads "panel.txt"; a missing or unreadable file leaves the list empty.
+    ControlPanel(Context &context, PanelLinks links, QObject *parent = nullptr);
+    ~ControlPanel() override;
+
+    // Until a window is set (and in logic-only use), window requests do nothing.
+    void setWindows(PanelWindows *windows);
+
+    Context &context() { return m_context; }
+    PanelTicker &ticker() { return m_links.ticker; }
+    PanelDispatcher &dispatcher() { return m_links.dispatcher; }
+    // The panel's components: texts (captions, hints) and its fields' values.
+    Fields &panelFields() { return m_panelFields; }
+    PanelPhraseList &phrases() { return m_phrases; }
+    QString phrasesPath() const;
+    QString languagePath() const;
+
+    // ---- Start and end of the program
+    // After the settings are read: applies "panel_lang.cfg" when
+    // SCCheckbox28 is on, and adds the new-version phrase when "panel.txt"
+    // does not exist.
+    void startUp();
+    void applyLanguageFile();
+    // "panel.txt", then "panel_lang.cfg", each written whole. A failure shows
+    // the panel's write error and leaves the rest unwritten; returns false.
+    bool saveFiles();
+
+    // ---- Operations
+    void sendToString();                         // SCButton1
+    void sendPhrase(const QString &phrase);      // the manual phrase, pending until the next line
+    void addPhrase();                            // SCButton4, Insert in SCEdit1..SCEdit4
+    void deleteSelected();                       // SCButton6, Delete in ListBox1
+    void clockTextFromList();                    // SCButton9
+    void clockTextFromSettings();                // SCButton12
+    void setClockVisible(bool visible);          // CheckBox1
+    void stopString();                           // SCButton2
+    void continueString();                       // SCButton8
+    void restartString();                        // SCButton10, RestartTicker in full
+    void stringOnTop(OnTopOrigin origin);        // SCButton11, N1
+    void openDispatcherSettings();               // SCButton7
+    void startDispatcher();                      // SCButton43
+    void stopDispatcher();                       // SCButton44
+    void dispatcherLabelClicked();               // Label1
+    void exit();                                 // SCButton17: after the operator's OK
+
+private:
+    void mirror(const char *source, const char *panelField);
+    void clockVisibilityChanged();
+
+    Context &m_context;
+    PanelLinks m_links;
+    Fields m_panelFields;
+    PanelPhraseList m_phrases;
+    PanelWindows *m_windows;
+};
+
+} // namespace kadrel

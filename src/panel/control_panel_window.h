@@ -1,0 +1,96 @@
+#pragma once
+
+// The control panel TForm7: a small tool window over the ControlPanel logic,
+// and the tray icon the program hides into. Its texts come from the panel's
+// component table (and "panel_lang.cfg"); every click is a call of the logic.
+
+#include "panel_windows.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QSystemTrayIcon;
+
+namespace kadrel {
+
+class ControlPanel;
+class MainWindow;
+
+enum class PanelOutput { Clip, Flash, Broadcast };
+
+class ControlPanelWindow : public QWidget, public PanelWindows {
+    Q_OBJECT
+public:
+    static constexpr int clientWidthPx = 591;
+    static constexpr int clientHeightPx = 341;
+
+    ControlPanelWindow(ControlPanel &panel, MainWindow &mainWindow, QWidget *parent = nullptr);
+    ~ControlPanelWindow() override;
+
+    // The string (TForm4) and clock (Tclockfor) windows; until they are set,
+    // requests about them do nothing.
+    void setStringWindows(QWidget *stringWindow, QWidget *clockWindow);
+    // The output buttons stay disabled, with a tooltip saying so, until
+    // their output connects its start and stop operations here.
+    void connectOutput(PanelOutput output, std::function<void()> start, std::function<void()> stop);
+
+    void showPanel();       // restored, visible, in front
+    void showMainWindow();  // SCButton3, N2
+    void hideToTray();      // SCButton5, and the main window's SCButton85
+    void restoreFromTray(); // left click on the tray icon
+    void setDispatcherLabelVisible(bool visible); // "Диспетчер запущен!"
+    bool isInTray() const { return m_inTray; }
+
+    // The named components: widgets by name, tray menu items as actions.
+    QWidget *component(const QString &name) const { return m_widgets.value(name); }
+    QAction *menuItem(const QString &name) const { return m_actions.value(name); }
+    QListView *phraseView() const { return m_phraseView; }
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+
+    // PanelWindows
+    void showClockWindow() override;
+    void hideClockWindow() override;
+    void raiseClockWindow() override;
+    void raiseStringWindow() override;
+    void openDispatcherPage(int top, int left) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build();
+    QPushButton *makeButton(const char *name, void (ControlPanel::*operation)());
+    QLineEdit *makeEdit(const char *name);
+    void bindTexts(const QString &name);
+    void bindValue(const QString &name);
+    void showPhraseSelection(int row);
+
+    ControlPanel &m_panel;
+    MainWindow &m_mainWindow;
+    QPointer<QWidget> m_stringWindow;
+    QPointer<QWidget> m_clockWindow;
+    QHash<QString, QWidget *> m_widgets;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, bool> m_outputConnected; // output button name -> its output is there
+    QListView *m_phraseView = nullptr;
+    QCheckBox *m_clockBox = nullptr;
+    QLabel *m_dispatcherLabel = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    bool m_inTray = false;
+};
+
+} // namespace kadrel

@@ -1,0 +1,288 @@
+#include "ticker_window.h"
+
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/colour.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "line_renderer.h"
+#include "panel/clock_face_window.h"
+#include "panel/clock_routine.h"
+#include "panel/icon_window.h"
+#include "ticker_engine.h"
+#include "ticker_font.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kadrel {
+
+namespace {
+
+void call(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent)
+    : OutputWindow(QStringLiteral("Tiv string"), QStringLiteral("BorderOn"), QStringLiteral("BorderOff"), parent),
+      m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
+      m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer))),
+      m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
+{
+    setObjectName(QStringLiteral("TForm4"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    try {
+        setBackground(colourFromBgr(context.fields.integer(key::BackgroundColour)));
+    } catch (const Error &) {
+        // The layout reads the colour again and reports it.
+    }
+
+    m_onTopTimer->setCallback([this] { TimerStrOverTimer(); });
+    context.fields.watch(key::OnTopControl, this, [this] { applyOnTopControl(); });
+    context.fields.watch(key::OnTopPeriodSec, this, [this] { applyOnTopControl(); });
+    applyOnTopControl();
+
+    m_frameTimer->setCallback([this] { frame(); });
+    connect(this, &OutputWindow::colourKeyChanged, this, [this] { prepareStrip(); });
+}
+
+TickerWindow::~TickerWindow() = default;
+
+void TickerWindow::setEngine(TickerEngine &engine)
+{
+    m_engine = &engine;
+    connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
+    connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
+    prepareStrip();
+}
+
+void TickerWindow::setCompanions(IconWindow &icon, ClockFaceWindow &clock)
+{
+    m_icon = &icon;
+    m_clock = &clock;
+}
+
+// ---- Layout
+
+void TickerWindow::PlaceTicker()
+{
+    Fields &fields = m_context.fields;
+    call(m_hooks.hideMainWindow);
+    call(m_hooks.showPanel);
+
+    // A first height that fits the base font; every line then sets its own.
+    setTickerHeight(LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5);
+    setBackground(colourFromBgr(fields.integer(key::BackgroundColour)));
+
+    setTop(fields.integer(key::TickerTopPx));
+    setLeft(fields.integer(key::TickerLeftPx));
+    raise();
+    resize(fields.integer(key::TickerWidthPx), height());
+
+    std::optional<QColor> key;
+    if (fields.isOn(key::TickerTransparent))
+        key = background();
+    setColourKey(key);
+    if (m_clock)
+        m_clock->setColourKey(key);
+    if (m_icon)
+        m_icon->setColourKey(key);
+
+    if (m_clock) {
+        m_clock->setTop(fields.integer(key::ClockTopPx));
+        m_clock->applyLeft();
+        const QSize label = m_clockRoutine.labelSize();
+        m_clock->resize(std::max(1, label.width()), std::max(1, label.height()));
+        m_clock->setBackground(background());
+    }
+
+    showAndRaise();
+    if (m_clock && fields.isOn(key::ClockVisible))
+        m_clock->showAndRaise();
+    if (m_icon) {
+        m_icon->showAndRaise();
+        m_icon->place();
+    }
+    call(m_hooks.focusPanel);
+}
+
+void TickerWindow::setTickerHeight(int heightPx)
+{
+    resize(width(), std::max(1, heightPx));
+}
+
+void TickerWindow::moveAboveScreen()
+{
+    OutputWindow::moveAboveScreen();
+    if (m_icon)
+        m_icon->moveAboveScreen();
+    if (m_clock)
+        m_clock->moveAboveScreen();
+}
+
+void TickerWindow::returnToRows(ClockWindow clock)
+{
+    const Fields &fields = m_context.fields;
+    if (m_icon) {
+        m_icon->setTop(fields.integer(key::IconTopPx));
+        m_icon->showAndRaise();
+    }
+    if (clock == ClockWindow::Show && m_clock) {
+        m_clock->setTop(fields.integer(key::ClockTopPx));
+        m_clock->showAndRaise();
+    }
+    setTop(fields.integer(key::TickerTopPx));
+    showAndRaise();
+}
+
+void TickerWindow::selectIcon(int number)
+{
+    if (m_icon)
+        m_icon->showIcon(number);
+}
+
+void TickerWindow::colourIconLikeTicker()
+{
+    if (m_icon)
+        m_icon->setBackground(background());
+}
+
+void TickerWindow::showClockWindow()
+{
+    if (m_clock && !m_clock->isVisible())
+        m_clock->show();
+}
+
+void TickerWindow::requestClockRedraw()
+{
+    m_clockRoutine.requestRedraw();
+}
+
+void TickerWindow::showPanel()
+{
+    call(m_hooks.showPanel);
+}
+
+void TickerWindow::backgroundChosen()
+{
+    setBackground(colourFromBgr(m_context.fields.integer(key::BackgroundColour)));
+    if (colourKey())
+        setColourKey(background());
+}
+
+void TickerWindow::borderRemoved()
+{
+    Fields &fields = m_context.fields;
+    fields.setText(key::TickerTopPx, QString::number(y()));
+    fields.setText(key::TickerLeftPx, QString::number(x()));
+    fields.setText(key::TickerWidthPx, QString::number(width()));
+}
+
+// ---- On-top control
+
+void TickerWindow::applyOnTopControl()
+{
+    const Fields &fields = m_context.fields;
+    if (fields.isOn(key::OnTopControl))
+        m_onTopTimer->start(qint64(fields.number(key::OnTopPeriodSec)) * 1000);
+    else
+        m_onTopTimer->stop();
+}
+
+void TickerWindow::TimerStrOverTimer()
+{
+    if (!m_engine || !m_engine->isRunning())
+        return;
+    if (m_clock && m_context.fields.isOn(key::ClockVisible))
+        m_clock->showAndRaise();
+    showAndRaise();
+}
+
+// ---- Closing
+
+void TickerWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_engine)
+        m_engine->setRunning(false);
+    call(m_hooks.moveMainWindowToCorner);
+    if (m_clock)
+        m_clock->hide();
+    if (m_icon)
+        m_icon->hide();
+    event->accept();
+}
+
+// ---- Frames and painting
+
+void TickerWindow::prepareStrip()
+{
+    m_strip = m_engine ? forPainting(m_engine->stripImage()) : QImage();
+    m_repaintDue = true;
+    startFrames();
+}
+
+void TickerWindow::startFrames()
+{
+    if (isVisible() && !m_frameTimer->isActive())
+        m_frameTimer->start(frameIntervalMs);
+}
+
+void TickerWindow::showEvent(QShowEvent *event)
+{
+    OutputWindow::showEvent(event);
+    m_repaintDue = true;
+    startFrames();
+}
+
+void TickerWindow::hideEvent(QHideEvent *event)
+{
+    m_frameTimer->stop();
+    OutputWindow::hideEvent(event);
+}
+
+void TickerWindow::frame()
+{
+    if (!m_engine) {
+        m_frameTimer->stop();
+        return;
+    }
+    const qint64 now = m_context.clock.monotonicMs();
+    m_engine->advanceTo(now);
+    const int left = int(std::lround(m_engine->stripLeftAt(now)));
+    if (left != m_paintedLeftPx || m_repaintDue) {
+        m_repaintDue = false;
+        update();
+    }
+    if (!m_engine->isLoopActive())
+        m_frameTimer->stop();
+}
+
+void TickerWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    QRegion background = event->region();
+    if (m_engine && !m_strip.isNull()) {
+        const qint64 now = m_context.clock.monotonicMs();
+        m_paintedLeftPx = int(std::lround(m_engine->stripLeftAt(now)));
+        // The part of the strip over the window; the rest of the window is background.
+        const QRect onWindow = QRect(QPoint(m_paintedLeftPx, stripTopPx), m_strip.size()) & rect();
+        if (!onWindow.isEmpty()) {
+            painter.drawImage(onWindow.topLeft(), m_strip, onWindow.translated(-m_paintedLeftPx, -stripTopPx));
+            background -= onWindow;
+        }
+        emit stripPainted(now, m_paintedLeftPx);
+    }
+    paintBackground(painter, background);
+}
+
+} // namespace kadrel
