@@ -129,5 +129,68 @@ inline constexpr Key IconFiles[10] = {"SCEdit22", "SCEdit23", "SCEdit24", "SCEdi
 // Timers (component names, used as timer names).
 inline constexpr Key ClockTimer = "Timer1";
 inline constexpr Key OnTopTimer = "TimerStrOver";
+// Control panel, administrator access, autostart and help (main window side).
+inline constexpr Key ShowPanelButton = "SCButton22";         // "Показать панель управления " (string page)
+inline constexpr Key ShowPanelDispatcherButton = "SCButton55"; // the same on the dispatcher page
+inline constexpr Key HideToTrayButton = "SCButton85";        // "Свернуть"
+inline constexpr Key DispatcherPage = "TabSheet13";          // "Диспетчер"
+inline constexpr Key CloseSettingsPages = "SCCheckBoxpc1";   // closed access: hides SettingsPageSet
+inline constexpr Key CloseDispatcherPages = "SCCheckBoxpc2"; // hides DispatcherPageSet
+inline constexpr Key CloseFtpPages = "SCCheckBoxpc3";        // hides FtpPageSet
+inline constexpr Key CloseInternetPages = "SCCheckBoxpc5";   // hides InternetPageSet
+inline constexpr Key SettingsPageSet = "PageControl2";       // inside the tab "Настройки"
+inline constexpr Key DispatcherPageSet = "PageControl3";     // inside "ЦУП"
+inline constexpr Key FtpPageSet = "PageControl4";            // inside "FTP"
+inline constexpr Key MediaPageSet = "PageControl5";          // inside "Настройки", never closed
+inline constexpr Key InternetPageSet = "PageControl7";       // inside "Интернет"
+inline constexpr Key AdminLoginButton = "SCButton92";        // "Вход админа"
+inline constexpr Key AutostartButton = "SCButton4";          // writes the autostart entry
+inline constexpr Key HelpButton = "SCButton5";               // the support notice
+// Address of the support site in the help notice. Not a row of the table
+// yet: until it is, the built-in default of panel_support_notice.h is shown.
+inline constexpr Key SupportAddress = "SCEdit105";
+
+// The control panel TForm7's own components: keys of "panel_lang.cfg".
+namespace panel {
+inline constexpr Key DispatcherRunningLabel = "Label1";      // "Диспетчер запущен!"
+inline constexpr Key BroadcastGroup = "GroupBox2";
+inline constexpr Key BroadcastStopButton = "SCButton26";
+inline constexpr Key BroadcastStartButton = "SCButton63";
+inline constexpr Key PhraseList = "ListBox1";
+inline constexpr Key PhraseEntry = "SCEdit1";                // text the add operation appends
+inline constexpr Key ClockGroup = "GroupBox1";
+inline constexpr Key ClockSourceLabel = "Label3";            // phrase last sent to the clock
+inline constexpr Key ClockFromSettingsButton = "SCButton12";
+inline constexpr Key ClockFromListButton = "SCButton9";
+inline constexpr Key ClockVisibleBox = "CheckBox1";          // always equal to key::ClockVisible
+inline constexpr Key SendButton = "SCButton1";
+inline constexpr Key StopButton = "SCButton2";
+inline constexpr Key MainWindowButton = "SCButton3";
+inline constexpr Key HideButton = "SCButton5";
+inline constexpr Key AddButton = "SCButton4";
+inline constexpr Key DeleteButton = "SCButton6";
+inline constexpr Key ContinueButton = "SCButton8";
+inline constexpr Key OnTopButton = "SCButton11";
+inline constexpr Key RestartButton = "SCButton10";
+inline constexpr Key FlashGroup = "GroupBox3";
+inline constexpr Key FlashStopButton = "SCButton13";
+inline constexpr Key FlashStartButton = "SCButton14";
+inline constexpr Key ClipGroup = "GroupBox4";
+inline constexpr Key ClipStopButton = "SCButton15";
+inline constexpr Key ClipStartButton = "SCButton16";
+inline constexpr Key ExitButton = "SCButton17";
+inline constexpr Key CurrentTime = "SCEditn7";               // copy of the main window's key::CurrentTime
+inline constexpr Key DispatcherGroup = "GroupBox5";          // "ЦУП"
+inline constexpr Key DispatcherStartButton = "SCButton43";
+inline constexpr Key DispatcherStopButton = "SCButton44";
+inline constexpr Key DispatcherSettingsButton = "SCButton7";
+inline constexpr Key NextStart = "SCEdit2";                  // copy of key::CurrentPlanLine
+inline constexpr Key StringStopTime = "SCEdit3";             // copy of key::StringStopTime
+inline constexpr Key MediaStopTime = "SCEdit4";              // copy of key::MediaStopTime
+inline constexpr Key TrayMenu = "PopupMenu1";
+inline constexpr Key TrayOnTopItem = "N1";
+inline constexpr Key TrayPanelItem = "N3";
+inline constexpr Key TrayMainWindowItem = "N2";
+} // namespace panel
 
 } // namespace kadrel::key

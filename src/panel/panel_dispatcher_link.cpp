@@ -1,6 +1,7 @@
 #include "panel_dispatcher_link.h"
 
 #include "app/keys.h"
+#include "common/fields.h"
 #include "dispatcher/dispatcher.h"
 
 namespace kadrel {

@@ -1,0 +1,493 @@
+#include "control_panel_window.h"
+
+#include "app/keys.h"
+#include "app/main_window.h"
+#include "common/fields.h"
+#include "control_panel.h"
+#include "control_panel_texts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace kadrel {
+
+namespace {
+
+QString name(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// The panel's own window icon, also shown in the tray.
+QIcon panelIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x1f, 0x4e, 0x9c));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 5.0, size / 5.0);
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(size * 3 / 4);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// The buttons without a caption carry a picture instead.
+QStyle::StandardPixmap pictureFor(const QString &button)
+{
+    using namespace key::panel;
+    if (button == name(ClipStartButton) || button == name(FlashStartButton) || button == name(BroadcastStartButton)
+        || button == name(DispatcherStartButton))
+        return QStyle::SP_MediaPlay;
+    if (button == name(ClipStopButton) || button == name(FlashStopButton) || button == name(BroadcastStopButton)
+        || button == name(DispatcherStopButton))
+        return QStyle::SP_MediaStop;
+    if (button == name(DispatcherSettingsButton))
+        return QStyle::SP_FileDialogDetailedView;
+    if (button == name(ExitButton))
+        return QStyle::SP_DialogCloseButton;
+    if (button == name(ClockFromListButton))
+        return QStyle::SP_ArrowUp;
+    if (button == name(ClockFromSettingsButton))
+        return QStyle::SP_BrowserReload;
+    return QStyle::SP_CustomBase;
+}
+
+const char *const outputButtons[][2] = {
+    {key::panel::ClipStartButton, key::panel::ClipStopButton},
+    {key::panel::FlashStartButton, key::panel::FlashStopButton},
+    {key::panel::BroadcastStartButton, key::panel::BroadcastStopButton},
+};
+
+} // namespace
+
+ControlPanelWindow::ControlPanelWindow(ControlPanel &panel, MainWindow &mainWindow, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_panel(panel),
+      m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("TForm7"));
+    setWindowTitle(paneltext::WindowTitle);
+    setWindowIcon(panelIcon());
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    setPalette(silver);
+    setAutoFillBackground(true);
+    build();
+    setFixedSize(clientWidthPx, clientHeightPx);
+
+    Fields &texts = m_panel.panelFields();
+    connect(&texts, &Fields::textsChanged, this, &ControlPanelWindow::bindTexts);
+    connect(&texts, &Fields::changed, this, &ControlPanelWindow::bindValue);
+    m_panel.context().fields.watch(key::ClockVisible, m_clockBox, [this] {
+        m_clockBox->setChecked(m_panel.context().fields.isOn(key::ClockVisible));
+    });
+    m_panel.setWindows(this);
+}
+
+ControlPanelWindow::~ControlPanelWindow()
+{
+    m_panel.setWindows(nullptr);
+}
+
+QPushButton *ControlPanelWindow::makeButton(const char *key, void (ControlPanel::*operation)())
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(name(key));
+    button->setFocusPolicy(Qt::TabFocus);
+    const QStyle::StandardPixmap picture = pictureFor(name(key));
+    if (picture != QStyle::SP_CustomBase)
+        button->setIcon(style()->standardIcon(picture));
+    if (operation)
+        connect(button, &QPushButton::clicked, this, [this, operation] { (m_panel.*operation)(); });
+    m_widgets.insert(button->objectName(), button);
+    return button;
+}
+
+QLineEdit *ControlPanelWindow::makeEdit(const char *key)
+{
+    auto *edit = new QLineEdit(this);
+    const QString editName = name(key);
+    edit->setObjectName(editName);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, editName](const QString &typed) { m_panel.panelFields().setText(editName, typed); });
+    m_widgets.insert(editName, edit);
+    return edit;
+}
+
+void ControlPanelWindow::build()
+{
+    using namespace key::panel;
+    Fields &texts = m_panel.panelFields();
+    auto group = [this](const char *key) {
+        auto *box = new QGroupBox(this);
+        box->setObjectName(name(key));
+        m_widgets.insert(box->objectName(), box);
+        return box;
+    };
+
+    // Left: the phrase list and its buttons.
+    m_phraseView = new QListView(this);
+    m_phraseView->setObjectName(name(PhraseList));
+    m_phraseView->setModel(&m_panel.phrases());
+    m_phraseView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_phraseView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_phraseView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont listFont(QStringLiteral("Arial"));
+    listFont.setBold(true);
+    listFont.setPixelSize(13);
+    m_phraseView->setFont(listFont);
+    m_phraseView->installEventFilter(this);
+    m_widgets.insert(m_phraseView->objectName(), m_phraseView);
+    connect(m_phraseView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = m_phraseView->selectionModel()->selectedRows();
+        m_panel.phrases().select(rows.isEmpty() ? PanelPhraseList::noSelection : rows.first().row());
+    });
+    connect(&m_panel.phrases(), &PanelPhraseList::selectionChanged, this, &ControlPanelWindow::showPhraseSelection);
+
+    QLineEdit *entry = makeEdit(PhraseEntry);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(3);
+    m_dispatcherLabel = new QLabel(this);
+    m_dispatcherLabel->setObjectName(name(DispatcherRunningLabel));
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setBold(true);
+    labelFont.setPixelSize(15);
+    m_dispatcherLabel->setFont(labelFont);
+    QPalette red = m_dispatcherLabel->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_dispatcherLabel->setPalette(red);
+    m_dispatcherLabel->installEventFilter(this);
+    m_dispatcherLabel->hide();
+    m_widgets.insert(m_dispatcherLabel->objectName(), m_dispatcherLabel);
+    QLineEdit *time = makeEdit(CurrentTime);
+    time->setReadOnly(true);
+    time->setFixedWidth(70);
+    time->setAlignment(Qt::AlignCenter);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_dispatcherLabel, 1);
+    top->addWidget(time);
+    left->addLayout(top);
+    left->addWidget(m_phraseView, 1);
+    left->addWidget(entry);
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addWidget(makeButton(AddButton, &ControlPanel::addPhrase));
+    listButtons->addWidget(makeButton(DeleteButton, &ControlPanel::deleteSelected));
+    left->addLayout(listButtons);
+    left->addWidget(makeButton(SendButton, &ControlPanel::sendToString));
+
+    // Right: the running string, the clock, the outputs, the dispatcher.
+    auto *right = new QVBoxLayout;
+    right->setSpacing(3);
+    auto *stringButtons = new QGridLayout;
+    stringButtons->setSpacing(3);
+    stringButtons->addWidget(makeButton(StopButton, &ControlPanel::stopString), 0, 0);
+    stringButtons->addWidget(makeButton(ContinueButton, &ControlPanel::continueString), 0, 1);
+    stringButtons->addWidget(makeButton(RestartButton, &ControlPanel::restartString), 1, 0);
+    QPushButton *onTop = makeButton(OnTopButton, nullptr);
+    connect(onTop, &QPushButton::clicked, this, [this] { m_panel.stringOnTop(OnTopOrigin::PanelButton); });
+    stringButtons->addWidget(onTop, 1, 1);
+    right->addLayout(stringButtons);
+
+    QGroupBox *clock = group(ClockGroup);
+    auto *clockLayout = new QHBoxLayout(clock);
+    clockLayout->setContentsMargins(4, 2, 4, 2);
+    auto *source = new QLabel(clock);
+    source->setObjectName(name(ClockSourceLabel));
+    source->setMinimumWidth(60);
+    m_widgets.insert(source->objectName(), source);
+    clockLayout->addWidget(source, 1);
+    clockLayout->addWidget(makeButton(ClockFromListButton, &ControlPanel::clockTextFromList));
+    clockLayout->addWidget(makeButton(ClockFromSettingsButton, &ControlPanel::clockTextFromSettings));
+    m_clockBox = new QCheckBox(clock);
+    m_clockBox->setObjectName(name(ClockVisibleBox));
+    m_clockBox->setChecked(m_panel.context().fields.isOn(key::ClockVisible));
+    connect(m_clockBox, &QCheckBox::clicked, this, [this](bool checked) { m_panel.setClockVisible(checked); });
+    m_widgets.insert(m_clockBox->objectName(), m_clockBox);
+    clockLayout->addWidget(m_clockBox);
+    right->addWidget(clock);
+
+    auto *outputs = new QHBoxLayout;
+    const char *outputGroups[] = {ClipGroup, FlashGroup, BroadcastGroup};
+    for (int i = 0; i < 3; ++i) {
+        QGroupBox *box = group(outputGroups[i]);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(4, 2, 4, 2);
+        for (const char *key : outputButtons[i]) {
+            QPushButton *button = makeButton(key, nullptr);
+            button->setParent(box);
+            button->setEnabled(false);
+            m_outputConnected.insert(name(key), false);
+            row->addWidget(button);
+        }
+        outputs->addWidget(box);
+    }
+    right->addLayout(outputs);
+
+    QGroupBox *dispatcher = group(DispatcherGroup);
+    auto *dispatcherLayout = new QGridLayout(dispatcher);
+    dispatcherLayout->setContentsMargins(4, 2, 4, 2);
+    dispatcherLayout->setSpacing(3);
+    dispatcherLayout->addWidget(makeButton(DispatcherStartButton, &ControlPanel::startDispatcher), 0, 0);
+    dispatcherLayout->addWidget(makeButton(DispatcherStopButton, &ControlPanel::stopDispatcher), 0, 1);
+    dispatcherLayout->addWidget(makeButton(DispatcherSettingsButton, &ControlPanel::openDispatcherSettings), 0, 2);
+    QLineEdit *nextStart = makeEdit(NextStart);
+    QLineEdit *stringStop = makeEdit(StringStopTime);
+    QLineEdit *mediaStop = makeEdit(MediaStopTime);
+    for (QLineEdit *mirror : {nextStart, stringStop, mediaStop})
+        mirror->setReadOnly(true);
+    dispatcherLayout->addWidget(nextStart, 1, 0, 1, 3);
+    dispatcherLayout->addWidget(stringStop, 2, 0);
+    dispatcherLayout->addWidget(mediaStop, 2, 1, 1, 2);
+    right->addWidget(dispatcher);
+
+    auto *windowButtons = new QHBoxLayout;
+    QPushButton *mainButton = makeButton(MainWindowButton, nullptr);
+    connect(mainButton, &QPushButton::clicked, this, &ControlPanelWindow::showMainWindow);
+    QPushButton *hideButton = makeButton(HideButton, nullptr);
+    connect(hideButton, &QPushButton::clicked, this, &ControlPanelWindow::hideToTray);
+    windowButtons->addWidget(mainButton);
+    windowButtons->addWidget(hideButton);
+    windowButtons->addWidget(makeButton(ExitButton, &ControlPanel::exit));
+    right->addStretch(1);
+    right->addLayout(windowButtons);
+
+    auto *all = new QHBoxLayout(this);
+    all->setContentsMargins(6, 4, 6, 6);
+    all->addLayout(left, 1);
+    all->addLayout(right, 1);
+
+    // The tray menu PopupMenu1.
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(name(TrayMenu));
+    auto addItem = [this](const char *key, std::function<void()> operation) {
+        QAction *action = m_trayMenu->addAction(QString());
+        action->setObjectName(name(key));
+        connect(action, &QAction::triggered, this, [operation = std::move(operation)] { operation(); });
+        m_actions.insert(action->objectName(), action);
+    };
+    addItem(TrayOnTopItem, [this] { m_panel.stringOnTop(OnTopOrigin::TrayMenu); });
+    addItem(TrayPanelItem, [this] { showPanel(); });
+    addItem(TrayMainWindowItem, [this] { showMainWindow(); });
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(paneltext::TrayTip);
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            restoreFromTray();
+    });
+
+    for (const Component &c : texts.table()) {
+        bindTexts(QString::fromUtf8(c.name));
+        bindValue(QString::fromUtf8(c.name));
+    }
+}
+
+void ControlPanelWindow::bindTexts(const QString &key)
+{
+    const Fields &texts = m_panel.panelFields();
+    if (!texts.has(key))
+        return;
+    const QString caption = texts.caption(key);
+    QString hint = texts.hint(key);
+    if (QAction *action = m_actions.value(key)) {
+        action->setText(caption);
+        return;
+    }
+    QWidget *widget = m_widgets.value(key);
+    if (!widget)
+        return;
+    if (m_outputConnected.contains(key) && !m_outputConnected.value(key))
+        hint = hint.isEmpty() ? paneltext::OutputNotInstalled : hint + QStringLiteral(" (") +
+                                                                     paneltext::OutputNotInstalled + u')';
+    widget->setToolTip(hint);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        if (widget != m_clockBox)
+            button->setText(caption);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        label->setText(caption);
+    } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+        box->setTitle(caption);
+    }
+}
+
+void ControlPanelWindow::bindValue(const QString &key)
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_widgets.value(key));
+    if (!edit)
+        return;
+    const QString text = m_panel.panelFields().text(key);
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void ControlPanelWindow::showPhraseSelection(int row)
+{
+    QItemSelectionModel *selection = m_phraseView->selectionModel();
+    if (row == PanelPhraseList::noSelection) {
+        selection->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_panel.phrases().index(row);
+    if (!selection->isSelected(index))
+        selection->select(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void ControlPanelWindow::setStringWindows(QWidget *stringWindow, QWidget *clockWindow)
+{
+    m_stringWindow = stringWindow;
+    m_clockWindow = clockWindow;
+}
+
+void ControlPanelWindow::connectOutput(PanelOutput output, std::function<void()> start, std::function<void()> stop)
+{
+    const auto &keys = outputButtons[int(output)];
+    std::function<void()> operations[] = {std::move(start), std::move(stop)};
+    for (int i = 0; i < 2; ++i) {
+        auto *button = qobject_cast<QPushButton *>(m_widgets.value(name(keys[i])));
+        if (!button || !operations[i])
+            continue;
+        connect(button, &QPushButton::clicked, this, [operation = operations[i]] { operation(); });
+        button->setEnabled(true);
+        m_outputConnected.insert(button->objectName(), true);
+        bindTexts(button->objectName());
+    }
+}
+
+// ---- Showing and hiding
+
+void ControlPanelWindow::showPanel()
+{
+    showNormal();
+    raise();
+}
+
+void ControlPanelWindow::showMainWindow()
+{
+    m_mainWindow.showNormal();
+    m_mainWindow.raise();
+    m_mainWindow.activateWindow();
+}
+
+void ControlPanelWindow::hideToTray()
+{
+    // Without a notification area there is nothing to come back from: the
+    // two windows are minimised instead, so the operator can always return.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        m_mainWindow.showMinimized();
+        return;
+    }
+    hide();
+    m_mainWindow.hide();
+    m_tray->show();
+    m_inTray = true;
+}
+
+void ControlPanelWindow::restoreFromTray()
+{
+    m_tray->hide();
+    m_inTray = false;
+    showPanel();
+    activateWindow();
+    m_mainWindow.showNormal();
+}
+
+void ControlPanelWindow::setDispatcherLabelVisible(bool visible)
+{
+    m_dispatcherLabel->setVisible(visible);
+}
+
+// ---- PanelWindows
+
+void ControlPanelWindow::showClockWindow()
+{
+    if (m_clockWindow)
+        m_clockWindow->show();
+}
+
+void ControlPanelWindow::hideClockWindow()
+{
+    if (m_clockWindow)
+        m_clockWindow->hide();
+}
+
+void ControlPanelWindow::raiseClockWindow()
+{
+    if (!m_clockWindow)
+        return;
+    m_clockWindow->show();
+    m_clockWindow->raise();
+}
+
+void ControlPanelWindow::raiseStringWindow()
+{
+    if (!m_stringWindow)
+        return;
+    m_stringWindow->show();
+    m_stringWindow->raise();
+}
+
+void ControlPanelWindow::openDispatcherPage(int top, int left)
+{
+    m_mainWindow.move(left, top);
+    m_mainWindow.showNormal();
+    m_mainWindow.lower();
+    m_mainWindow.showPage(name(key::DispatcherPage));
+}
+
+// ---- Events
+
+bool ControlPanelWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int pressed = static_cast<QKeyEvent *>(event)->key();
+        if (pressed == Qt::Key_Insert && qobject_cast<QLineEdit *>(watched)
+            && watched != m_widgets.value(name(key::panel::CurrentTime))) {
+            m_panel.addPhrase();
+            return true;
+        }
+        if (pressed == Qt::Key_Delete && watched == m_phraseView) {
+            m_panel.deleteSelected();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_dispatcherLabel) {
+        m_panel.dispatcherLabelClicked();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// The panel has no close button; it closes with the program.
+void ControlPanelWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+} // namespace kadrel
