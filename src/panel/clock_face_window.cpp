@@ -34,7 +34,7 @@ void ClockFaceWindow::takeFace()
 
 void ClockFaceWindow::applyLeft()
 {
-    setLeft(m_context.fields.integer(key::ClockLeftFromTickerPx) + m_ticker.x());
+    setLeft(m_context.fields.integer(key::ClockLeftFromTickerPx) + m_ticker.geometry().x());
 }
 
 void ClockFaceWindow::showEvent(QShowEvent *event)
@@ -62,8 +62,8 @@ void ClockFaceWindow::paintEvent(QPaintEvent *event)
 void ClockFaceWindow::borderRemoved()
 {
     Fields &fields = m_context.fields;
-    fields.setText(key::ClockTopPx, QString::number(y()));
-    fields.setText(key::ClockLeftFromTickerPx, QString::number(x() - m_ticker.x()));
+    fields.setText(key::ClockTopPx, QString::number(geometry().y()));
+    fields.setText(key::ClockLeftFromTickerPx, QString::number(geometry().x() - m_ticker.geometry().x()));
 }
 
 } // namespace kadrel

@@ -72,7 +72,7 @@ void IconWindow::applyGeometry()
 {
     const Fields &fields = m_context.fields;
     setTop(fields.integer(key::IconTopPx));
-    setLeft(fields.integer(key::IconLeftFromTickerPx) + m_ticker.x());
+    setLeft(fields.integer(key::IconLeftFromTickerPx) + m_ticker.geometry().x());
     resize(fields.integer(key::IconWidthPx), height());
     resize(width(), fields.integer(key::IconHeightPx));
 }
@@ -126,8 +126,8 @@ void IconWindow::paintEvent(QPaintEvent *event)
 void IconWindow::borderRemoved()
 {
     Fields &fields = m_context.fields;
-    fields.setText(key::IconTopPx, QString::number(y()));
-    fields.setText(key::IconLeftFromTickerPx, QString::number(x() - m_ticker.x()));
+    fields.setText(key::IconTopPx, QString::number(geometry().y()));
+    fields.setText(key::IconLeftFromTickerPx, QString::number(geometry().x() - m_ticker.geometry().x()));
     fields.setText(key::IconHeightPx, QString::number(height()));
     fields.setText(key::IconWidthPx, QString::number(width()));
 }

@@ -63,7 +63,7 @@ void OutputWindow::setColourKey(std::optional<QColor> key)
 
 void OutputWindow::moveAboveScreen()
 {
-    move(x(), -height() - aboveScreenMarginPx);
+    setTop(-height() - aboveScreenMarginPx);
 }
 
 void OutputWindow::showAndRaise()

@@ -38,8 +38,9 @@ public:
     // The key is in force: pixels of that colour are painted transparent.
     bool isKeyed() const { return m_key.has_value() && m_compositing; }
 
-    void setTop(int topPx) { move(x(), topPx); }
-    void setLeft(int leftPx) { move(leftPx, y()); }
+    // Places the client area (the whole window while borderless) at desktop coordinates.
+    void setTop(int topPx) { setGeometry(geometry().x(), topPx, width(), height()); }
+    void setLeft(int leftPx) { setGeometry(leftPx, geometry().y(), width(), height()); }
     // top := -(height) - 200; nothing else changes.
     void moveAboveScreen();
     // Visible and in front of the other windows (without taking the focus).

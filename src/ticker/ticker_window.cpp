@@ -182,8 +182,8 @@ void TickerWindow::backgroundChosen()
 void TickerWindow::borderRemoved()
 {
     Fields &fields = m_context.fields;
-    fields.setText(key::TickerTopPx, QString::number(y()));
-    fields.setText(key::TickerLeftPx, QString::number(x()));
+    fields.setText(key::TickerTopPx, QString::number(geometry().y()));
+    fields.setText(key::TickerLeftPx, QString::number(geometry().x()));
     fields.setText(key::TickerWidthPx, QString::number(width()));
 }
 

@@ -1,0 +1,53 @@
+#include "panel/clock_face_window.h"
+
+#include "app/keys.h"
+#include "common/colour.h"
+#include "panel/clock_routine.h"
+#include "panel_fixture.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+
+TEST(ClockFaceWindow, TakesEachFacesSizeAndShowsItThreePixelsDown)
+{
+    test::PanelFixture f;
+    ClockRoutine routine(f.context, f.power);
+    QWidget ticker;
+    ticker.move(600, 400);
+    ClockFaceWindow window(f.context, routine, ticker);
+    const QColor background = colourFromBgr(f.fields.integer(key::BackgroundColour));
+    window.setBackground(background);
+    window.show();
+    EXPECT_EQ(window.x(), 610); // SCEdit17 + the ticker's left
+
+    routine.showClockText(QStringLiteral("Время "));
+    EXPECT_EQ(window.size(), routine.face().windowSize);
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage &face = routine.face().image;
+    int compared = 0;
+    for (int y = 0; y + ClockFaceWindow::faceTopPx < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); x += 3, ++compared)
+            ASSERT_EQ(shown.pixel(x, y + ClockFaceWindow::faceTopPx), face.pixel(x, y)) << x << "," << y;
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(shown.pixelColor(5, 1), background);
+}
+
+TEST(ClockFaceWindow, BorderOffStoresTopAndLeftRelativeToTheTicker)
+{
+    test::PanelFixture f;
+    ClockRoutine routine(f.context, f.power);
+    QWidget ticker;
+    ticker.move(600, 400);
+    ClockFaceWindow window(f.context, routine, ticker);
+    window.show();
+    window.setBorder(Border::On);
+    window.move(700, 35);
+    window.popupMenu()->actions()[1]->trigger();
+    const QPoint stored = window.geometry().topLeft();
+    EXPECT_LE((stored - QPoint(700, 35)).manhattanLength(), 20);
+    EXPECT_EQ(f.fields.text(key::ClockTopPx), QString::number(stored.y()));
+    EXPECT_EQ(f.fields.text(key::ClockLeftFromTickerPx), QString::number(stored.x() - 600));
+}

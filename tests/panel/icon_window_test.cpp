@@ -1,0 +1,127 @@
+#include "panel/icon_window.h"
+
+#include "app/keys.h"
+#include "panel/icon_slots.h"
+#include "panel_fixture.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+
+namespace {
+
+class IconWindowTest : public testing::Test {
+protected:
+    IconWindowTest()
+    {
+        ticker.move(100, 500);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.setPixelColor(0, 0, keyColour);
+        const QString path = f.folder.file("red.bmp");
+        EXPECT_TRUE(picture.save(path, "BMP"));
+        f.fields.setText(key::IconFiles[3], path);
+        f.fields.setText(key::IconFiles[7], f.folder.file("clip.avi"));
+        icons.loadAll();
+    }
+
+    QImage shown() { return window.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+    const QColor keyColour = QColor(0, 0, 255);
+    test::PanelFixture f;
+    IconSlots icons{f.fields};
+    QWidget ticker;
+    IconWindow window{f.context, icons, ticker};
+};
+
+} // namespace
+
+TEST_F(IconWindowTest, ShowsTheStretchedPictureAnimationsAsAnEmptyWindowAndHidesForTen)
+{
+    window.showIcon(3);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isPictureShown());
+    // The show event placed it: top SCEdit27, left SCEdit28 + the ticker's left, 64 x 64.
+    EXPECT_EQ(window.geometry(), QRect(120, 2000, 64, 64));
+    const QImage picture = shown();
+    EXPECT_EQ(picture.pixelColor(0, 0), keyColour); // 4 x 4 stretched: the first 16 x 16 pixels
+    EXPECT_EQ(picture.pixelColor(15, 15), keyColour);
+    EXPECT_EQ(picture.pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(63, 63), QColor(Qt::red));
+
+    window.showIcon(7);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isPictureShown());
+    EXPECT_EQ(window.shownIcon(), 7);
+
+    window.showIcon(42);
+    EXPECT_EQ(window.shownIcon(), 7);
+    EXPECT_TRUE(window.isVisible());
+
+    window.showIcon(10);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(IconWindowTest, AnIconWithoutAFileShowsTheWindowColourAndTheKeyCutsPictureAndBackground)
+{
+    window.setBackground(QColor(Qt::white));
+    window.showIcon(5);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(shown().pixelColor(30, 30), QColor(Qt::white));
+
+    window.setBackground(keyColour);
+    window.setColourKey(keyColour);
+    EXPECT_TRUE(window.isKeyed());
+    EXPECT_EQ(shown().pixelColor(30, 30).alpha(), 0);
+    window.showIcon(3);
+    const QImage picture = shown();
+    EXPECT_EQ(picture.pixelColor(5, 5).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(40, 40), QColor(Qt::red));
+}
+
+TEST_F(IconWindowTest, TheLayoutReportsABadGeometryFieldAndKeepsTheRemainingValues)
+{
+    window.setGeometry(1, 2, 30, 40);
+    f.fields.setText(key::IconWidthPx, QStringLiteral("6x"));
+    window.place();
+    ASSERT_EQ(f.notifier.messages.size(), 1u);
+    EXPECT_EQ(f.notifier.messages[0], QStringLiteral("Некорректно заданы параметры иконки"));
+    EXPECT_EQ(window.geometry(), QRect(120, 2000, 30, 40));
+
+    // The show event reports the conversion error itself.
+    window.showIcon(3);
+    ASSERT_EQ(f.notifier.errors.size(), 1u);
+    EXPECT_EQ(f.notifier.errors[0], QStringLiteral("'6x' is not a valid integer value"));
+}
+
+TEST_F(IconWindowTest, BorderOffStoresThePlaceRelativeToTheTicker)
+{
+    window.showIcon(3);
+    ASSERT_EQ(window.popupMenu()->actions().size(), 2);
+    EXPECT_EQ(window.popupMenu()->actions()[0]->objectName(), QStringLiteral("N1"));
+    EXPECT_EQ(window.popupMenu()->actions()[0]->text(), QStringLiteral("Включить бордер"));
+    EXPECT_EQ(window.popupMenu()->actions()[1]->text(), QStringLiteral("Отключить бордер"));
+    window.popupMenu()->actions()[0]->trigger();
+    EXPECT_EQ(window.border(), Border::On);
+    EXPECT_TRUE(window.isVisible());
+    window.setGeometry(300, 250, 80, 70); // the operator drags and resizes it
+    window.popupMenu()->actions()[1]->trigger();
+    EXPECT_EQ(window.border(), Border::Off);
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    // The window keeps its outer place when the frame goes (where a frame was, it may shift by the
+    // frame's width); the place stored is where the borderless window now stands.
+    const QRect stored = window.geometry();
+    EXPECT_LE((stored.topLeft() - QPoint(300, 250)).manhattanLength(), 20);
+    EXPECT_EQ(f.fields.text(key::IconTopPx), QString::number(stored.y()));
+    EXPECT_EQ(f.fields.text(key::IconLeftFromTickerPx), QString::number(stored.x() - 100));
+    EXPECT_EQ(f.fields.text(key::IconHeightPx), QStringLiteral("70"));
+    EXPECT_EQ(f.fields.text(key::IconWidthPx), QStringLiteral("80"));
+
+    // Moving the ticker later moves the icon with it.
+    ticker.move(400, 500);
+    window.hide();
+    window.showIcon(3);
+    EXPECT_EQ(window.geometry(), stored.translated(300, 0));
+}
