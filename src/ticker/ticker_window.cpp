@@ -39,7 +39,6 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
       m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
 {
     setObjectName(QStringLiteral("TForm4"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
     try {
         setBackground(colourFromBgr(context.fields.integer(key::BackgroundColour)));
     } catch (const Error &) {
@@ -62,6 +61,7 @@ void TickerWindow::setEngine(TickerEngine &engine)
     m_engine = &engine;
     connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
     connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
+    connect(&engine, &TickerEngine::loopActiveChanged, this, [this] { startFrames(); });
     prepareStrip();
 }
 

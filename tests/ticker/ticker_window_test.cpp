@@ -1,0 +1,207 @@
+#include "ticker_windows_fixture.h"
+
+#include "common/colour.h"
+#include "common/error.h"
+#include "ticker/line_renderer.h"
+#include "ticker/ticker_font.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+
+namespace {
+
+class TickerWindowTest : public testing::Test, protected test::TickerWindows {
+protected:
+    QImage shown() { return ticker.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    QColor backgroundColour() const { return colourFromBgr(fields.integer(key::BackgroundColour)); }
+};
+
+} // namespace
+
+TEST_F(TickerWindowTest, PlaceTickerLaysOutTheThreeWindowsFromTheFields)
+{
+    ticker.PlaceTicker();
+    EXPECT_EQ(hooks, (QStringList{"hideMainWindow", "showPanel", "focusPanel"}));
+    const int baseHeight = LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5;
+    EXPECT_EQ(ticker.geometry(), QRect(600, 400, 400, baseHeight));
+    EXPECT_EQ(ticker.background(), backgroundColour());
+    EXPECT_EQ(ticker.windowTitle(), QStringLiteral("Tiv string"));
+    EXPECT_TRUE(ticker.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(ticker.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(ticker.testAttribute(Qt::WA_ShowWithoutActivating));
+
+    EXPECT_EQ(icon.geometry(), QRect(620, 2000, 64, 64)); // SCEdit28 + ticker left; SCEdit27; SCEdit30 x SCEdit29
+    EXPECT_EQ(clockWindow.geometry().topLeft(), QPoint(610, 20));
+    const QSize label = clockRoutine.labelSize();
+    EXPECT_EQ(clockWindow.height(), label.height());
+    EXPECT_EQ(clockWindow.background(), backgroundColour());
+    for (OutputWindow *window : std::initializer_list<OutputWindow *>{&ticker, &icon, &clockWindow}) {
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        ASSERT_TRUE(window->colourKey()) << window->objectName().toStdString();
+        EXPECT_EQ(*window->colourKey(), backgroundColour());
+    }
+
+    // Transparency off, clock box unticked: no keys, no clock window.
+    fields.setOn(key::TickerTransparent, false);
+    fields.setOn(key::ClockVisible, false);
+    clockWindow.hide();
+    ticker.PlaceTicker();
+    EXPECT_FALSE(clockWindow.isVisible());
+    EXPECT_FALSE(ticker.colourKey());
+    EXPECT_FALSE(icon.colourKey());
+}
+
+TEST_F(TickerWindowTest, ABadIconFieldIsReportedAndTheLayoutGoesOn)
+{
+    fields.setText(key::IconHeightPx, QStringLiteral("6 4"));
+    ticker.PlaceTicker();
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0], QStringLiteral("Некорректно заданы параметры иконки"));
+    EXPECT_EQ(icon.geometry().topLeft(), QPoint(620, 2000));
+    EXPECT_EQ(icon.width(), 64);
+    EXPECT_EQ(hooks.last(), QStringLiteral("focusPanel"));
+}
+
+TEST_F(TickerWindowTest, ABadTickerFieldFailsTheLayoutAtThatPoint)
+{
+    fields.setText(key::TickerLeftPx, QStringLiteral("x"));
+    try {
+        ticker.PlaceTicker();
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.text(), QStringLiteral("'x' is not a valid integer value"));
+    }
+    EXPECT_EQ(ticker.geometry().y(), 400);
+    EXPECT_FALSE(ticker.isVisible());
+    EXPECT_FALSE(hooks.contains(QStringLiteral("focusPanel")));
+}
+
+TEST_F(TickerWindowTest, BorderOffStoresThePlaceForTheNextLayout)
+{
+    ticker.PlaceTicker();
+    ticker.popupMenu()->actions()[0]->trigger();
+    EXPECT_EQ(ticker.border(), Border::On);
+    ticker.setGeometry(50, 700, 1200, ticker.height()); // the operator drags and resizes it
+    ticker.popupMenu()->actions()[1]->trigger();
+    EXPECT_EQ(ticker.border(), Border::Off);
+    const QRect stored = ticker.geometry();
+    EXPECT_EQ(fields.text(key::TickerTopPx), QString::number(stored.y()));
+    EXPECT_EQ(fields.text(key::TickerLeftPx), QString::number(stored.x()));
+    EXPECT_EQ(fields.text(key::TickerWidthPx), QStringLiteral("1200"));
+
+    ticker.setGeometry(0, 0, 10, 10);
+    ticker.PlaceTicker();
+    EXPECT_EQ(ticker.geometry().topLeft(), stored.topLeft());
+    EXPECT_EQ(ticker.width(), 1200);
+    EXPECT_EQ(icon.geometry().x(), stored.x() + 20);
+}
+
+TEST_F(TickerWindowTest, TimerStrOverFollowsItsFieldsAndActsOnlyWhileTheStringRuns)
+{
+    fields.setOn(key::OnTopControl, true);
+    fields.setNumber(key::OnTopPeriodSec, 20);
+
+    // Stopped: the ticks leave every window alone.
+    clock.advance(40 * 1000);
+    EXPECT_FALSE(ticker.isVisible());
+    EXPECT_FALSE(clockWindow.isVisible());
+
+    engine.StartTicker();
+    clockWindow.hide();
+    ticker.hide();
+    clock.advance(19 * 1000);
+    EXPECT_FALSE(ticker.isVisible());
+    clock.advance(1000);
+    EXPECT_TRUE(ticker.isVisible());
+    EXPECT_TRUE(clockWindow.isVisible());
+
+    // Switched off at once.
+    fields.setOn(key::OnTopControl, false);
+    ticker.hide();
+    clock.advance(60 * 1000);
+    EXPECT_FALSE(ticker.isVisible());
+}
+
+TEST_F(TickerWindowTest, StopMovesTheThreeWindowsAboveTheScreenAndContinueBringsThemBack)
+{
+    engine.StartTicker();
+    clock.advance(100);
+    engine.StopTicker();
+    EXPECT_EQ(ticker.geometry().y(), -ticker.height() - 200);
+    EXPECT_EQ(icon.geometry().y(), -icon.height() - 200);
+    EXPECT_EQ(clockWindow.geometry().y(), -clockWindow.height() - 200);
+    EXPECT_EQ(ticker.geometry().x(), 600);
+
+    engine.ContinueTicker();
+    EXPECT_EQ(ticker.geometry().y(), 400);
+    EXPECT_EQ(icon.geometry().y(), 2000);
+    EXPECT_EQ(clockWindow.geometry().y(), 20);
+    EXPECT_TRUE(engine.isRunning());
+}
+
+TEST_F(TickerWindowTest, ClosingStopsTheStringMovesTheMainWindowAndHidesTheCompanions)
+{
+    engine.StartTicker();
+    clock.advance(100);
+    ASSERT_TRUE(icon.isVisible() || clockWindow.isVisible());
+    hooks.clear();
+    ticker.close();
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_EQ(hooks, QStringList{"moveMainWindowToCorner"});
+    EXPECT_FALSE(icon.isVisible());
+    EXPECT_FALSE(clockWindow.isVisible());
+    clock.advance(100);
+    EXPECT_FALSE(engine.isLoopActive());
+
+    // Starting again restores the window at its place.
+    engine.StartTicker();
+    EXPECT_TRUE(ticker.isVisible());
+    EXPECT_EQ(ticker.geometry().topLeft(), QPoint(600, 400));
+}
+
+TEST_F(TickerWindowTest, PaintsTheLineAtTheEnginesPositionWithTheBackgroundKeyedOut)
+{
+    engine.StartTicker();
+    clock.advance(301); // 150 px of travel from the right edge
+    const QImage strip = engine.stripImage();
+    ASSERT_FALSE(strip.isNull());
+    const QImage picture = shown();
+    const int left = ticker.paintedLeftPx();
+    EXPECT_NEAR(left, 400 - 150, 1);
+    EXPECT_EQ(left, int(std::lround(engine.stripLeftAt(clock.monotonicMs()))));
+
+    const QColor font = colourFromBgr(fields.integer(key::FontColour));
+    int letterPixels = 0, keyedPixels = 0;
+    for (int y = 0; y + TickerView::stripTopPx < picture.height(); ++y) {
+        for (int x = 0; x < strip.width() && left + x < picture.width(); ++x) {
+            const QColor source = strip.pixelColor(x, y);
+            const QColor painted = picture.pixelColor(left + x, y + TickerView::stripTopPx);
+            if (source == font) {
+                ++letterPixels;
+                ASSERT_EQ(painted, font) << x << "," << y;
+            } else if (source == backgroundColour()) {
+                ++keyedPixels;
+                ASSERT_EQ(painted.alpha(), 0) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(letterPixels, 50);
+    EXPECT_GT(keyedPixels, 50);
+    EXPECT_EQ(picture.pixelColor(left - 5, 10).alpha(), 0); // the window left of the line
+    EXPECT_EQ(picture.pixelColor(left + 5, 0).alpha(), 0);  // the 2 px above the strip
+}
+
+TEST_F(TickerWindowTest, WithoutTransparencyTheBackgroundIsPaintedOpaque)
+{
+    fields.setOn(key::TickerTransparent, false);
+    engine.StartTicker();
+    clock.advance(301);
+    const QImage picture = shown();
+    const int left = ticker.paintedLeftPx();
+    EXPECT_EQ(picture.pixelColor(left - 5, 10), backgroundColour());
+    EXPECT_EQ(picture.pixelColor(left + 5, 0), backgroundColour());
+    EXPECT_EQ(picture.pixelColor(left, 2 + engine.stripHeightPx() / 2).alpha(), 255);
+}
