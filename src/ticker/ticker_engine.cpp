@@ -345,10 +345,10 @@ void TickerEngine::applyTariff()
     if (effects.slowDown)
         m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
     if (effects.font) {
-        QFont font = m_drawingFont;
-        font.setFamily(fields.text(key::TemporaryFontName));
+        // The temporary font keeps the base font's style; only its name and size change.
+        QFont font(fields.text(key::TemporaryFontName));
         font.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
-        m_drawingFont = font;
+        m_drawingFont = tickerfont::withStyle(font, fields.integer(key::FontStyle));
     }
     // What the tariff does not change returns to the base, so nothing carries over from the line before.
     if (!effects.colour)

@@ -453,6 +453,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TariffTest,
                                          TariffCase{"2 ", "20", false, false, false, false},
                                          TariffCase{"", "", false, false, false, false}));
 
+TEST_F(EngineTest, TheTemporaryFontKeepsTheBaseStyle)
+{
+    fields.setText(key::FontStyle, QStringLiteral("3"));
+    setBlock(lines({"1x"}), lines({"1"}), lines({"6"}));
+    engine.StartTicker();
+    EXPECT_EQ(engine.drawingFont().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(engine.drawingFont().pointSize(), 30);
+    EXPECT_EQ(tickerfont::styleNumber(engine.drawingFont()), 3);
+}
+
 TEST_F(EngineTest, LinesBeyondAShortTariffListHaveTariffZero)
 {
     setBlock(lines({"1x", "2y"}), lines({"1", "2"}), lines({"9"}));
