@@ -1,2 +1,7 @@
 # The ticker window TForm4 with its icon and clock windows.
 kadrel_add_test(ticker_window_tests SOURCES ticker_window_test.cpp LIBS kadrel_ticker_windows)
+if(NOT TARGET PkgConfig::XCB)
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+endif()
+kadrel_add_test(ticker_window_xvfb_tests SOURCES ticker_window_xvfb_test.cpp
+    LIBS kadrel_ticker_windows PkgConfig::XCB XVFB)

@@ -1,0 +1,195 @@
+// The ticker window on a real X server (xvfb-run): where it really stands,
+// that it leaves the input focus alone, and the colour key over a coloured
+// desktop, with and without a compositing manager (xcompmgr, started here).
+
+#include "ticker_windows_fixture.h"
+
+#include "common/colour.h"
+#include "panel/colour_key.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace kadrel;
+
+namespace {
+
+// Lets the event loop run (X events, repaints) until done() or the timeout.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// The window's place as the X server has it, in root coordinates.
+QRect serverGeometry(const QWidget &window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    const auto id = xcb_window_t(window.winId());
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (!geometry)
+        return {};
+    xcb_translate_coordinates_reply_t *root =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr);
+    QRect rect;
+    if (root)
+        rect = QRect(root->dst_x, root->dst_y, geometry->width, geometry->height);
+    std::free(root);
+    std::free(geometry);
+    return rect;
+}
+
+QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+const QColor desktopColour(0, 0, 255);
+
+class TickerOnXServer : public testing::Test, protected test::TickerWindows {
+protected:
+    TickerOnXServer()
+    {
+        fields.setText(key::TickerTopPx, QStringLiteral("300"));
+        fields.setText(key::TickerLeftPx, QStringLiteral("100"));
+        fields.setText(key::TickerWidthPx, QStringLiteral("800"));
+        fields.setText(key::FontSizePt, QStringLiteral("40"));
+        fields.setText(key::FontStyle, QStringLiteral("1"));
+        desktop.setWindowFlags(Qt::FramelessWindowHint);
+        desktop.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, desktopColour);
+        desktop.setPalette(palette);
+        desktop.setGeometry(0, 0, 1920, 1080);
+        desktop.show();
+        EXPECT_TRUE(waitFor([this] { return serverGeometry(desktop) == QRect(0, 0, 1920, 1080); }));
+    }
+
+    // Runs the string until the line stands at about 200 px in the window, then paints it.
+    void scrollIntoView()
+    {
+        engine.StartTicker();
+        clock.advance(1201); // 600 px from the right edge of the 800 px window
+        bool painted = false;
+        const auto connection = QObject::connect(&ticker, &TickerWindow::stripPainted, [&] { painted = true; });
+        ticker.update();
+        EXPECT_TRUE(waitFor([&] { return painted; }));
+        QObject::disconnect(connection);
+    }
+
+    QWidget desktop;
+};
+
+} // namespace
+
+TEST_F(TickerOnXServer, StandsWhereTheFieldsSayAndLeavesTheFocusAlone)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QWidget operatorWindow;
+    operatorWindow.setGeometry(1200, 600, 300, 200);
+    operatorWindow.show();
+    operatorWindow.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &operatorWindow; }));
+
+    ticker.PlaceTicker();
+    const int heightPx = ticker.height();
+    EXPECT_TRUE(waitFor([&] { return serverGeometry(ticker) == QRect(100, 300, 800, heightPx); }))
+        << "X server has the ticker at " << serverGeometry(ticker).x() << "," << serverGeometry(ticker).y();
+    EXPECT_TRUE(waitFor([&] { return serverGeometry(clockWindow).topLeft() == QPoint(110, 20); }));
+    EXPECT_TRUE(waitFor([&] { return serverGeometry(icon) == QRect(120, 2000, 64, 64); }));
+
+    fields.setOn(key::OnTopControl, true);
+    fields.setNumber(key::OnTopPeriodSec, 5);
+    engine.StartTicker();
+    clock.advance(5000); // TimerStrOver brings the windows to the front
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(QApplication::activeWindow(), &operatorWindow);
+
+    engine.StopTicker();
+    EXPECT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, -heightPx - 200); }));
+}
+
+TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
+{
+    ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
+    scrollIntoView();
+    EXPECT_FALSE(ticker.isKeyed());
+    const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
+    // Left of the line, inside the window: the window's own background.
+    EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
+}
+
+TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
+{
+    QProcess compositor;
+    const auto stopCompositor = qScopeGuard([&] {
+        compositor.terminate();
+        compositor.waitForFinished();
+    });
+    compositor.start(QStringLiteral("xcompmgr"), QStringList{});
+    ASSERT_TRUE(compositor.waitForStarted()) << "xcompmgr is not installed";
+    ASSERT_TRUE(waitFor([] { return compositingAvailable(); })) << "xcompmgr did not take the display";
+
+    scrollIntoView();
+    ASSERT_TRUE(ticker.isKeyed());
+    const int left = ticker.paintedLeftPx();
+    ASSERT_GT(left, 100);
+    ASSERT_LT(left, 300);
+
+    // Sample the prepared line: letter pixels (font colour) and background pixels (the key).
+    const QImage strip = engine.stripImage();
+    const QColor font = colourFromBgr(fields.integer(key::FontColour));
+    const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
+    std::vector<QPoint> letters, gaps;
+    for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2) {
+        for (int x = 0; x < strip.width() && left + x < ticker.width(); x += 2) {
+            const QColor c = strip.pixelColor(x, y);
+            const QPoint onScreen(100 + left + x, 300 + TickerView::stripTopPx + y);
+            if (c == font)
+                letters.push_back(onScreen);
+            else if (c == background)
+                gaps.push_back(onScreen);
+        }
+    }
+    ASSERT_GT(letters.size(), 100u);
+    ASSERT_GT(gaps.size(), 100u);
+
+    QImage shot;
+    const bool composed = waitFor([&] {
+        shot = screenshot();
+        return shot.pixelColor(letters.front()) == font && shot.pixelColor(gaps.front()) == desktopColour;
+    });
+    EXPECT_TRUE(composed) << "letter pixel " << qPrintable(shot.pixelColor(letters.front()).name())
+                          << ", background pixel " << qPrintable(shot.pixelColor(gaps.front()).name());
+    int wrongLetters = 0, wrongGaps = 0;
+    for (const QPoint &p : letters)
+        wrongLetters += shot.pixelColor(p) != font;
+    for (const QPoint &p : gaps)
+        wrongGaps += shot.pixelColor(p) != desktopColour;
+    EXPECT_EQ(wrongLetters, 0) << "of " << letters.size();
+    EXPECT_EQ(wrongGaps, 0) << "of " << gaps.size();
+    // The window's area beside the line shows the desktop too.
+    EXPECT_EQ(shot.pixelColor(100 + 20, 300 + 10), desktopColour);
+}
