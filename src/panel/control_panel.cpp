@@ -40,10 +40,13 @@ ControlPanel::ControlPanel(Context &context, PanelLinks links, QObject *parent)
     : QObject(parent), m_context(context), m_links(std::move(links)), m_panelFields(controlPanelTable()),
       m_windows(&noWindows)
 {
-    try {
-        m_phrases.load(phrasesPath());
-    } catch (const Error &e) {
-        qCInfo(panelLog).noquote() << "no phrases read:" << e.text();
+    // No file is the first start: the list stays empty without a word.
+    if (QFileInfo::exists(phrasesPath())) {
+        try {
+            m_phrases.load(phrasesPath());
+        } catch (const Error &e) {
+            qCWarning(panelLog).noquote() << "phrases not read:" << e.text();
+        }
     }
 
     mirror(key::CurrentPlanLine, key::panel::NextStart);

@@ -264,6 +264,8 @@ void ControlPanelWindow::build()
     dispatcherLayout->addWidget(nextStart, 1, 0, 1, 3);
     dispatcherLayout->addWidget(stringStop, 2, 0);
     dispatcherLayout->addWidget(mediaStop, 2, 1, 1, 2);
+    for (int column = 0; column < 3; ++column)
+        dispatcherLayout->setColumnStretch(column, 1);
     right->addWidget(dispatcher);
 
     auto *windowButtons = new QHBoxLayout;
