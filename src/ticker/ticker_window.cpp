@@ -172,6 +172,20 @@ void TickerWindow::showPanel()
     call(m_hooks.showPanel);
 }
 
+void TickerWindow::applySettings()
+{
+    const Fields &fields = m_context.fields;
+    resize(fields.integer(key::TickerWidthPx), height());
+    if (m_clock)
+        m_clock->applyLeft();
+    if (m_icon) {
+        m_icon->setLeft(fields.integer(key::IconLeftFromTickerPx) + geometry().x());
+        m_icon->setTop(fields.integer(key::IconTopPx));
+    }
+    if (m_clock)
+        m_clock->setTop(fields.integer(key::ClockTopPx));
+}
+
 void TickerWindow::backgroundChosen()
 {
     setBackground(colourFromBgr(m_context.fields.integer(key::BackgroundColour)));

@@ -61,6 +61,11 @@ public:
     void requestClockRedraw() override;
     void showPanel() override;
 
+    // Applying the settings at start: width := SCEdit77; the clock window's
+    // left := SCEdit17 + ticker left; the icon window's left := SCEdit28 +
+    // ticker left and top := SCEdit27; the clock window's top := SCEdit16.
+    // Throws the conversion error of a non-numeric field.
+    void applySettings();
     // A confirmed background colour choice: the window's colour (and key) := SCEdit13.
     void backgroundChosen();
     // TimerStrOver's tick: while the string runs, the clock window (if SCCheckbox7) and this window to the front.

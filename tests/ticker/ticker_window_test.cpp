@@ -205,3 +205,16 @@ TEST_F(TickerWindowTest, WithoutTransparencyTheBackgroundIsPaintedOpaque)
     EXPECT_EQ(picture.pixelColor(left + 5, 0), backgroundColour());
     EXPECT_EQ(picture.pixelColor(left, 2 + engine.stripHeightPx() / 2).alpha(), 255);
 }
+
+TEST_F(TickerWindowTest, ApplyingTheSettingsSetsTheWidthAndTheCompanionsPlaces)
+{
+    ticker.setGeometry(300, 100, 10, 40);
+    fields.setText(key::TickerWidthPx, QStringLiteral("1000"));
+    ticker.applySettings();
+    EXPECT_EQ(ticker.geometry(), QRect(300, 100, 1000, 40)); // top and left wait for the layout
+    EXPECT_EQ(icon.geometry().topLeft(), QPoint(320, 2000));
+    EXPECT_EQ(clockWindow.geometry().topLeft(), QPoint(310, 20));
+
+    fields.setText(key::ClockTopPx, QStringLiteral("2O"));
+    EXPECT_THROW(ticker.applySettings(), Error);
+}

@@ -1,0 +1,111 @@
+#include "accessory_controls_window.h"
+
+#include "app/keys.h"
+#include "app/main_window.h"
+#include "clock_routine.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "icon_slots.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kadrel {
+
+namespace {
+
+const char *const iconPlaceNote = "Если здесь не настраивать, то на экране будет появляться белый квадрат. Можно "
+                                  "задать здесь его положение вне зоны проката.";
+constexpr int previewSidePx = 48;
+
+} // namespace
+
+AccessoryControls::AccessoryControls(Context &context, MainWindow &mainWindow, IconSlots &iconSlots,
+                                     ClockRoutine &clockRoutine, QObject *parent)
+    : QObject(parent), m_context(context), m_mainWindow(mainWindow), m_iconSlots(iconSlots),
+      m_clockRoutine(clockRoutine)
+{
+    for (int k = 0; k < IconSlots::count; ++k) {
+        m_pictures[k] = new QLabel;
+        m_pictures[k]->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        m_pictures[k]->setFixedSize(previewSidePx, previewSidePx);
+        m_mainWindow.install(m_pictures[k]->objectName(), m_pictures[k]);
+        m_animations[k] = new QLabel;
+        m_animations[k]->setObjectName(QStringLiteral("Animate%1").arg(k + 1));
+        m_animations[k]->setFixedHeight(previewSidePx);
+        m_mainWindow.install(m_animations[k]->objectName(), m_animations[k]);
+        showPreview(k);
+        m_mainWindow.bindClick(QString::fromLatin1(key::IconFiles[k]), [this, k] { chooseIconFile(k); });
+    }
+    connect(&m_iconSlots, &IconSlots::slotChanged, this, [this](int k) { showPreview(k); });
+
+    m_mainWindow.bindClick(QString::fromLatin1(key::IconHintLabel),
+                           [this] { m_context.notifier.message(QString::fromUtf8(iconPlaceNote)); });
+
+    if (auto *reduction = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontReductionPt))) {
+        connect(reduction, &QLineEdit::textEdited, this, [this] { m_clockRoutine.SCEdit40Change(); });
+        connect(reduction, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.SCEdit40Exit(); });
+    }
+    if (auto *size = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontSizePt)))
+        connect(size, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.SCEdit80Exit(); });
+}
+
+void AccessoryControls::applySettings()
+{
+    m_clockRoutine.setClockText(m_context.fields.text(key::ClockText));
+    m_clockRoutine.applyClockFont();
+    m_iconSlots.loadAll();
+}
+
+QString AccessoryControls::nameFilters(const QString &dialogFilter)
+{
+    const QStringList parts = dialogFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void AccessoryControls::chooseIconFile(int k)
+{
+    const QString dialogName = QString::fromLatin1(key::IconFileDialog);
+    auto *dialog = new QFileDialog(&m_mainWindow, m_context.fields.dialogTitle(dialogName));
+    dialog->setObjectName(dialogName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(nameFilters(m_context.fields.dialogFilter(dialogName)));
+    dialog->setDefaultSuffix(QStringLiteral("bmp"));
+    const QString current = m_iconSlots.slot(k).path.trimmed();
+    if (!current.isEmpty())
+        dialog->setDirectory(QFileInfo(current).absolutePath());
+    connect(dialog, &QFileDialog::fileSelected, this, [this, k](const QString &path) {
+        try {
+            m_iconSlots.choose(k, path);
+        } catch (const Error &error) {
+            m_context.notifier.error(error.text());
+        }
+    });
+    dialog->open();
+}
+
+void AccessoryControls::showPreview(int k)
+{
+    const IconSlot &slot = m_iconSlots.slot(k);
+    const bool picture = slot.kind == IconKind::Picture;
+    m_pictures[k]->setVisible(picture);
+    m_animations[k]->setVisible(!picture);
+    m_pictures[k]->setPixmap(slot.picture.isNull()
+                                 ? QPixmap()
+                                 : QPixmap::fromImage(slot.picture.scaled(previewSidePx, previewSidePx,
+                                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_animations[k]->setText(picture ? QString() : QFileInfo(slot.path).fileName());
+}
+
+} // namespace kadrel
