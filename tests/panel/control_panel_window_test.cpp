@@ -3,12 +3,15 @@
 
 #include "app/keys.h"
 #include "app/main_window.h"
+#include "app/protected_settings.h"
 #include "control_panel_recorder.h"
 #include "panel/control_panel.h"
 #include "panel/control_panel_window.h"
+#include "panel/panel_wiring_window.h"
 #include "panel_fixture.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -155,6 +158,73 @@ TEST_F(PanelWindowTest, DispatcherSettingsOpenTheMainWindowOnItsPage)
     QWidget *page = mainWindow.component(QString::fromLatin1(key::DispatcherPage));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
+}
+
+// ---- The pieces as the shell puts them together
+
+class PanelWiringTest : public testing::Test {
+protected:
+    void click(const char *mainWindowButton)
+    {
+        auto *button = qobject_cast<QPushButton *>(mainWindow.component(QString::fromLatin1(mainWindowButton)));
+        ASSERT_NE(button, nullptr) << mainWindowButton;
+        button->click();
+    }
+
+    test::PanelFixture f;
+    test::ControlPanelRecorder recorder;
+    MainWindow mainWindow{f.fields};
+    SecretBox box{f.folder.file("secret.key")};
+    ProtectedSettings secrets{box};
+    PanelWiring wiring{f.context, mainWindow, secrets, recorder.links(), QStringLiteral("/opt/kadrel/kadrel7")};
+};
+
+TEST_F(PanelWiringTest, StartUpClosesPagesAndAddsTheFirstPhrase)
+{
+    f.fields.setOn(key::CloseFtpPages, true);
+    wiring.initial();
+    EXPECT_TRUE(mainWindow.component(QString::fromLatin1(key::FtpPageSet))->isHidden());
+    EXPECT_FALSE(mainWindow.component(QString::fromLatin1(key::SettingsPageSet))->isHidden());
+    EXPECT_EQ(wiring.panel().phrases().phrases(), QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
+}
+
+TEST_F(PanelWiringTest, PanelPositionGoesBothWays)
+{
+    f.fields.setText(key::PanelTop, QStringLiteral("120"));
+    f.fields.setText(key::PanelLeft, QStringLiteral("80"));
+    wiring.applySettings();
+    EXPECT_EQ(wiring.window().pos(), QPoint(80, 120));
+
+    wiring.window().move(33, 44);
+    wiring.exiting();
+    EXPECT_EQ(f.fields.text(key::PanelTop), QStringLiteral("44"));
+    EXPECT_EQ(f.fields.text(key::PanelLeft), QStringLiteral("33"));
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("panel.txt")));
+    EXPECT_TRUE(QFileInfo::exists(f.folder.file("panel_lang.cfg")));
+
+    f.fields.setText(key::PanelLeft, QStringLiteral("x"));
+    EXPECT_THROW(wiring.applySettings(), Error);
+}
+
+TEST_F(PanelWiringTest, MainWindowButtonsReachThePanelPieces)
+{
+    click(key::ShowPanelButton);
+    EXPECT_TRUE(wiring.window().isVisible());
+
+    click(key::AdminLoginButton);
+    click(key::HelpButton);
+    ASSERT_EQ(f.notifier.messages.size(), 2u);
+    EXPECT_EQ(f.notifier.messages[0], QStringLiteral("Пароль неверен!"));
+    EXPECT_TRUE(f.notifier.messages[1].startsWith(QStringLiteral("Техническая поддержка на сайте ")));
+
+    f.notifier.answer = Answer::No;
+    click(key::AutostartButton);
+    ASSERT_EQ(f.notifier.questions.size(), 1u);
+    EXPECT_TRUE(f.notifier.questions[0].startsWith(QStringLiteral("Прописка программы в автозагрузке: ")));
+
+    click(key::HideToTrayButton);
+    EXPECT_TRUE(wiring.window().isMinimized()) << "offscreen has no tray";
+    EXPECT_TRUE(wiring.handleRequest(QStringLiteral("status")).startsWith(u'{'));
 }
 
 } // namespace
