@@ -1,0 +1,194 @@
+// Dispatcher timing on the real clock, printed as figures.
+//
+// 1. Start lateness under UI-thread load: the start timer (Timer1start's
+//    mechanism: a precise timer armed for a wall-clock moment) is armed for
+//    200 moments 100 ms apart, one at a time; each firing does a start
+//    cycle's work (state-file write, search of a 1,000-line plan). The
+//    ticker's per-frame load is stood in for by a 16 ms precise timer that
+//    blits a 1920x80 image. Goal: 99th percentile under 5 ms, maximum under 20 ms.
+// 2. The same end to end through the dispatcher: a plan of whole-second lines
+//    (1 s apart, the finest a plan-file can say), lateness of each output start.
+// 3. First search over a 100,000-line plan (parsing included). Goal: under 20 ms.
+
+#include "app/component_table.h"
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "common/text_file.h"
+#include "dispatcher/dispatcher.h"
+#include "dispatcher/moment_timer.h"
+#include "dispatcher/plan_date_time.h"
+#include "dispatcher/plan_list.h"
+#include "dispatcher/state_file.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace kadrel;
+
+namespace {
+
+void printFigures(const char *what, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    std::printf("%-52s n=%zu  median %.2f ms  p99 %.2f ms  max %.2f ms\n", what, ms.size(), at(0.5), at(0.99),
+                ms.back());
+}
+
+// The ticker's per-frame cost: one blit of a prepared 1920x80 line image.
+class FrameLoad {
+public:
+    FrameLoad() : m_line(1920, 80, QImage::Format_ARGB32_Premultiplied), m_window(1920, 80, QImage::Format_RGB32)
+    {
+        m_line.fill(Qt::yellow);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QPainter painter(&m_window);
+            painter.drawImage(-(m_offset++ % 1920), 0, m_line);
+            painter.drawImage(1920 - m_offset % 1920, 0, m_line);
+            ++frames;
+        });
+        m_timer.start(16);
+    }
+    int frames = 0;
+
+private:
+    QImage m_line, m_window;
+    QTimer m_timer;
+    int m_offset = 0;
+};
+
+QStringList planRows(const QDateTime &first, int count, int stepMs, const QString &type)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start = first.addMSecs(qint64(i) * stepMs);
+        rows.append(start.toString("dd.MM.yy hh:mm:ss") + "|" + type + "|00|" +
+                    start.addSecs(30).toString("dd.MM.yy hh:mm:ss"));
+    }
+    return rows;
+}
+
+void armedStarts(const QString &folder)
+{
+    WallClock clock;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    FrameLoad load;
+    StateFile state(folder + "/");
+    PlanList plan;
+    plan.setRows(planRows(QDateTime::currentDateTime().addSecs(3600), 1000, 1000, "k1"));
+    MomentTimer timer(clock, QString::fromLatin1(key::StartTimer), Shot::Repeating);
+    std::vector<double> lateness;
+    const QDateTime first = clock.now().addMSecs(500);
+    int index = 0;
+    QEventLoop loop;
+    timer.setCallback([&] {
+        const QDateTime target = first.addMSecs(qint64(index) * 100);
+        lateness.push_back(double(clock.now().toMSecsSinceEpoch() - target.toMSecsSinceEpoch()));
+        timer.stop();
+        state.write(plan.rows().first());
+        plan.findFirstStartingFrom(localSortKey(clock.now()), clock.now().date().year());
+        if (++index == 200)
+            loop.quit();
+        else
+            timer.armAt(first.addMSecs(qint64(index) * 100));
+    });
+    timer.armAt(first);
+    loop.exec();
+    printFigures("start lateness, 200 starts 100 ms apart:", lateness);
+    std::printf("%-52s %d frames in %.1f s\n", "  UI load (16 ms 1920x80 blit):", load.frames,
+                double(elapsed.elapsed()) / 1000);
+}
+
+class TimedOutput : public OutputOperations {
+public:
+    explicit TimedOutput(Clock &clock) : m_clock(clock) {}
+    void start(const OutputStart &request) override
+    {
+        const QDateTime planned = readPlanDateTime(request.planLine.left(17), m_clock.now().date().year());
+        lateness.push_back(double(m_clock.now().toMSecsSinceEpoch() - planned.toMSecsSinceEpoch()));
+    }
+    void stop(Hold) override {}
+    std::vector<double> lateness;
+
+private:
+    Clock &m_clock;
+};
+
+void dispatcherStarts(const QString &folder)
+{
+    WallClock clock;
+    FrameLoad load;
+    RecordingNotifier notifier;
+    Fields fields(componentTable());
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker);
+    TimedOutput output(clock);
+    dispatcher.outputs().registerOutput(u'w', &output);
+    const QDateTime first = QDateTime::fromSecsSinceEpoch(clock.now().toSecsSinceEpoch() + 2);
+    constexpr int starts = 30;
+    dispatcher.planList().setRows(planRows(first, starts, 1000, "w1"));
+    dispatcher.startButton(StartButton::MainWindow);
+    QEventLoop loop;
+    QObject::connect(&dispatcher, &Dispatcher::stateChanged, [&](DispatcherState s) {
+        if (s == DispatcherState::Off)
+            loop.quit();
+    });
+    loop.exec();
+    printFigures("dispatcher output starts, 30 lines 1 s apart:", output.lateness);
+}
+
+void firstSearch(const QString &folder)
+{
+    const QDateTime first(QDate(2010, 10, 13), QTime(0, 0));
+    const QStringList rows = planRows(first, 100000, 5000, "s1");
+    textfile::writeLines(folder + "/big.pln", rows);
+    const QDateTime now = first.addMSecs(qint64(99999) * 5000); // the last line is the one found
+    std::vector<double> cold, warm, read;
+    for (int i = 0; i < 20; ++i) {
+        PlanList plan;
+        QElapsedTimer t;
+        t.start();
+        plan.load(folder + "/big.pln");
+        read.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        const auto match = plan.findFirstStartingFrom(localSortKey(now), 2024);
+        cold.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        plan.findFirstStartingFrom(localSortKey(now), 2024);
+        warm.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!match || match->row != 99999)
+            std::printf("unexpected search result\n");
+    }
+    printFigures("first search, 100,000 lines (found last):", cold);
+    printFigures("  next search over the parsed list:", warm);
+    printFigures("  reading the 100,000-line plan-file:", read);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir folder;
+    firstSearch(folder.path());
+    armedStarts(folder.path());
+    dispatcherStarts(folder.path());
+    return 0;
+}
