@@ -53,6 +53,21 @@ inline constexpr Key ProtocolWriting = "SCCheckbox22";   // write protocol files
 inline constexpr Key ProtocolPeriodMin = "SpinEdit43";   // protocol writing period, minutes
 inline constexpr Key ProtocolFolder = "SCEdit103";       // folder of the protocol files
 inline constexpr Key ProtocolFile = "SCEdit88";          // path of the last protocol file
+// The running-string page and the string's settings page (windows side).
+inline constexpr Key TextList = "Memo1";                 // text lines of the block
+inline constexpr Key IndexList = "Memoindex";            // index lines of the block
+inline constexpr Key TariffList = "Memotarif";           // tariff lines of the block
+inline constexpr Key ProtocolList = "MemoLog";           // the protocol records not yet written
+inline constexpr Key LoadProgressBar = "pb1";            // progress of loading a string file
+inline constexpr Key LineCountLabel = "Label10";         // "Количество строк в блоке"
+inline constexpr Key OpenStringButton = "SCButton1";
+inline constexpr Key SaveStringButton = "SCButton2";
+inline constexpr Key StartStringButton = "SCButton3";
+inline constexpr Key FontButton = "SCButton7";
+inline constexpr Key OutlineColourButton = "SCButton8";
+inline constexpr Key BackgroundButton = "SCButton9";
+inline constexpr Key OpenStringDialog = "OpenDialog1";
+inline constexpr Key SaveStringDialog = "SaveDialog1";
 
 // ---- Dispatcher
 inline constexpr Key DispatcherOn = "SCCheckBox6";
