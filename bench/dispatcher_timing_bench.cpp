@@ -6,6 +6,8 @@
 //    cycle's work (state-file write, search of a 1,000-line plan). The
 //    ticker's per-frame load is stood in for by a 16 ms precise timer that
 //    blits a 1920x80 image. Goal: 99th percentile under 5 ms, maximum under 20 ms.
+//    The state file is written whole and synced before every start, so the
+//    output begins one synced write after the timer; both figures are printed.
 // 2. The same end to end through the dispatcher: a plan of whole-second lines
 //    (1 s apart, the finest a plan-file can say), lateness of each output start.
 // 3. First search over a 100,000-line plan (parsing included). Goal: under 20 ms.
@@ -91,7 +93,7 @@ void armedStarts(const QString &folder)
     PlanList plan;
     plan.setRows(planRows(QDateTime::currentDateTime().addSecs(3600), 1000, 1000, "k1"));
     MomentTimer timer(clock, QString::fromLatin1(key::StartTimer), Shot::Repeating);
-    std::vector<double> lateness;
+    std::vector<double> lateness, afterStateFile;
     const QDateTime first = clock.now().addMSecs(500);
     int index = 0;
     QEventLoop loop;
@@ -100,6 +102,7 @@ void armedStarts(const QString &folder)
         lateness.push_back(double(clock.now().toMSecsSinceEpoch() - target.toMSecsSinceEpoch()));
         timer.stop();
         state.write(plan.rows().first());
+        afterStateFile.push_back(double(clock.now().toMSecsSinceEpoch() - target.toMSecsSinceEpoch()));
         plan.findFirstStartingFrom(localSortKey(clock.now()), clock.now().date().year());
         if (++index == 200)
             loop.quit();
@@ -108,7 +111,8 @@ void armedStarts(const QString &folder)
     });
     timer.armAt(first);
     loop.exec();
-    printFigures("start lateness, 200 starts 100 ms apart:", lateness);
+    printFigures("start timer lateness, 200 starts 100 ms apart:", lateness);
+    printFigures("  the same after the synced state-file write:", afterStateFile);
     std::printf("%-52s %d frames in %.1f s\n", "  UI load (16 ms 1920x80 blit):", load.frames,
                 double(elapsed.elapsed()) / 1000);
 }
