@@ -1,0 +1,623 @@
+#include "running_string_pages_window.h"
+
+#include "app/keys.h"
+#include "app/main_window.h"
+#include "common/colour.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "panel/accessory_controls_window.h"
+#include "panel/clock_routine.h"
+#include "protocol_log.h"
+#include "string_block.h"
+#include "string_block_counts.h"
+#include "tariff.h"
+#include "ticker_engine.h"
+#include "ticker_font.h"
+#include "ticker_window.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTextBlock>
+
+namespace kadrel {
+
+namespace {
+
+const char *const unequalCountsMessage = "Для обработки тарифов, количество строк должно быть одинаковым";
+const char *const outlineLoadMessage =
+    "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
+
+QString name(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// The lines of a list as the operator left them: a final line break ends the
+// last line rather than starting an empty one, and an empty list has no line.
+QStringList linesOf(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The inverse of linesOf: an empty last line is kept by one more line break.
+QString textOf(const QStringList &lines)
+{
+    QString text = lines.join(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        text += u'\n';
+    return text;
+}
+
+// New content in place of the old; the cursor and the scroll position stay
+// where they were as far as the new content reaches.
+void replaceText(QPlainTextEdit *edit, const QString &text)
+{
+    const QTextCursor before = edit->textCursor();
+    const int lineNumber = before.blockNumber();
+    const int column = before.positionInBlock();
+    const int vertical = edit->verticalScrollBar()->value();
+    const int horizontal = edit->horizontalScrollBar()->value();
+
+    edit->setPlainText(text);
+
+    QTextDocument *document = edit->document();
+    const QTextBlock line = document->findBlockByNumber(std::min(lineNumber, document->blockCount() - 1));
+    QTextCursor after(document);
+    after.setPosition(line.position() + std::min(column, line.length() - 1));
+    edit->setTextCursor(after);
+    edit->verticalScrollBar()->setValue(vertical);
+    edit->horizontalScrollBar()->setValue(horizontal);
+}
+
+void showColours(QWidget *widget, const QColor &background, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, text);
+    widget->setPalette(palette);
+}
+
+QColor readableOn(const QColor &background)
+{
+    return qGray(background.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+} // namespace
+
+RunningStringPages::RunningStringPages(Context &context, RunningStringParts parts, QObject *parent)
+    : QObject(parent), m_context(context), m_parts(std::move(parts)),
+      m_counts(std::make_unique<StringBlockCounts>(m_parts.block, context.fields)),
+      m_accessories(std::make_unique<AccessoryControls>(context, m_parts.mainWindow, m_parts.iconSlots,
+                                                         m_parts.clockRoutine))
+{
+    buildLists();
+    buildProtocolList();
+    bindOperations();
+    bindFieldLooks();
+}
+
+RunningStringPages::~RunningStringPages() = default;
+
+void RunningStringPages::applySettings()
+{
+    if (!m_stopPointWatched) {
+        m_stopPointWatched = true;
+        tariff::watchStopPoint(m_context.fields, m_context.notifier, this);
+    }
+    m_accessories->applySettings();
+}
+
+// ---- The three lists, their counts and the loading bar
+
+void RunningStringPages::buildLists()
+{
+    MainWindow &window = m_parts.mainWindow;
+    Fields &fields = m_context.fields;
+
+    // Index, tariff and text side by side, so line i of each stands on one row.
+    m_listPanel = new QSplitter(Qt::Horizontal);
+    m_listPanel->setObjectName(QStringLiteral("StringBlockLists"));
+    const std::array<std::pair<List, const char *>, 3> order{
+        {{List::Index, key::IndexList}, {List::Tariff, key::TariffList}, {List::Text, key::TextList}}};
+    for (const auto &[which, key] : order) {
+        auto *edit = new QPlainTextEdit;
+        edit->setObjectName(name(key));
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setToolTip(fields.hint(name(key)));
+        m_lists[size_t(which)] = edit;
+        m_listPanel->addWidget(edit);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, which] { listEdited(which); });
+    }
+    m_listPanel->setStretchFactor(0, 1);
+    m_listPanel->setStretchFactor(1, 1);
+    m_listPanel->setStretchFactor(2, 8);
+    m_listPanel->setMinimumHeight(160);
+    // The lists scroll together, line for line.
+    for (QPlainTextEdit *edit : m_lists)
+        connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            for (QPlainTextEdit *other : m_lists)
+                other->verticalScrollBar()->setValue(value);
+        });
+    window.install(name(key::TextList), m_listPanel);
+
+    setListFontName(fields.text(key::FontName));
+
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(name(key::LoadProgressBar));
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(8);
+    window.install(name(key::LoadProgressBar), m_progress);
+
+    for (const char *count : {key::TextLineCount, key::IndexLineCount, key::TariffLineCount}) {
+        if (auto *edit = qobject_cast<QLineEdit *>(window.component(name(count))))
+            edit->setReadOnly(true);
+        window.bindClick(name(count), [this] { countMessage(); });
+    }
+    window.bindClick(name(key::LineCountLabel), [this] { countMessage(); });
+
+    connect(&m_parts.block, &StringBlock::changed, this, &RunningStringPages::showBlock);
+    connect(&m_parts.block, &StringBlock::loadProgress, this, &RunningStringPages::loadProgress);
+    showBlock();
+}
+
+void RunningStringPages::listEdited(List which)
+{
+    if (m_showingBlock)
+        return;
+    const QStringList lines = linesOf(list(which)->toPlainText());
+    StringBlock &block = m_parts.block;
+    switch (which) {
+    case List::Text:
+        if (lines != block.texts())
+            block.setTexts(lines);
+        break;
+    case List::Index:
+        if (lines != block.indexes())
+            block.setIndexes(lines);
+        break;
+    case List::Tariff:
+        if (lines != block.tariffs())
+            block.setTariffs(lines);
+        break;
+    }
+}
+
+void RunningStringPages::showBlock()
+{
+    QScopedValueRollback guard(m_showingBlock, true);
+    const StringBlock &block = m_parts.block;
+    const std::array<std::pair<List, const QStringList *>, 3> lists{
+        {{List::Text, &block.texts()}, {List::Index, &block.indexes()}, {List::Tariff, &block.tariffs()}}};
+    for (const auto &[which, lines] : lists) {
+        QPlainTextEdit *edit = list(which);
+        // A list the operator is typing in already holds the block's lines: it is left alone.
+        if (linesOf(edit->toPlainText()) != *lines)
+            replaceText(edit, textOf(*lines));
+    }
+    m_listPanel->setUpdatesEnabled(true);
+}
+
+void RunningStringPages::loadProgress(int done, int total)
+{
+    if (done == 0) {
+        // The lists stand still while a file is loaded; they show the new block at once.
+        m_listPanel->setUpdatesEnabled(false);
+        m_progress->setRange(0, std::max(1, total));
+    }
+    m_progress->setValue(done);
+}
+
+void RunningStringPages::setListFontName(const QString &fontName)
+{
+    // All three, so that their rows stay the same height and line i stays beside line i.
+    for (QPlainTextEdit *edit : m_lists) {
+        QFont font = edit->font();
+        font.setFamily(fontName);
+        edit->setFont(font);
+    }
+}
+
+void RunningStringPages::countMessage()
+{
+    m_context.notifier.message(QString::fromUtf8(unequalCountsMessage));
+}
+
+// ---- The protocol list
+
+void RunningStringPages::buildProtocolList()
+{
+    m_protocolList = new QListView;
+    m_protocolList->setObjectName(name(key::ProtocolList));
+    m_protocolList->setModel(&m_parts.protocolLog);
+    m_protocolList->setUniformItemSizes(true);
+    m_protocolList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_protocolList->setToolTip(m_context.fields.hint(name(key::ProtocolList)));
+    m_protocolList->setMinimumHeight(100);
+    // New records scroll into view unless the operator has scrolled up to read older ones.
+    auto atBottom = std::make_shared<bool>(true);
+    connect(&m_parts.protocolLog, &QAbstractItemModel::rowsAboutToBeInserted, this, [this, atBottom] {
+        const QScrollBar *bar = m_protocolList->verticalScrollBar();
+        *atBottom = bar->value() == bar->maximum();
+    });
+    connect(&m_parts.protocolLog, &QAbstractItemModel::rowsInserted, this, [this, atBottom] {
+        if (*atBottom)
+            m_protocolList->scrollToBottom();
+    });
+    m_parts.mainWindow.install(name(key::ProtocolList), m_protocolList);
+    m_context.fields.watch(name(key::ProtocolVisible), this, [this] { showProtocolList(); });
+    showProtocolList();
+}
+
+void RunningStringPages::showProtocolList()
+{
+    if (QWidget *place = m_parts.mainWindow.component(name(key::ProtocolList)))
+        place->setVisible(m_context.fields.isOn(key::ProtocolVisible));
+}
+
+// ---- Buttons and clicks
+
+void RunningStringPages::bindOperations()
+{
+    MainWindow &window = m_parts.mainWindow;
+    window.bindButton(name(key::OpenStringButton), [this] { SCButton1Click(); });
+    window.bindButton(name(key::SaveStringButton), [this] { SaveStrFile(); });
+    window.bindButton(name(key::StartStringButton), [this] { SCButton3Click(); });
+    window.bindButton(name(key::FontButton), [this] { SCButton7Click(); });
+    window.bindButton(name(key::BackgroundButton), [this] { SCButton9Click(); });
+    window.bindButton(name(key::OutlineColourButton), [this] { SCButton8Click(); });
+    window.bindClick(name(key::FontColour), [this] { chooseFontColour(); });
+    window.bindClick(name(key::TemporaryColour), [this] { chooseTemporaryColour(); });
+    window.bindClick(name(key::TemporaryFontName), [this] { chooseTemporaryFont(); });
+    window.bindClick(name(key::TemporaryFontSizePt), [this] { chooseTemporaryFont(); });
+    window.bindClick(name(key::ProtocolFolder), [this] { chooseProtocolFolder(); });
+
+    // A click lands on the spin box's text part or on its arrows.
+    if (auto *spin = qobject_cast<QSpinBox *>(window.component(name(key::OutlineWidthPx)))) {
+        m_outlineWidthField = spin;
+        spin->installEventFilter(this);
+        if (QLineEdit *text = spin->findChild<QLineEdit *>())
+            text->installEventFilter(this);
+    }
+}
+
+bool RunningStringPages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_outlineWidthField
+        && (watched == m_outlineWidthField || watched->parent() == m_outlineWidthField)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        m_context.notifier.message(QString::fromUtf8(outlineLoadMessage));
+    return QObject::eventFilter(watched, event);
+}
+
+void RunningStringPages::guarded(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+    }
+}
+
+void RunningStringPages::SCButton1Click()
+{
+    Fields &fields = m_context.fields;
+    const QString dialogName = name(key::OpenStringDialog);
+    auto *dialog = new QFileDialog(&m_parts.mainWindow, fields.dialogTitle(dialogName), m_context.programFolder);
+    dialog->setObjectName(dialogName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { openStringFile(path); });
+    dialog->open();
+}
+
+void RunningStringPages::openStringFile(const QString &path)
+{
+    m_context.fields.setText(key::StartStringFile, path);
+    guarded([&] {
+        if (m_parts.engine.LoadStrFile(path) == LoadOutcome::UnknownExtension)
+            m_counts->show();
+    });
+    showBlock();
+}
+
+void RunningStringPages::SaveStrFile()
+{
+    Fields &fields = m_context.fields;
+    const QString dialogName = name(key::SaveStringDialog);
+    auto *dialog = new QFileDialog(&m_parts.mainWindow, fields.dialogTitle(dialogName), m_context.programFolder);
+    dialog->setObjectName(dialogName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // The file is replaced without a question: a question would wait inside the dialog.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { saveStringFile(path); });
+    dialog->open();
+}
+
+void RunningStringPages::saveStringFile(const QString &path)
+{
+    guarded([&] {
+        m_parts.block.SaveStrFile(path);
+        // An empty block writes nothing; the start file then names the path only if a file is there.
+        if (QFileInfo(path).isFile())
+            m_context.fields.setText(key::StartStringFile, path);
+    });
+}
+
+void RunningStringPages::SCButton3Click()
+{
+    guarded([this] {
+        TickerEngine &engine = m_parts.engine;
+        engine.setRunning(true);
+        engine.PlaceTicker();
+        m_parts.clockRoutine.requestRedraw();
+        if (m_context.fields.isOn(key::DispatcherOn) && m_parts.dispstart)
+            m_parts.dispstart();
+        engine.StartTicker();
+    });
+}
+
+// ---- Font and colour choices
+
+void RunningStringPages::openColourDialog(const QString &objectName, const QColor &initial,
+                                          std::function<void(const QColor &)> chosen)
+{
+    auto *dialog = new QColorDialog(initial, &m_parts.mainWindow);
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    connect(dialog, &QColorDialog::colorSelected, this, std::move(chosen));
+    dialog->open();
+}
+
+void RunningStringPages::openFontDialog(const QString &objectName, const QFont &initial,
+                                        std::function<void(const QFont &)> chosen)
+{
+    auto *dialog = new QFontDialog(initial, &m_parts.mainWindow);
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    connect(dialog, &QFontDialog::fontSelected, this, std::move(chosen));
+    dialog->open();
+}
+
+void RunningStringPages::SCButton7Click()
+{
+    const Fields &fields = m_context.fields;
+    QFont initial(fields.text(key::FontName));
+    try {
+        initial = tickerfont::baseFont(fields);
+    } catch (const Error &) {
+        // A size or style that is not a number: the dialog starts from the name alone.
+    }
+    openFontDialog(QStringLiteral("FontDialog1"), initial, [this](const QFont &font) {
+        QColor colour;
+        try {
+            colour = tickerfont::baseColour(m_context.fields);
+        } catch (const Error &) {
+            colour = Qt::yellow;
+        }
+        fontChosen(font, colour);
+    });
+}
+
+void RunningStringPages::fontChosen(const QFont &font, const QColor &colour)
+{
+    m_parts.engine.confirmFontChoice(font, colour);
+    setListFontName(font.family());
+    m_parts.clockRoutine.fontChosen();
+}
+
+void RunningStringPages::chooseFontColour()
+{
+    QColor initial = Qt::yellow;
+    try {
+        initial = tickerfont::baseColour(m_context.fields);
+    } catch (const Error &) {
+        // Not a number yet: the dialog starts from the default colour.
+    }
+    openColourDialog(QStringLiteral("FontColorDialog"), initial, [this](const QColor &colour) {
+        guarded([&] { fontChosen(tickerfont::baseFont(m_context.fields), colour); });
+    });
+}
+
+void RunningStringPages::SCButton9Click()
+{
+    QColor initial;
+    try {
+        initial = colourFromBgr(m_context.fields.integer(key::BackgroundColour));
+    } catch (const Error &) {
+        initial = Qt::black;
+    }
+    openColourDialog(QStringLiteral("ColorDialog1"), initial, [this](const QColor &colour) { backgroundChosen(colour); });
+}
+
+void RunningStringPages::backgroundChosen(const QColor &colour)
+{
+    m_parts.engine.confirmBackgroundChoice(colour);
+    guarded([this] {
+        m_parts.tickerWindow.backgroundChosen();
+        m_parts.clockRoutine.applyClockFont();
+    });
+}
+
+void RunningStringPages::SCButton8Click()
+{
+    QColor initial;
+    try {
+        initial = colourFromBgr(m_context.fields.integer(key::OutlineColour));
+    } catch (const Error &) {
+        initial = Qt::black;
+    }
+    openColourDialog(QStringLiteral("ColorDialog2"), initial,
+                     [this](const QColor &colour) { outlineColourChosen(colour); });
+}
+
+void RunningStringPages::outlineColourChosen(const QColor &colour)
+{
+    m_parts.engine.confirmOutlineColourChoice(colour);
+}
+
+void RunningStringPages::chooseTemporaryColour()
+{
+    QColor initial;
+    try {
+        initial = colourFromBgr(m_context.fields.integer(key::TemporaryColour));
+    } catch (const Error &) {
+        initial = Qt::black;
+    }
+    openColourDialog(QStringLiteral("ColorDialog3"), initial,
+                     [this](const QColor &colour) { temporaryColourChosen(colour); });
+}
+
+void RunningStringPages::temporaryColourChosen(const QColor &colour)
+{
+    tickerfont::confirmTemporaryColourChoice(m_context.fields, colour);
+}
+
+void RunningStringPages::chooseTemporaryFont()
+{
+    const Fields &fields = m_context.fields;
+    QFont initial(fields.text(key::TemporaryFontName));
+    try {
+        initial.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
+    } catch (const Error &) {
+        // The dialog starts at its own size.
+    }
+    openFontDialog(QStringLiteral("FontDialog2"), initial, [this](const QFont &font) { temporaryFontChosen(font); });
+}
+
+void RunningStringPages::temporaryFontChosen(const QFont &font)
+{
+    tickerfont::confirmTemporaryFontChoice(m_context.fields, font);
+}
+
+void RunningStringPages::chooseProtocolFolder()
+{
+    const QString current = m_context.fields.text(key::ProtocolFolder);
+    const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : QStringLiteral("/");
+    auto *dialog = new QFileDialog(&m_parts.mainWindow, m_context.fields.caption(name(key::ProtocolFolder)), start);
+    dialog->setObjectName(QStringLiteral("ProtocolFolderDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &folder) { protocolFolderChosen(folder); });
+    dialog->open();
+}
+
+void RunningStringPages::protocolFolderChosen(const QString &folder)
+{
+    m_context.fields.setText(key::ProtocolFolder, folder);
+}
+
+// ---- How the fields look
+
+void RunningStringPages::bindFieldLooks()
+{
+    Fields &fields = m_context.fields;
+    for (const char *key : {key::BackgroundColour, key::TemporaryColour, key::FontColour, key::OutlineColour}) {
+        fields.watch(name(key), this, [this, key] { showColourField(key); });
+        showColourField(key);
+    }
+    for (const char *key : {key::FontName, key::FontSizePt, key::FontStyle, key::FontColour, key::BackgroundColour})
+        fields.watch(name(key), this, [this] { showFontSample(); });
+    showFontSample();
+    for (const char *key : {key::TemporaryFontName, key::TemporaryFontSizePt})
+        fields.watch(name(key), this, [this] { showTemporaryFont(); });
+    showTemporaryFont();
+    for (const char *key : {key::StartStringFile, key::FontStyleName}) {
+        fields.watch(name(key), this, [this, key] { showTextAsToolTip(key); });
+        showTextAsToolTip(key);
+    }
+    // A language file sets hints anew; the lists and the text tooltips keep theirs.
+    connect(&fields, &Fields::textsChanged, this, [this](const QString &changed) {
+        for (const char *key : {key::StartStringFile, key::FontStyleName})
+            if (changed == QLatin1String(key))
+                showTextAsToolTip(key);
+        const std::array<std::pair<const char *, QWidget *>, 3> hinted{
+            {{key::IndexList, list(List::Index)}, {key::TariffList, list(List::Tariff)},
+             {key::ProtocolList, m_protocolList}}};
+        for (const auto &[key, widget] : hinted)
+            if (changed == QLatin1String(key))
+                widget->setToolTip(m_context.fields.hint(changed));
+    });
+}
+
+void RunningStringPages::showColourField(const char *key)
+{
+    QWidget *field = m_parts.mainWindow.component(name(key));
+    if (!field)
+        return;
+    try {
+        const QColor colour = colourFromBgr(m_context.fields.integer(key));
+        showColours(field, colour, readableOn(colour));
+    } catch (const Error &) {
+        field->setPalette(QPalette());
+    }
+}
+
+void RunningStringPages::showFontSample()
+{
+    QWidget *sample = m_parts.mainWindow.component(name(key::FontSample));
+    if (!sample)
+        return;
+    const Fields &fields = m_context.fields;
+    try {
+        sample->setFont(tickerfont::baseFont(fields));
+        showColours(sample, colourFromBgr(fields.integer(key::BackgroundColour)), tickerfont::baseColour(fields));
+    } catch (const Error &) {
+        // The sample keeps its last look until the fields are numbers again.
+    }
+}
+
+void RunningStringPages::showTemporaryFont()
+{
+    QWidget *field = m_parts.mainWindow.component(name(key::TemporaryFontName));
+    if (!field)
+        return;
+    QFont font = field->font();
+    font.setFamily(m_context.fields.text(key::TemporaryFontName));
+    try {
+        font.setPointSize(std::max(1, m_context.fields.integer(key::TemporaryFontSizePt)));
+    } catch (const Error &) {
+        // A size that is not a number: the name alone is shown.
+    }
+    field->setFont(font);
+}
+
+void RunningStringPages::showTextAsToolTip(const char *key)
+{
+    if (QWidget *field = m_parts.mainWindow.component(name(key)))
+        field->setToolTip(m_context.fields.text(key));
+}
+
+} // namespace kadrel
