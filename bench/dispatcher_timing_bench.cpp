@@ -50,8 +50,9 @@ void printFigures(const char *what, std::vector<double> ms)
 }
 
 // The ticker's per-frame cost: one blit of a prepared 1920x80 line image.
-class FrameLoad {
-public:
+class FrameLoad
+{
+  public:
     FrameLoad() : m_line(1920, 80, QImage::Format_ARGB32_Premultiplied), m_window(1920, 80, QImage::Format_RGB32)
     {
         m_line.fill(Qt::yellow);
@@ -66,7 +67,7 @@ public:
     }
     int frames = 0;
 
-private:
+  private:
     QImage m_line, m_window;
     QTimer m_timer;
     int m_offset = 0;
@@ -117,8 +118,9 @@ void armedStarts(const QString &folder)
                 double(elapsed.elapsed()) / 1000);
 }
 
-class TimedOutput : public OutputOperations {
-public:
+class TimedOutput : public OutputOperations
+{
+  public:
     explicit TimedOutput(Clock &clock) : m_clock(clock) {}
     void start(const OutputStart &request) override
     {
@@ -128,7 +130,7 @@ public:
     void stop(Hold) override {}
     std::vector<double> lateness;
 
-private:
+  private:
     Clock &m_clock;
 };
 

@@ -22,9 +22,12 @@ Dispatcher::Dispatcher(const Context &context, ParallelPort &port, Speaker &spea
         m_handlers.followWallClock();
     });
     Fields &fields = m_context.fields;
-    fields.watch(key::CurrentPlanLine, this, [this] { emit nextStartTextChanged(m_context.fields.text(key::CurrentPlanLine)); });
-    fields.watch(key::StringStopTime, this, [this] { emit stringStopTimeChanged(m_context.fields.text(key::StringStopTime)); });
-    fields.watch(key::MediaStopTime, this, [this] { emit mediaStopTimeChanged(m_context.fields.text(key::MediaStopTime)); });
+    fields.watch(key::CurrentPlanLine, this,
+                 [this] { emit nextStartTextChanged(m_context.fields.text(key::CurrentPlanLine)); });
+    fields.watch(key::StringStopTime, this,
+                 [this] { emit stringStopTimeChanged(m_context.fields.text(key::StringStopTime)); });
+    fields.watch(key::MediaStopTime, this,
+                 [this] { emit mediaStopTimeChanged(m_context.fields.text(key::MediaStopTime)); });
     fields.watch(key::DispatcherOn, this, [this] { notifyState(); });
     m_lastState = state();
 }
@@ -42,7 +45,7 @@ DispatcherState Dispatcher::state() const
         return DispatcherState::Off;
     if (m_startTimer.isActive())
         return m_context.fields.text(key::CurrentPlanLine) == text::WaitingForUpdate ? DispatcherState::WaitingForUpdate
-                                                                                      : DispatcherState::Armed;
+                                                                                     : DispatcherState::Armed;
     if ((m_cycleRunning || m_cycleQueued) && m_signalling.isBusy())
         return DispatcherState::Starting;
     return DispatcherState::Stalled;

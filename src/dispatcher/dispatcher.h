@@ -35,9 +35,10 @@ enum class DispatcherState {
 
 enum class StartButton { MainWindow, ControlPanel }; // SCButton43 of either window
 
-class Dispatcher : public QObject {
+class Dispatcher : public QObject
+{
     Q_OBJECT
-public:
+  public:
     Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent = nullptr);
     ~Dispatcher() override;
 
@@ -53,23 +54,23 @@ public:
     // DispStartT and marks the start as pending, so the first cycle 10 ms
     // later runs the restart handling. Throws what DispStartT throws.
     void startAtProgramStart();
-    void dispStartT();                 // loads the plan list, arms 10 ms, shows the panel; throws
-    void dispstart();                  // plan reload and re-arm, called by string starts
+    void dispStartT(); // loads the plan list, arms 10 ms, shows the panel; throws
+    void dispstart();  // plan reload and re-arm, called by string starts
     void startButton(StartButton button);
-    void stopButton();                 // SCButton44
+    void stopButton();                        // SCButton44
     void choosePlanFile(const QString &path); // SCButton37, after the file dialog
-    void hideMainWindow();             // SCButton50
-    void explain();                    // SCButton33
+    void hideMainWindow();                    // SCButton50
+    void explain();                           // SCButton33
 
     DispatcherState state() const;
-    bool isStartPending() const { return m_startPending; }       // ZUP_started
+    bool isStartPending() const { return m_startPending; } // ZUP_started
     bool isFirstStartPending() const { return m_firstStart; }
     void setFirstStartPending(bool pending) { m_firstStart = pending; }
     void setStartPending(bool pending) { m_startPending = pending; }
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 
-signals:
+  signals:
     void stateChanged(kadrel::DispatcherState state);
     // Mirrors for the control panel: "Следующий старт", "Время стопа текущей
     // строки" and the clip's stop time.
@@ -77,7 +78,7 @@ signals:
     void stringStopTimeChanged(const QString &text);
     void mediaStopTimeChanged(const QString &text);
 
-private:
+  private:
     enum class Search { First, Next };
     void onStartTimer();
     void starts();
@@ -105,7 +106,7 @@ private:
     bool m_cycleQueued = false;  // a start cycle waits behind a tone
     bool m_cycleRunning = false; // a start cycle waits for its start handler to finish
     int m_searchPosition = -1;
-    quint64 m_generation = 0;    // counts stop button presses; late continuations of older runs drop out
+    quint64 m_generation = 0;               // counts stop button presses; late continuations of older runs drop out
     std::optional<QDateTime> m_armedStart;  // the moment Timer1start is armed for
     std::optional<QDateTime> m_searchFloor; // the moment just started: the next search looks past it
     DispatcherState m_lastState = DispatcherState::Off;

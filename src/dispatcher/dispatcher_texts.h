@@ -15,8 +15,7 @@ inline const QString BadPlanMainWindow =
     QStringLiteral("Ошибочное расписание диспетчера. \"Загрузка план-файла\" не отмечено.");
 inline const QString BadPlanPanel = QStringLiteral("Ошибочное расписание диспетчера");
 inline const QString NoPlanFile = QStringLiteral("Не задан план-файл для ЦУП!");
-inline const QString ResumeNeedsPlanLoading =
-    QStringLiteral("Не включена автоматическая загрузка сценария диспетчера");
+inline const QString ResumeNeedsPlanLoading = QStringLiteral("Не включена автоматическая загрузка сценария диспетчера");
 inline const QString Explanation =
     QStringLiteral("ЦУП= центр управления прокатом, содержит модули для автоматизации вывода информации.");
 inline const QString StringFileLoadFailed = QStringLiteral("Ошибка загрузки файла строки!!");

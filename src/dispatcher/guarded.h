@@ -10,8 +10,7 @@
 
 namespace kadrel {
 
-template <typename Body>
-bool guarded(Notifier &notifier, Body &&body)
+template <typename Body> bool guarded(Notifier &notifier, Body &&body)
 {
     try {
         body();

@@ -3,8 +3,9 @@
 namespace kadrel {
 
 // SetMasterMuteValue: mutes or unmutes the sound output; throws kadrel::Error.
-class MasterMute {
-public:
+class MasterMute
+{
+  public:
     virtual ~MasterMute() = default;
     virtual void setMasterMuteValue(bool muted) = 0;
 };

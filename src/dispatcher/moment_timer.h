@@ -18,8 +18,9 @@ namespace kadrel {
 
 enum class Shot { Repeating, Single };
 
-class MomentTimer {
-public:
+class MomentTimer
+{
+  public:
     MomentTimer(Clock &clock, const QString &name, Shot shot);
 
     void setCallback(std::function<void()> callback);
@@ -33,7 +34,7 @@ public:
     QString name() const { return m_timer->name(); }
     void followWallClock();
 
-private:
+  private:
     Clock &m_clock;
     std::unique_ptr<Timer> m_timer;
     std::function<void()> m_callback;

@@ -5,14 +5,15 @@
 
 namespace kadrel {
 
-class OutputTable::Unconnected : public OutputOperations {
-public:
+class OutputTable::Unconnected : public OutputOperations
+{
+  public:
     explicit Unconnected(Notifier &notifier) : m_notifier(notifier) {}
     bool isConnected() const override { return false; }
     void start(const OutputStart &) override { m_notifier.error(text::OutputNotConnected); }
     void stop(Hold) override {}
 
-private:
+  private:
     Notifier &m_notifier;
 };
 

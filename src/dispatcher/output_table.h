@@ -12,8 +12,9 @@ namespace kadrel {
 
 class Notifier;
 
-class OutputTable {
-public:
+class OutputTable
+{
+  public:
     explicit OutputTable(Notifier &notifier);
     ~OutputTable();
 
@@ -22,7 +23,7 @@ public:
     void registerOutput(QChar letter, OutputOperations *operations);
     OutputOperations &operations(QChar letter) const;
 
-private:
+  private:
     class Unconnected;
     std::unique_ptr<Unconnected> m_unconnected;
     QHash<QChar, OutputOperations *> m_entries;

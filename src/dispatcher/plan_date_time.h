@@ -22,7 +22,8 @@ struct PlanDateTime {
 };
 
 // Leading spaces are skipped; the day, month, hour, minute and second take one
-// or two digits, the year one to four. Text after a complete time is ignored. Empty when the text is not a valid date-time.
+// or two digits, the year one to four. Text after a complete time is ignored. Empty when the text is not a valid
+// date-time.
 std::optional<PlanDateTime> parsePlanDateTime(QStringView text, int currentYear);
 
 // As parsePlanDateTime; throws the conversion error

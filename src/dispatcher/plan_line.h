@@ -11,8 +11,9 @@
 
 namespace kadrel {
 
-class PlanLine {
-public:
+class PlanLine
+{
+  public:
     explicit PlanLine(QString text) : m_text(std::move(text)) {}
 
     const QString &text() const { return m_text; }
@@ -37,7 +38,7 @@ public:
 
     static bool isTypeLetter(QChar letter); // s, k, b, p, w, t, f
 
-private:
+  private:
     QChar at(qsizetype index) const { return index < m_text.size() ? m_text.at(index) : QChar(); }
     QString m_text;
 };

@@ -61,13 +61,12 @@ std::optional<PlanList::Match> PlanList::findFirstStartingFrom(qint64 notBeforeK
 {
     for (int row = 0; row < size(); ++row) {
         const qint64 key = startKey(row, currentYear);
-        if (key == blankKey)
+        if (key == blankKey || (key != invalidKey && key < notBeforeKey))
             continue;
         const PlanLine line(m_rows.at(row));
         if (key == invalidKey)
             throw invalidDateTime(line.startText());
-        if (key >= notBeforeKey)
-            return Match{row, line.start(currentYear)};
+        return Match{row, line.start(currentYear)};
     }
     return std::nullopt;
 }

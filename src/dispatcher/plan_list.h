@@ -13,9 +13,10 @@
 
 namespace kadrel {
 
-class PlanList : public QObject {
+class PlanList : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit PlanList(QObject *parent = nullptr);
 
     const QStringList &rows() const { return m_rows; }
@@ -38,10 +39,10 @@ public:
     // start is not a valid date-time ends the walk with the conversion error.
     std::optional<Match> findFirstStartingFrom(qint64 notBeforeKey, int currentYear) const;
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     qint64 startKey(int row, int currentYear) const;
 
     QStringList m_rows;

@@ -12,9 +12,10 @@
 
 namespace kadrel {
 
-class Planner : public QObject {
+class Planner : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit Planner(const Context &context, QObject *parent = nullptr);
 
     PlanList &list() { return m_list; } // Memo3
@@ -29,7 +30,7 @@ public:
     // The editor's displayed text as a plan line: blanks read as spaces.
     static QString lineFromEditor(const QString &displayText);
 
-    QString initialEditorText() const;           // today's line for a first start
+    QString initialEditorText() const;              // today's line for a first start
     static QString templateLine(const QDate &date); // DateTimePicker4 closed up
 
     // SCButton54: appends the line when its start and stop date-times are
@@ -53,10 +54,10 @@ public:
     // date fields; positions after 41 (a comment) are dropped.
     void replaceDate(const QDate &from, const QDate &to);
 
-signals:
+  signals:
     void helpVisibleChanged(bool visible);
 
-private:
+  private:
     void write(const QString &path);
 
     Context m_context;

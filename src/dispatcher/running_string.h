@@ -7,15 +7,16 @@
 
 namespace kadrel {
 
-class RunningString {
-public:
+class RunningString
+{
+  public:
     virtual ~RunningString() = default;
     // LoadStrFile: replaces the string block by the file's content; throws
     // kadrel::Error when the file cannot be loaded.
     virtual void loadStringFile(const QString &path) = 0;
-    virtual void placeTicker() = 0;  // PlaceTicker: lay out and show the ticker, icon and clock windows
-    virtual void startTicker() = 0;  // StartTicker: run from the saved line position; returns at once
-    virtual void stopTicker() = 0;   // StopTicker: windows leave the screen, running flag cleared
+    virtual void placeTicker() = 0;            // PlaceTicker: lay out and show the ticker, icon and clock windows
+    virtual void startTicker() = 0;            // StartTicker: run from the saved line position; returns at once
+    virtual void stopTicker() = 0;             // StopTicker: windows leave the screen, running flag cleared
     virtual void resetSavedLinePosition() = 0; // the next line shown is the first
     virtual bool isRunning() const = 0;        // the ticker running flag
     virtual void setRunning(bool running) = 0;

@@ -26,8 +26,9 @@ class Speaker;
 enum class PinLevel { Off, On };
 enum class PinGroup { String, Clip }; // the two "Пин-тест" boxes
 
-class Signalling {
-public:
+class Signalling
+{
+  public:
     Signalling(const Context &context, ParallelPort &port, Speaker &speaker);
     ~Signalling();
 
@@ -44,13 +45,13 @@ public:
     void setPin(int pin, PinLevel level);
 
     // Operator's tests and switch.
-    void pinTest(PinGroup group, PinLevel level);      // SCButton46..SCButton49
-    void toneTest(const QString &frequencyKey);        // click on a frequency field
-    void allowPortControl();                           // SCCheckBox26 clicked: all pins off when ticked
+    void pinTest(PinGroup group, PinLevel level); // SCButton46..SCButton49
+    void toneTest(const QString &frequencyKey);   // click on a frequency field
+    void allowPortControl();                      // SCCheckBox26 clicked: all pins off when ticked
 
     bool isBusy() const;
 
-private:
+  private:
     struct Step {
         bool isTone = false;
         int frequencyHz = 0;
@@ -62,8 +63,7 @@ private:
     void onToneEnd();
     void runStep(const std::function<void()> &run);
     void drain();
-    template <typename Call>
-    void device(bool &failed, Call &&call);
+    template <typename Call> void device(bool &failed, Call &&call);
 
     Context m_context;
     ParallelPort &m_port;

@@ -21,18 +21,19 @@ namespace kadrel {
 struct OutputKind {
     char16_t letter;
     const char *stopTimer;
-    bool clipSignals;     // start: clip start tone and pin on; stop (clip only): stop tone and pin off
+    bool clipSignals; // start: clip start tone and pin on; stop (clip only): stop tone and pin off
     bool stopSignals;
-    bool holds;           // the stop holds the output when the hold code is letter + "z"
-    bool clearsDisplay;   // the stop empties the media display
-    bool frontStep;       // the running string is brought back to the front after the start
+    bool holds;         // the stop holds the output when the hold code is letter + "z"
+    bool clearsDisplay; // the stop empties the media display
+    bool frontStep;     // the running string is brought back to the front after the start
     bool trimsSlot;
     bool ignoresStopErrors;
-    bool mutesSound;      // "Отключать звуковой выход" applies
+    bool mutesSound; // "Отключать звуковой выход" applies
 };
 
 namespace {
 
+// clang-format off
 constexpr OutputKind outputKinds[] = {
     // letter, stop timer,            clip sig, stop sig, holds, clears, front, trim,  quiet, mutes
     {u'k', key::ClipStopTimer,        true,     true,     true,  true,   true,  false, false, false},
@@ -42,6 +43,7 @@ constexpr OutputKind outputKinds[] = {
     {u'w', key::WebStopTimer,         false,    false,    false, false,  false, false, false, false},
     {u't', key::BroadcastStopTimer,   false,    false,    false, false,  true,  false, false, true},
 };
+// clang-format on
 
 const OutputKind *findKind(QChar letter)
 {
@@ -125,8 +127,7 @@ QDateTime StartHandlers::fillDisplay(const PlanLine &line, bool stringDisplay)
     return stop;
 }
 
-void StartHandlers::signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level,
-                               std::function<void()> then)
+void StartHandlers::signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level, std::function<void()> then)
 {
     auto afterTone = [this, pinOn, level, then = std::move(then)] {
         if (pinOn)
@@ -233,7 +234,8 @@ void StartHandlers::stopString()
     if (!m_runningString)
         return;
     m_runningString->stopTicker();
-    signalThen(fields.isOn(key::StringStopBeep), key::StopToneHz, fields.isOn(key::StringPortControl), PinLevel::Off, {});
+    signalThen(fields.isOn(key::StringStopBeep), key::StopToneHz, fields.isOn(key::StringPortControl), PinLevel::Off,
+               {});
 }
 
 void StartHandlers::stopOutput(const OutputKind &kind)

@@ -8,8 +8,9 @@
 
 namespace kadrel {
 
-class StateFile {
-public:
+class StateFile
+{
+  public:
     explicit StateFile(const QString &programFolder);
     QString path() const { return m_path; }
     // The first line, or an empty text when there is no file. Throws
@@ -17,7 +18,7 @@ public:
     QString read() const;
     void write(const QString &line) const; // throws kadrel::Error
 
-private:
+  private:
     QString m_path;
 };
 

@@ -10,8 +10,9 @@
 
 namespace kadrel {
 
-class FakeParallelPort : public ParallelPort {
-public:
+class FakeParallelPort : public ParallelPort
+{
+  public:
     quint8 readData() override
     {
         check();
@@ -30,7 +31,7 @@ public:
     int reads = 0;
     bool failing = false;
 
-private:
+  private:
     void check() const
     {
         if (failing)

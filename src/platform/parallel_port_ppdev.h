@@ -12,8 +12,9 @@
 
 namespace kadrel {
 
-class PpdevParallelPort : public ParallelPort {
-public:
+class PpdevParallelPort : public ParallelPort
+{
+  public:
     explicit PpdevParallelPort(QString devicePath = QStringLiteral("/dev/parport0"));
     ~PpdevParallelPort() override;
     PpdevParallelPort(const PpdevParallelPort &) = delete;
@@ -23,7 +24,7 @@ public:
     void writeData(quint8 value) override;
     QString devicePath() const { return m_devicePath; }
 
-private:
+  private:
     int claimedDevice();
     void release(int fd);
     [[noreturn]] void fail(int errorNumber);

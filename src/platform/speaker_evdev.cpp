@@ -22,7 +22,8 @@ EvdevSpeaker::~EvdevSpeaker()
 
 QString EvdevSpeaker::findDevice(const QString &byPathFolder)
 {
-    const QStringList found = QDir(byPathFolder).entryList({QStringLiteral("*-event-spkr")}, QDir::System | QDir::Files);
+    const QStringList found =
+        QDir(byPathFolder).entryList({QStringLiteral("*-event-spkr")}, QDir::System | QDir::Files);
     return found.isEmpty() ? QString() : QDir(byPathFolder).filePath(found.first());
 }
 

@@ -10,8 +10,9 @@
 
 namespace kadrel {
 
-class EvdevSpeaker : public Speaker {
-public:
+class EvdevSpeaker : public Speaker
+{
+  public:
     explicit EvdevSpeaker(QString devicePath);
     ~EvdevSpeaker() override;
     EvdevSpeaker(const EvdevSpeaker &) = delete;
@@ -23,7 +24,7 @@ public:
     // The speaker's input device, or empty when the system has none.
     static QString findDevice(const QString &byPathFolder = QStringLiteral("/dev/input/by-path"));
 
-private:
+  private:
     void send(int value);
     QString m_devicePath;
     int m_fd = -1;

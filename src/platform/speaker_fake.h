@@ -9,8 +9,9 @@
 
 namespace kadrel {
 
-class FakeSpeaker : public Speaker {
-public:
+class FakeSpeaker : public Speaker
+{
+  public:
     void startTone(int frequencyHz) override
     {
         check();
@@ -29,7 +30,7 @@ public:
     int stops = 0;
     bool failing = false;
 
-private:
+  private:
     void check() const
     {
         if (failing)

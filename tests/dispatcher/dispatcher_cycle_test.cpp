@@ -100,7 +100,8 @@ TEST_F(Cycle, APlanInThePastWithAutoUpdateWaitsForUpdate)
     EXPECT_EQ(dispatcher.state(), DispatcherState::Armed);
     EXPECT_EQ(rig.field(key::CurrentPlanLine), ahead);
     rig.advanceTo("13.10.2010 14:00:30");
-    EXPECT_EQ(rig.log.take(), (QStringList{"14:00:10.000 k prepare", "14:00:10.000 k start 1", "14:00:20.000 k unload"}));
+    EXPECT_EQ(rig.log.take(),
+              (QStringList{"14:00:10.000 k prepare", "14:00:10.000 k start 1", "14:00:20.000 k unload"}));
     EXPECT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
 }
 
@@ -167,7 +168,8 @@ TEST_F(Cycle, ALineStartingAtThisVeryMillisecondIsArmedAndRunsOnce)
     EXPECT_EQ(dispatcher.startTimer().intervalMs(), 1);
     rig.advanceTo("13.10.2010 12:01:00");
     // The second line starts at the same moment: once the first has run, it lies behind.
-    EXPECT_EQ(rig.log.take(), (QStringList{"12:00:00.001 b prepare", "12:00:00.001 b start 3", "12:00:05.000 b unload"}));
+    EXPECT_EQ(rig.log.take(),
+              (QStringList{"12:00:00.001 b prepare", "12:00:00.001 b start 3", "12:00:05.000 b unload"}));
 }
 
 TEST_F(Cycle, ADistantMomentIsWaitedForInFull)
@@ -192,8 +194,7 @@ TEST_F(Cycle, AWallClockJumpKeepsEveryMoment)
     rig.clock.jumpWall(20 * 60 * 1000); // forward to 12:35: the stop and the start are due at once
     rig.advanceTo("13.10.2010 13:00:00");
     EXPECT_EQ(rig.log.take(), (QStringList{"12:35:00.001 k prepare", "12:35:00.001 k start 1", "12:35:00.001 s front",
-                                           "12:35:00.001 s stop",
-                                           "12:40:00.000 k unload"}));
+                                           "12:35:00.001 s stop", "12:40:00.000 k unload"}));
 }
 
 TEST_F(Cycle, AnErrorInsideAStartCycleStallsTheDispatcher)
@@ -278,8 +279,9 @@ TEST_F(Cycle, ChoosingAPlanFileLoadsIt)
 TEST_F(Cycle, ExplanationAndHidingTheMainWindow)
 {
     dispatcher.explain();
-    EXPECT_EQ(rig.notifier.messages,
-              (std::vector<QString>{"ЦУП= центр управления прокатом, содержит модули для автоматизации вывода информации."}));
+    EXPECT_EQ(
+        rig.notifier.messages,
+        (std::vector<QString>{"ЦУП= центр управления прокатом, содержит модули для автоматизации вывода информации."}));
     dispatcher.hideMainWindow();
     EXPECT_EQ(rig.view.calls, (QStringList{"panel", "hide main"}));
 }

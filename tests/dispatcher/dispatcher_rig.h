@@ -28,19 +28,21 @@ inline void PrintTo(const QString &text, std::ostream *os)
 
 namespace kadrel::test {
 
-class EventLog {
-public:
+class EventLog
+{
+  public:
     explicit EventLog(Clock &clock) : m_clock(clock) {}
     void add(const QString &what) { entries.append(m_clock.now().toString("hh:mm:ss.zzz ") + what); }
     QStringList take() { return std::exchange(entries, {}); }
     QStringList entries;
 
-private:
+  private:
     Clock &m_clock;
 };
 
-class RecordingOutput : public OutputOperations {
-public:
+class RecordingOutput : public OutputOperations
+{
+  public:
     RecordingOutput(QChar letter, EventLog &log) : m_letter(letter), m_log(log) {}
     void prepare() override
     {
@@ -61,13 +63,14 @@ public:
     }
     QString failStart, failStop;
 
-private:
+  private:
     QChar m_letter;
     EventLog &m_log;
 };
 
-class RecordingString : public RunningString {
-public:
+class RecordingString : public RunningString
+{
+  public:
     explicit RecordingString(EventLog &log) : m_log(log) {}
     void loadStringFile(const QString &path) override
     {
@@ -94,21 +97,23 @@ public:
     bool running = false;
     QString failLoad;
 
-private:
+  private:
     EventLog &m_log;
 };
 
-class RecordingMute : public MasterMute {
-public:
+class RecordingMute : public MasterMute
+{
+  public:
     explicit RecordingMute(EventLog &log) : m_log(log) {}
     void setMasterMuteValue(bool muted) override { m_log.add(muted ? "mute on" : "mute off"); }
 
-private:
+  private:
     EventLog &m_log;
 };
 
-class RecordingView : public DispatcherView {
-public:
+class RecordingView : public DispatcherView
+{
+  public:
     void showControlPanel() override { calls.append("panel"); }
     void hideMainWindow() override { calls.append("hide main"); }
     void setDispatcherLabelVisible(bool visible) override

@@ -30,8 +30,8 @@ Result kadrelctl(const QStringList &args)
 TEST(PlanCommand, CheckListsEveryProblemWithItsLine)
 {
     test::ProgramFolder folder;
-    textfile::writeLines(folder.file("good.pln"),
-                         {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "  ", "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00|клип"});
+    textfile::writeLines(folder.file("good.pln"), {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "  ",
+                                                   "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00|клип"});
     Result r = kadrelctl({"plan", "check", folder.file("good.pln")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "");
@@ -55,7 +55,8 @@ TEST(PlanCommand, NextPrintsTheLineTheDispatcherWouldArmAndItsWait)
 {
     test::ProgramFolder folder;
     const QString plan = folder.file("day.pln");
-    textfile::writeLines(plan, {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "", "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00"});
+    textfile::writeLines(
+        plan, {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "", "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00"});
     Result r = kadrelctl({"plan", "next", plan, "--at", "13.10.10 12:00:00"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\t630000\n");

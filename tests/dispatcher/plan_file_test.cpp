@@ -18,8 +18,8 @@ struct LineCase {
     const char *line;
     const char *start; // "dd.MM.yyyy hh:mm:ss", or "" for a conversion error
     const char *stop;
-    char16_t letter;   // 0 = empty
-    int slot;          // 0 = no slot
+    char16_t letter; // 0 = empty
+    int slot;        // 0 = no slot
     char16_t hold;
     const char *typeCode;
 };
@@ -64,8 +64,10 @@ TEST(PlanLine, FieldsAreReadByPosition)
                 EXPECT_EQ(e.text(), "'" + fieldText + "' is not a valid date and time");
             }
         };
-        expectMoment(c.start, [&] { return line.start(2024); }, line.startText());
-        expectMoment(c.stop, [&] { return line.stop(2024); }, line.stopText());
+        expectMoment(
+            c.start, [&] { return line.start(2024); }, line.startText());
+        expectMoment(
+            c.stop, [&] { return line.stop(2024); }, line.stopText());
         EXPECT_EQ(line.typeLetter(), c.letter ? QChar(c.letter) : QChar());
         EXPECT_EQ(line.slotNumber(), c.slot);
         EXPECT_EQ(line.holdCharacter(), c.hold ? QChar(c.hold) : QChar());
@@ -98,9 +100,9 @@ TEST(PlanList, LoadsEveryLineEndAndIgnoresTheEmptyLastLine)
                                                  "13.10.10 14:00:00|p3|00|13.10.10 14:30:00\r\n"));
     PlanList plan;
     plan.load(folder.file("mixed.pln"));
-    EXPECT_EQ(plan.rows(), (QStringList{"13.10.10 12:00:00|s1|00|13.10.10 12:30:00|новости", "   ",
-                                        "13.10.10 13:00:00|k2|z0|13.10.10 13:30:00",
-                                        "13.10.10 14:00:00|p3|00|13.10.10 14:30:00"}));
+    EXPECT_EQ(plan.rows(),
+              (QStringList{"13.10.10 12:00:00|s1|00|13.10.10 12:30:00|новости", "   ",
+                           "13.10.10 13:00:00|k2|z0|13.10.10 13:30:00", "13.10.10 14:00:00|p3|00|13.10.10 14:30:00"}));
 }
 
 TEST(PlanList, FailedLoadKeepsTheRows)

@@ -45,12 +45,12 @@ TEST_F(PlannerPage, AddAcceptsOnlyValidStartAndStop)
 
 TEST_F(PlannerPage, DateReplacementSetsBothDatesAndDropsTheComment)
 {
-    planner.list().setRows({"13.10.10 12:10:30|s1|00|13.10.10 13:50:30|news", "12.10.10 23:00:00|k1|z0|13.10.10 01:00:00",
-                            "15.10.10 12:00:00|w1|00|15.10.10 12:30:00"});
+    planner.list().setRows({"13.10.10 12:10:30|s1|00|13.10.10 13:50:30|news",
+                            "12.10.10 23:00:00|k1|z0|13.10.10 01:00:00", "15.10.10 12:00:00|w1|00|15.10.10 12:30:00"});
     planner.replaceDate(QDate(2010, 10, 13), QDate(2010, 10, 14));
-    EXPECT_EQ(planner.list().rows(), (QStringList{"14.10.10 12:10:30|s1|00|14.10.10 13:50:30",
-                                                  "14.10.10 23:00:00|k1|z0|14.10.10 01:00:00",
-                                                  "15.10.10 12:00:00|w1|00|15.10.10 12:30:00"}));
+    EXPECT_EQ(planner.list().rows(),
+              (QStringList{"14.10.10 12:10:30|s1|00|14.10.10 13:50:30", "14.10.10 23:00:00|k1|z0|14.10.10 01:00:00",
+                           "15.10.10 12:00:00|w1|00|15.10.10 12:30:00"}));
 }
 
 TEST_F(PlannerPage, SaveAsksBeforeReplacingAFile)
@@ -79,7 +79,8 @@ TEST_F(PlannerPage, SaveAsksBeforeReplacingAFile)
 
 TEST_F(PlannerPage, OpenReplacesTheListAndAFailedOpenKeepsIt)
 {
-    folder.write("old.pln", "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\r\n13.10.10 14:00:00|k1|00|13.10.10 14:30:00\r\n");
+    folder.write("old.pln",
+                 "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\r\n13.10.10 14:00:00|k1|00|13.10.10 14:30:00\r\n");
     planner.list().setRows({"x"});
     planner.open(folder.file("old.pln"));
     EXPECT_EQ(planner.list().size(), 2);
@@ -113,5 +114,6 @@ TEST(PlannerEditorMask, TakesAPlanLineAndReadsBlanksAsSpaces)
     editor.clear();
     editor.setCursorPosition(0);
     editor.insert("k");
-    EXPECT_EQ(Planner::lineFromEditor(editor.displayText()), "  .  .     :  :  |k |  |  .  .     :  :  |                   ");
+    EXPECT_EQ(Planner::lineFromEditor(editor.displayText()),
+              "  .  .     :  :  |k |  |  .  .     :  :  |                   ");
 }

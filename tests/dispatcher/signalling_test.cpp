@@ -41,8 +41,8 @@ TEST_F(Signals, APinChangeKeepsTheOtherPins)
         quint8 after;
     };
     const Case cases[] = {
-        {0x00, 9, PinLevel::On, 0x80}, {0xFF, 2, PinLevel::Off, 0xFE}, {0x5A, 3, PinLevel::On, 0x5A},
-        {0x5A, 4, PinLevel::Off, 0x5A}, {0x5A, 1, PinLevel::On, 0x5A}, {0x5A, 10, PinLevel::Off, 0x5A},
+        {0x00, 9, PinLevel::On, 0x80},  {0xFF, 2, PinLevel::Off, 0xFE}, {0x5A, 3, PinLevel::On, 0x5A},
+        {0x5A, 4, PinLevel::Off, 0x5A}, {0x5A, 1, PinLevel::On, 0x5A},  {0x5A, 10, PinLevel::Off, 0x5A},
     };
     rig.fields.setOn(key::AllowPortControl, true);
     for (const Case &c : cases) {
@@ -147,8 +147,9 @@ TEST_F(Signals, WhatFallsDueDuringAToneWaitsForItInOrder)
 {
     rig.fields.setOn(key::ClipStopBeep, true);
     rig.fields.setText(key::ToneLengthMs, "2500");
-    const QStringList log = run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:21|b1|00|13.10.10 12:00:30",
-                                 "13.10.10 12:00:40|w1|00|13.10.10 12:00:50"});
+    const QStringList log =
+        run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:21|b1|00|13.10.10 12:00:30",
+             "13.10.10 12:00:40|w1|00|13.10.10 12:00:50"});
     EXPECT_EQ(log, (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:22.500 k unload",
                                 "12:00:22.500 b prepare", "12:00:22.500 b start 1", "12:00:30.000 b unload",
                                 "12:00:40.000 w start 1", "12:00:50.000 w unload"}));
@@ -197,7 +198,8 @@ TEST_F(Signals, ABlockedSpeakerIsReportedOnceAndTheToneStillTakesItsTime)
     rig.fields.setOn(key::ClipStartBeep, true);
     const QStringList log =
         run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|k2|00|13.10.10 12:00:40"});
-    EXPECT_EQ(rig.notifier.messages, (std::vector<QString>{"Доступ к динамику РС заблокирован операционной системой!"}));
+    EXPECT_EQ(rig.notifier.messages,
+              (std::vector<QString>{"Доступ к динамику РС заблокирован операционной системой!"}));
     EXPECT_EQ(log.filter("start"), (QStringList{"12:00:10.200 k start 1", "12:00:30.200 k start 2"}));
 }
 

@@ -32,36 +32,36 @@ namespace {
 struct Event {
     qint64 atMs;
     QString what;
-    bool operator<(const Event &other) const
-    {
-        return atMs != other.atMs ? atMs < other.atMs : what < other.what;
-    }
+    bool operator<(const Event &other) const { return atMs != other.atMs ? atMs < other.atMs : what < other.what; }
     bool operator==(const Event &other) const { return atMs == other.atMs && what == other.what; }
 };
 
-class World {
-public:
+class World
+{
+  public:
     explicit World(Clock &clock) : m_clock(clock) {}
     void add(const QString &what) { events.push_back({m_clock.now().toMSecsSinceEpoch(), what}); }
     std::vector<Event> events;
 
-private:
+  private:
     Clock &m_clock;
 };
 
-class SoakOutput : public OutputOperations {
-public:
+class SoakOutput : public OutputOperations
+{
+  public:
     SoakOutput(QChar letter, World &world) : m_letter(letter), m_world(world) {}
     void start(const OutputStart &request) override { m_world.add(QString(m_letter) + " start " + request.planLine); }
     void stop(Hold hold) override { m_world.add(QString(m_letter) + (hold == Hold::Keep ? " hold" : " unload")); }
 
-private:
+  private:
     QChar m_letter;
     World &m_world;
 };
 
-class SoakString : public RunningString {
-public:
+class SoakString : public RunningString
+{
+  public:
     explicit SoakString(World &world) : m_world(world) {}
     void loadStringFile(const QString &path) override { m_world.add("s load " + path); }
     void placeTicker() override {}
@@ -81,7 +81,7 @@ public:
     void refreshClock() override {}
     void bringToFront() override {}
 
-private:
+  private:
     World &m_world;
     bool m_running = false;
 };
@@ -118,10 +118,10 @@ std::vector<Event> expectedEvents(const std::vector<Line> &lines, const std::vec
             if (kind == u's')
                 out.push_back({it->second, "s stop"});
             else
-                out.push_back({it->second, QString(kind) + (QStringView(u"kbp").contains(kind) &&
-                                                                    holdCode == QString(kind) + u'z'
-                                                                ? " hold"
-                                                                : " unload")});
+                out.push_back(
+                    {it->second, QString(kind) + (QStringView(u"kbp").contains(kind) && holdCode == QString(kind) + u'z'
+                                                      ? " hold"
+                                                      : " unload")});
             it = pendingStops.erase(it);
         }
     };
@@ -183,7 +183,8 @@ TEST(DispatcherSoak, AWeekOfPlanWithRestartsAndClockJumps)
         line.kind = kinds[std::uniform_int_distribution<int>(0, 6)(random)];
         line.slot = QChar(u'0' + std::uniform_int_distribution<int>(0, 9)(random));
         line.hold = std::uniform_int_distribution<int>(0, 2)(random) == 0 ? u'z' : u'0';
-        line.text = planTime(line.startMs) + "|" + line.kind + line.slot + "|" + line.hold + "0|" + planTime(line.stopMs);
+        line.text =
+            planTime(line.startMs) + "|" + line.kind + line.slot + "|" + line.hold + "0|" + planTime(line.stopMs);
         if (i % 97 == 0)
             planText.append("   "); // blank rows are skipped
         planText.append(line.text);

@@ -44,20 +44,18 @@ TEST_F(Handlers, AHeldOutputIsHeldOnlyWhenNoOtherLineStartedBeforeItsStop)
         "13.10.10 12:00:10|k1|z0|13.10.10 12:00:20", // held
         "13.10.10 12:00:30|k2|00|13.10.10 12:00:40", // unloaded
         "13.10.10 12:01:00|k1|z0|13.10.10 12:02:00", // a string starts before its stop: unloaded
-        "13.10.10 12:01:10|s1|00|13.10.10 12:01:20",
-        "13.10.10 12:03:00|b1|z0|13.10.10 12:03:10",
-        "13.10.10 12:04:00|p1|z0|13.10.10 12:04:10",
-        "13.10.10 12:05:00|p1|q0|13.10.10 12:05:10",
+        "13.10.10 12:01:10|s1|00|13.10.10 12:01:20", "13.10.10 12:03:00|b1|z0|13.10.10 12:03:10",
+        "13.10.10 12:04:00|p1|z0|13.10.10 12:04:10", "13.10.10 12:05:00|p1|q0|13.10.10 12:05:10",
         "13.10.10 12:06:00|f1|z0|13.10.10 12:06:10", // f, w and t know no hold
     });
-    EXPECT_EQ(matching(log, " k "), (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:20.000 k hold",
-                                                 "12:00:30.000 k prepare", "12:00:30.000 k start 2",
-                                                 "12:00:40.000 k unload", "12:01:00.000 k prepare",
-                                                 "12:01:00.000 k start 1", "12:02:00.000 k unload"}));
+    EXPECT_EQ(matching(log, " k "),
+              (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:20.000 k hold",
+                           "12:00:30.000 k prepare", "12:00:30.000 k start 2", "12:00:40.000 k unload",
+                           "12:01:00.000 k prepare", "12:01:00.000 k start 1", "12:02:00.000 k unload"}));
     EXPECT_EQ(matching(log, " b "),
               (QStringList{"12:03:00.000 b prepare", "12:03:00.000 b start 1", "12:03:10.000 b hold"}));
-    EXPECT_EQ(matching(log, " p "), (QStringList{"12:04:00.000 p start 1", "12:04:10.000 p hold", "12:05:00.000 p start 1",
-                                                 "12:05:10.000 p unload"}));
+    EXPECT_EQ(matching(log, " p "), (QStringList{"12:04:00.000 p start 1", "12:04:10.000 p hold",
+                                                 "12:05:00.000 p start 1", "12:05:10.000 p unload"}));
     EXPECT_EQ(matching(log, " f "), (QStringList{"12:06:00.000 f start 1", "12:06:10.000 f unload"}));
     EXPECT_EQ(dispatcher.handlers().holdCode(), "fz");
 }
@@ -73,13 +71,16 @@ TEST_F(Handlers, AHeldStringResumesWithoutLoadingTheNextSlot)
         "13.10.10 12:01:20|w1|00|13.10.10 12:01:25", // another start in between: no resume
         "13.10.10 12:01:30|s2|00|13.10.10 12:01:40",
     });
-    EXPECT_EQ(matching(log, " s "),
-              (QStringList{"12:00:10.000 s first line", "12:00:10.000 s load /strings/one.str", "12:00:10.000 s place",
-                           "12:00:10.000 s clock", "12:00:10.000 s start", "12:00:20.000 s stop", "12:00:30.000 s start",
-                           "12:00:40.000 s stop", "12:01:00.000 s first line", "12:01:00.000 s load /strings/one.str",
-                           "12:01:00.000 s place", "12:01:00.000 s clock", "12:01:00.000 s start", "12:01:10.000 s stop",
-                           "12:01:30.000 s first line", "12:01:30.000 s load /strings/two.str", "12:01:30.000 s place",
-                           "12:01:30.000 s clock", "12:01:30.000 s start", "12:01:40.000 s stop"}));
+    EXPECT_EQ(matching(log, " s "), (QStringList{"12:00:10.000 s first line", "12:00:10.000 s load /strings/one.str",
+                                                 "12:00:10.000 s place",      "12:00:10.000 s clock",
+                                                 "12:00:10.000 s start",      "12:00:20.000 s stop",
+                                                 "12:00:30.000 s start",      "12:00:40.000 s stop",
+                                                 "12:01:00.000 s first line", "12:01:00.000 s load /strings/one.str",
+                                                 "12:01:00.000 s place",      "12:01:00.000 s clock",
+                                                 "12:01:00.000 s start",      "12:01:10.000 s stop",
+                                                 "12:01:30.000 s first line", "12:01:30.000 s load /strings/two.str",
+                                                 "12:01:30.000 s place",      "12:01:30.000 s clock",
+                                                 "12:01:30.000 s start",      "12:01:40.000 s stop"}));
     EXPECT_EQ(rig.field(key::StartStringFile), "/strings/two.str");
 }
 
@@ -92,10 +93,11 @@ TEST_F(Handlers, StringSlotsThatCannotBeLoadedStillStartTheString)
         "13.10.10 12:00:30|sx|00|13.10.10 12:00:40", // not a digit
         "13.10.10 12:01:00|s0|00|13.10.10 12:01:10", // slot 10, whose file fails
     });
-    EXPECT_EQ(log, (QStringList{"12:00:10.000 s first line", "12:00:10.000 s place", "12:00:10.000 s clock",
-                                "12:00:10.000 s start", "12:00:20.000 s stop", "12:00:30.000 s first line",
-                                "12:00:30.000 s start", "12:00:40.000 s stop", "12:01:00.000 s first line",
-                                "12:01:00.000 s load /strings/ten.str", "12:01:00.000 s start", "12:01:10.000 s stop"}));
+    EXPECT_EQ(log,
+              (QStringList{"12:00:10.000 s first line", "12:00:10.000 s place", "12:00:10.000 s clock",
+                           "12:00:10.000 s start", "12:00:20.000 s stop", "12:00:30.000 s first line",
+                           "12:00:30.000 s start", "12:00:40.000 s stop", "12:01:00.000 s first line",
+                           "12:01:00.000 s load /strings/ten.str", "12:01:00.000 s start", "12:01:10.000 s stop"}));
     EXPECT_EQ(rig.notifier.messages,
               (std::vector<QString>{"Ошибка загрузки файла строки!!", "Ошибка загрузки файла строки!!"}));
     EXPECT_TRUE(rig.notifier.errors.empty());
@@ -104,17 +106,15 @@ TEST_F(Handlers, StringSlotsThatCannotBeLoadedStillStartTheString)
 TEST_F(Handlers, EveryKindButTheWebBringsTheRunningStringToTheFront)
 {
     const QStringList log = run({
-        "13.10.10 12:00:00|s1|00|13.10.10 12:59:00",
-        "13.10.10 12:00:10|w1|00|13.10.10 12:00:15",
-        "13.10.10 12:00:20|k1|00|13.10.10 12:00:25",
-        "13.10.10 12:00:30|b1|00|13.10.10 12:00:35",
-        "13.10.10 12:00:40|p1|00|13.10.10 12:00:45",
-        "13.10.10 12:00:50|f1|00|13.10.10 12:00:55",
+        "13.10.10 12:00:00|s1|00|13.10.10 12:59:00", "13.10.10 12:00:10|w1|00|13.10.10 12:00:15",
+        "13.10.10 12:00:20|k1|00|13.10.10 12:00:25", "13.10.10 12:00:30|b1|00|13.10.10 12:00:35",
+        "13.10.10 12:00:40|p1|00|13.10.10 12:00:45", "13.10.10 12:00:50|f1|00|13.10.10 12:00:55",
         "13.10.10 12:01:00|t1|00|13.10.10 12:01:05",
         "13.10.10 12:59:30|k2|00|13.10.10 12:59:40", // the string has stopped: nothing to bring forward
     });
-    EXPECT_EQ(matching(log, "front"), (QStringList{"12:00:20.000 s front", "12:00:30.000 s front", "12:00:40.000 s front",
-                                                   "12:00:50.000 s front", "12:01:00.000 s front"}));
+    EXPECT_EQ(matching(log, "front"),
+              (QStringList{"12:00:20.000 s front", "12:00:30.000 s front", "12:00:40.000 s front",
+                           "12:00:50.000 s front", "12:01:00.000 s front"}));
 }
 
 TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
@@ -133,9 +133,8 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
     EXPECT_EQ(rig.field(key::MediaStopTime), "12:05:30");
     EXPECT_EQ(rig.fields.caption(key::DispatcherStatus), "Работаем!");
     rig.advanceTo("13.10.2010 14:00:00");
-    for (const char *emptied :
-         {key::StringSlot, key::StringDuration, key::StringStopTime, key::MediaSlot, key::MediaStartedAt,
-          key::MediaDuration, key::MediaStopTime})
+    for (const char *emptied : {key::StringSlot, key::StringDuration, key::StringStopTime, key::MediaSlot,
+                                key::MediaStartedAt, key::MediaDuration, key::MediaStopTime})
         EXPECT_EQ(rig.field(emptied), "") << emptied;
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");
 }
