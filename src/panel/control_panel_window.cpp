@@ -114,7 +114,7 @@ ControlPanelWindow::~ControlPanelWindow()
     m_panel.setWindows(nullptr);
 }
 
-QPushButton *ControlPanelWindow::makeButton(const char *key, void (ControlPanel::*operation)())
+QPushButton *ControlPanelWindow::makeButton(const char *key, std::function<void()> operation)
 {
     auto *button = new QPushButton(this);
     button->setObjectName(name(key));
@@ -123,7 +123,7 @@ QPushButton *ControlPanelWindow::makeButton(const char *key, void (ControlPanel:
     if (picture != QStyle::SP_CustomBase)
         button->setIcon(style()->standardIcon(picture));
     if (operation)
-        connect(button, &QPushButton::clicked, this, [this, operation] { (m_panel.*operation)(); });
+        connect(button, &QPushButton::clicked, this, [operation = std::move(operation)] { operation(); });
     m_widgets.insert(button->objectName(), button);
     return button;
 }
@@ -196,22 +196,20 @@ void ControlPanelWindow::build()
     left->addWidget(m_phraseView, 1);
     left->addWidget(entry);
     auto *listButtons = new QHBoxLayout;
-    listButtons->addWidget(makeButton(AddButton, &ControlPanel::addPhrase));
-    listButtons->addWidget(makeButton(DeleteButton, &ControlPanel::deleteSelected));
+    listButtons->addWidget(makeButton(AddButton, [this] { m_panel.addPhrase(); }));
+    listButtons->addWidget(makeButton(DeleteButton, [this] { m_panel.deleteSelected(); }));
     left->addLayout(listButtons);
-    left->addWidget(makeButton(SendButton, &ControlPanel::sendToString));
+    left->addWidget(makeButton(SendButton, [this] { m_panel.sendToString(); }));
 
     // Right: the running string, the clock, the outputs, the dispatcher.
     auto *right = new QVBoxLayout;
     right->setSpacing(3);
     auto *stringButtons = new QGridLayout;
     stringButtons->setSpacing(3);
-    stringButtons->addWidget(makeButton(StopButton, &ControlPanel::stopString), 0, 0);
-    stringButtons->addWidget(makeButton(ContinueButton, &ControlPanel::continueString), 0, 1);
-    stringButtons->addWidget(makeButton(RestartButton, &ControlPanel::restartString), 1, 0);
-    QPushButton *onTop = makeButton(OnTopButton, nullptr);
-    connect(onTop, &QPushButton::clicked, this, [this] { m_panel.stringOnTop(OnTopOrigin::PanelButton); });
-    stringButtons->addWidget(onTop, 1, 1);
+    stringButtons->addWidget(makeButton(StopButton, [this] { m_panel.stopString(); }), 0, 0);
+    stringButtons->addWidget(makeButton(ContinueButton, [this] { m_panel.continueString(); }), 0, 1);
+    stringButtons->addWidget(makeButton(RestartButton, [this] { m_panel.restartString(); }), 1, 0);
+    stringButtons->addWidget(makeButton(OnTopButton, [this] { m_panel.stringOnTop(OnTopOrigin::PanelButton); }), 1, 1);
     right->addLayout(stringButtons);
 
     QGroupBox *clock = group(ClockGroup);
@@ -222,8 +220,8 @@ void ControlPanelWindow::build()
     source->setMinimumWidth(60);
     m_widgets.insert(source->objectName(), source);
     clockLayout->addWidget(source, 1);
-    clockLayout->addWidget(makeButton(ClockFromListButton, &ControlPanel::clockTextFromList));
-    clockLayout->addWidget(makeButton(ClockFromSettingsButton, &ControlPanel::clockTextFromSettings));
+    clockLayout->addWidget(makeButton(ClockFromListButton, [this] { m_panel.clockTextFromList(); }));
+    clockLayout->addWidget(makeButton(ClockFromSettingsButton, [this] { m_panel.clockTextFromSettings(); }));
     m_clockBox = new QCheckBox(clock);
     m_clockBox->setObjectName(name(ClockVisibleBox));
     m_clockBox->setChecked(m_panel.context().fields.isOn(key::ClockVisible));
@@ -239,7 +237,7 @@ void ControlPanelWindow::build()
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(4, 2, 4, 2);
         for (const char *key : outputButtons[i]) {
-            QPushButton *button = makeButton(key, nullptr);
+            QPushButton *button = makeButton(key);
             button->setParent(box);
             button->setEnabled(false);
             m_outputConnected.insert(name(key), false);
@@ -253,9 +251,10 @@ void ControlPanelWindow::build()
     auto *dispatcherLayout = new QGridLayout(dispatcher);
     dispatcherLayout->setContentsMargins(4, 2, 4, 2);
     dispatcherLayout->setSpacing(3);
-    dispatcherLayout->addWidget(makeButton(DispatcherStartButton, &ControlPanel::startDispatcher), 0, 0);
-    dispatcherLayout->addWidget(makeButton(DispatcherStopButton, &ControlPanel::stopDispatcher), 0, 1);
-    dispatcherLayout->addWidget(makeButton(DispatcherSettingsButton, &ControlPanel::openDispatcherSettings), 0, 2);
+    dispatcherLayout->addWidget(makeButton(DispatcherStartButton, [this] { m_panel.startDispatcher(); }), 0, 0);
+    dispatcherLayout->addWidget(makeButton(DispatcherStopButton, [this] { m_panel.stopDispatcher(); }), 0, 1);
+    dispatcherLayout->addWidget(
+        makeButton(DispatcherSettingsButton, [this] { m_panel.openDispatcherSettings(); }), 0, 2);
     QLineEdit *nextStart = makeEdit(NextStart);
     QLineEdit *stringStop = makeEdit(StringStopTime);
     QLineEdit *mediaStop = makeEdit(MediaStopTime);
@@ -269,13 +268,9 @@ void ControlPanelWindow::build()
     right->addWidget(dispatcher);
 
     auto *windowButtons = new QHBoxLayout;
-    QPushButton *mainButton = makeButton(MainWindowButton, nullptr);
-    connect(mainButton, &QPushButton::clicked, this, &ControlPanelWindow::showMainWindow);
-    QPushButton *hideButton = makeButton(HideButton, nullptr);
-    connect(hideButton, &QPushButton::clicked, this, &ControlPanelWindow::hideToTray);
-    windowButtons->addWidget(mainButton);
-    windowButtons->addWidget(hideButton);
-    windowButtons->addWidget(makeButton(ExitButton, &ControlPanel::exit));
+    windowButtons->addWidget(makeButton(MainWindowButton, [this] { showMainWindow(); }));
+    windowButtons->addWidget(makeButton(HideButton, [this] { hideToTray(); }));
+    windowButtons->addWidget(makeButton(ExitButton, [this] { m_panel.exit(); }));
     right->addStretch(1);
     right->addLayout(windowButtons);
 

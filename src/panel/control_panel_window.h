@@ -72,7 +72,7 @@ protected:
 
 private:
     void build();
-    QPushButton *makeButton(const char *name, void (ControlPanel::*operation)());
+    QPushButton *makeButton(const char *name, std::function<void()> operation = {});
     QLineEdit *makeEdit(const char *name);
     void bindTexts(const QString &name);
     void bindValue(const QString &name);
