@@ -384,6 +384,12 @@ void ControlPanelWindow::showPanel()
     raise();
 }
 
+void ControlPanelWindow::focusPanel()
+{
+    activateWindow();
+    m_phraseView->setFocus();
+}
+
 void ControlPanelWindow::showMainWindow()
 {
     m_mainWindow.showNormal();

@@ -46,6 +46,7 @@ public:
     void connectOutput(PanelOutput output, std::function<void()> start, std::function<void()> stop);
 
     void showPanel();       // restored, visible, in front
+    void focusPanel();      // the panel takes the input focus
     void showMainWindow();  // SCButton3, N2
     void hideToTray();      // SCButton5, and the main window's SCButton85
     void restoreFromTray(); // left click on the tray icon

@@ -8,12 +8,16 @@
 //   initial()        at the end of Initial
 //   exiting()        at the start of Exiting, before the settings are written
 //   handleRequest()  for the single-instance channel's lines it does not know itself
+// and hands dispatcherView() to the dispatcher, window().showPanel() and
+// window().focusPanel() to the ticker window, window().setStringWindows() the
+// ticker and clock windows.
 
 #include "admin_access.h"
 #include "admin_access_window.h"
 #include "autostart.h"
 #include "control_panel.h"
 #include "control_panel_window.h"
+#include "panel_dispatcher_window.h"
 #include "remote_control.h"
 
 #include <QObject>
@@ -36,6 +40,8 @@ public:
     AdminAccess &adminAccess() { return m_admin; }
     Autostart &autostart() { return m_autostart; }
     RemoteControl &remote() { return m_remote; }
+    // For Dispatcher::setView.
+    DispatcherView &dispatcherView() { return m_dispatcherView; }
 
     void applySettings();
     void initial();
@@ -50,6 +56,7 @@ private:
     AdminAccess m_admin;
     Autostart m_autostart;
     RemoteControl m_remote;
+    PanelDispatcherWindow m_dispatcherView;
 };
 
 } // namespace kadrel
