@@ -4,14 +4,17 @@
 #include "app/main_window.h"
 #include "panel_support_notice.h"
 
+#include <QCoreApplication>
+
 namespace kadrel {
 
 PanelWiring::PanelWiring(Context &context, MainWindow &mainWindow, const ProtectedSettings &secrets, PanelLinks links,
                          QString programPath, QObject *parent)
     : QObject(parent), m_context(context), m_panel(context, std::move(links)), m_window(m_panel, mainWindow),
       m_adminPages(mainWindow), m_admin(context.fields, context.notifier, secrets, m_adminPages),
-      m_autostart(context.notifier, std::move(programPath)), m_remote(m_panel),
-      m_dispatcherView(m_window, mainWindow)
+      m_autostart(context.notifier,
+                  programPath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(programPath)),
+      m_remote(m_panel), m_dispatcherView(m_window, mainWindow)
 {
     const auto bind = [&mainWindow](const char *button, std::function<void()> operation) {
         mainWindow.bindButton(QString::fromLatin1(button), std::move(operation));

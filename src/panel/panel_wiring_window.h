@@ -30,9 +30,9 @@ class ProtectedSettings;
 class PanelWiring : public QObject {
     Q_OBJECT
 public:
-    // programPath: the running program, for the autostart entry.
+    // programPath: the program the autostart entry starts; empty: the running one.
     PanelWiring(Context &context, MainWindow &mainWindow, const ProtectedSettings &secrets, PanelLinks links,
-                QString programPath, QObject *parent = nullptr);
+                QString programPath = {}, QObject *parent = nullptr);
     ~PanelWiring() override;
 
     ControlPanel &panel() { return m_panel; }
