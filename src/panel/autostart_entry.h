@@ -1,7 +1,7 @@
 #pragma once
 
 // The XDG autostart entry that starts the program at the user's log-on, with
-// its own folder as the working directory (Desktop Entry Specification 1.5).
+// its own folder as the working directory (the freedesktop.org desktop entry format, version 1.5).
 
 #include <QByteArray>
 #include <QString>

@@ -22,7 +22,7 @@ const QString question = QStringLiteral("Прописка программы в 
 const QString done = QStringLiteral("Внесен пункт  меню \"Пуск\\Программы\\Автозагрузка\\Kadrel\".После перезагрузки "
                                     "программа \"Kadrel7\" стартует автоматически.");
 
-TEST(AutostartEntry, ExecArgumentsAreQuotedAndEscapedAsTheDesktopEntrySpecSays)
+TEST(AutostartEntry, ExecArgumentsAreQuotedAndEscapedAsDesktopEntriesRequire)
 {
     struct Case {
         const char *path;
