@@ -150,9 +150,13 @@ void RunningStringPages::buildLists()
     m_listPanel->setStretchFactor(1, 1);
     m_listPanel->setStretchFactor(2, 8);
     m_listPanel->setMinimumHeight(160);
-    // The lists scroll together, line for line.
+    // The lists scroll together, line for line. A list that cannot scroll as
+    // far stops at its end without holding the others back.
     for (QPlainTextEdit *edit : m_lists)
         connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (m_scrollingTogether)
+                return;
+            QScopedValueRollback guard(m_scrollingTogether, true);
             for (QPlainTextEdit *other : m_lists)
                 other->verticalScrollBar()->setValue(value);
         });
@@ -457,7 +461,8 @@ void RunningStringPages::SCButton9Click()
     } catch (const Error &) {
         initial = Qt::black;
     }
-    openColourDialog(QStringLiteral("ColorDialog1"), initial, [this](const QColor &colour) { backgroundChosen(colour); });
+    openColourDialog(QStringLiteral("ColorDialog1"), initial,
+                     [this](const QColor &colour) { backgroundChosen(colour); });
 }
 
 void RunningStringPages::backgroundChosen(const QColor &colour)

@@ -140,6 +140,7 @@ private:
     QListView *m_protocolList = nullptr;
     QWidget *m_outlineWidthField = nullptr;
     bool m_showingBlock = false;
+    bool m_scrollingTogether = false;
     bool m_stopPointWatched = false;
 };
 

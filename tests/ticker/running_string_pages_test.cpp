@@ -232,7 +232,8 @@ TEST_F(RunningStringPagesTest, SavingWritesTheBlockAndNamesTheStartFile)
     block.setTexts({QStringLiteral(" x")});
     pages.saveStringFile(folder.file("no/such/folder.str"));
     ASSERT_EQ(notifier.errors.size(), 1u);
-    EXPECT_TRUE(notifier.errors[0].startsWith(QStringLiteral("Cannot create file"))) << notifier.errors[0].toStdString();
+    EXPECT_TRUE(notifier.errors[0].startsWith(QStringLiteral("Cannot create file")))
+        << notifier.errors[0].toStdString();
     EXPECT_EQ(fields.text(key::StartStringFile), path);
 }
 
