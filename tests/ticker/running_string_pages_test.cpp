@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTextBlock>
@@ -435,4 +436,28 @@ TEST_F(RunningStringPagesTest, TheStopPointWarningAndTheAccessoriesStartWithTheA
     pages.applySettings(); // once wired, the warning is not doubled
     fields.setNumber(key::StopPointPx, 700);
     EXPECT_EQ(notifier.messages.size(), 2u);
+}
+
+TEST_F(RunningStringPagesTest, TheListsScrollTogetherAndEachReachesItsEnd)
+{
+    QStringList texts, numbers;
+    for (int i = 0; i < 200; ++i) {
+        texts << QStringLiteral(" Объявление %1 ").arg(i) + QString(300, u'ж'); // wide: the text list scrolls sideways too
+        numbers << QString::number(i);
+    }
+    block.replace({texts, numbers, numbers});
+    mainWindow.show();
+    QApplication::sendPostedEvents();
+    QScrollBar *text = list(key::TextList)->verticalScrollBar();
+    QScrollBar *index = list(key::IndexList)->verticalScrollBar();
+    ASSERT_GT(text->maximum(), 0);
+    ASSERT_NE(text->maximum(), index->maximum());
+
+    index->setValue(40);
+    EXPECT_EQ(text->value(), 40);
+    EXPECT_EQ(list(key::TariffList)->verticalScrollBar()->value(), 40);
+    for (QScrollBar *bar : {text, index}) {
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
 }
