@@ -210,6 +210,8 @@ const Component table[] = {
      .caption = "Внести задание по старту Kadrel7 в автозагрузку компьютера"},
     {.name = "SCButton4", .kind = Button, .page = StartPage, .caption = "В автозагрузку",
      .hint = "Запись в папку \"Автозагрузка\""},
+    {.name = "SCEdit105", .kind = Edit, .value = "https://support.kadrel.example", .page = StartPage,
+     .caption = "Сайт технической поддержки", .hint = "Адрес, который показывает кнопка \"Помощь\""},
     {.name = CoordsGroup, .kind = GroupBox, .page = StartPage, .caption = "Координаты"},
     {.name = "SCEdit94", .kind = Edit, .page = StartPage, .group = CoordsGroup,
      .caption = "Главное окно: от верхней кромки"},
@@ -665,6 +667,8 @@ const Component table[] = {
     {.name = "SCEdit73", .kind = Edit, .value = "200", .page = Ports, .group = BeepGroup, .caption = "Длительность",
      .filter = F::Digits},
     {.name = "SCCheckBox26", .kind = Check, .value = "False", .page = Ports, .caption = "Разрешить  управление LPT1 "},
+    {.name = "SCEdit106", .kind = Edit, .value = "/dev/parport0", .page = Ports, .caption = "Устройство порта LPT1",
+     .hint = "Файл устройства параллельного порта (ppdev)"},
 
     // ---- FTP exchange
     {.name = "TabSheet4", .kind = Page, .caption = "FTP"},

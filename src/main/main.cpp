@@ -6,6 +6,8 @@
 #include "app/command_line.h"
 #include "app/instance_channel.h"
 #include "app/window_notifier.h"
+#include "platform/parallel_port_ppdev.h"
+#include "platform/speaker_system.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,8 +101,11 @@ int main(int argc, char **argv)
     WallClock clock;
     WindowNotifier notifier;
     LogindPowerControl power;
+    PpdevParallelPort port;
+    SystemSpeaker speaker;
     SecretBox box;
-    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, power, box);
+    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, Devices{power, port, speaker},
+                box);
     notifier.setParentWindow(&shell.mainWindow());
     channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -113,7 +118,10 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &shell, [&sinceStart] {
         qCInfo(entryLog).noquote() << "main window shown" << sinceStart.elapsed() << "ms after start";
     });
-    if (word == StartWord::Immediate)
-        shell.immediateStart();
+    if (word == StartWord::Immediate && !shell.immediateStart()) {
+        // The start string file cannot be read: the start-up ends here.
+        notifier.message(QStringLiteral("Возможно в системе не установлен медиаплеер!?"));
+        QTimer::singleShot(5000, &app, &QCoreApplication::quit);
+    }
     return app.exec();
 }

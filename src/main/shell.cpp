@@ -1,11 +1,27 @@
 #include "shell.h"
 
+#include "engine_running_string.h"
+
 #include "app/component_table.h"
 #include "app/keys.h"
-
 #include "common/error.h"
+#include "dispatcher/dispatcher.h"
+#include "panel/clock_face_window.h"
+#include "panel/clock_routine.h"
+#include "panel/icon_slots.h"
+#include "panel/icon_window.h"
+#include "panel/panel_clock_routine.h"
+#include "panel/panel_dispatcher_link.h"
+#include "panel/panel_engine_ticker.h"
+#include "panel/panel_wiring_window.h"
+#include "ticker/display_protocol.h"
+#include "ticker/running_string_pages_window.h"
+#include "ticker/string_block.h"
+#include "ticker/string_block_counts.h"
+#include "ticker/ticker_engine.h"
+#include "ticker/ticker_window.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -13,13 +29,55 @@ namespace kadrel {
 
 Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 
-Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, PowerControl &power, SecretBox &box)
-    : m_folder(std::move(programFolder)), m_clock(clock), m_notifier(notifier), m_power(power),
+Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box)
+    : m_folder(std::move(programFolder)), m_clock(clock), m_notifier(notifier), m_devices(devices),
       m_fields(componentTable()), m_secrets(box), m_storage(m_fields, m_secrets, m_folder),
       m_context{m_clock, m_notifier, m_fields, m_folder}
 {
+    // The windows in their creation order: main window, ticker, panel, icon, clock.
     m_mainWindow = std::make_unique<MainWindow>(m_fields);
+    m_block = std::make_unique<StringBlock>();
+    m_counts = std::make_unique<StringBlockCounts>(*m_block, m_fields);
+    m_protocol = std::make_unique<DisplayProtocol>(m_context);
+    m_clockRoutine = std::make_unique<ClockRoutine>(m_context, m_devices.power);
+    m_iconSlots = std::make_unique<IconSlots>(m_fields);
+    TickerShellHooks hooks{
+        .hideMainWindow = [this] { m_mainWindow->hide(); },
+        .showPanel = [this] { m_panel->window().showPanel(); },
+        .focusPanel = [this] { m_panel->window().focusPanel(); },
+        .moveMainWindowToCorner = [this] { m_mainWindow->move(0, 0); },
+    };
+    m_tickerWindow = std::make_unique<TickerWindow>(m_context, *m_clockRoutine, hooks);
+    m_engine = std::make_unique<TickerEngine>(m_context, *m_block, *m_protocol, *m_tickerWindow);
+    m_tickerWindow->setEngine(*m_engine);
+
+    m_dispatcher = std::make_unique<Dispatcher>(m_context, m_devices.port, m_devices.speaker);
+    m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
+    m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
+    m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
+    m_panel = std::make_unique<PanelWiring>(m_context, *m_mainWindow, m_secrets,
+                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock,
+                                                       [this] { exitProgram(); }},
+                                            QCoreApplication::applicationFilePath());
+
+    m_iconWindow = std::make_unique<IconWindow>(m_context, *m_iconSlots, *m_tickerWindow);
+    m_clockWindow = std::make_unique<ClockFaceWindow>(m_context, *m_clockRoutine, *m_tickerWindow);
+    m_tickerWindow->setCompanions(*m_iconWindow, *m_clockWindow);
+    m_panel->window().setStringWindows(m_tickerWindow.get(), m_clockWindow.get());
+
+    m_runningString = std::make_unique<EngineRunningString>(*m_engine, *m_clockRoutine, m_fields, *m_tickerWindow,
+                                                            *m_clockWindow);
+    m_dispatcher->setRunningString(m_runningString.get());
+    m_dispatcher->setView(&m_panel->dispatcherView());
+
+    m_pages = std::make_unique<RunningStringPages>(
+        m_context, RunningStringParts{*m_mainWindow, *m_block, *m_engine, *m_tickerWindow, m_protocol->log(),
+                                      *m_clockRoutine, *m_iconSlots, [this] { m_dispatcher->dispstart(); }});
+
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] {
+        if (m_exited)
+            return;
+        m_exited = true;
         exiting();
         emit quitRequested();
     });
@@ -28,7 +86,14 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, PowerContr
     bindSaveButtons();
 }
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    // The windows refer to the engine and the routines: they go first.
+    m_pages.reset();
+    m_panel.reset();
+    m_dispatcher.reset();
+    m_tickerWindow->setParent(nullptr);
+}
 
 void Shell::bindSaveButtons()
 {
@@ -67,7 +132,12 @@ void Shell::initial()
         m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
 
     // The dispatcher's string slot 0 is the start string file.
-    m_fields.setText(QStringLiteral("SCEdit68"), m_fields.text(key::StartStringFile));
+    m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
+    m_counts->show();
+    startDispatcherAtProgramStart();
+    // The panel's language file (after the settings: it depends on them),
+    // the first phrase of a new installation, the closed setting pages.
+    m_panel->initial();
 }
 
 void Shell::applySettingsToWindows()
@@ -80,10 +150,46 @@ void Shell::applySettingsToWindows()
     if (left > 0)
         place.setX(left);
     m_mainWindow->move(place);
+    m_panel->applySettings();
+    m_pages->applySettings();
+    m_tickerWindow->applySettings();
+}
+
+void Shell::startDispatcherAtProgramStart()
+{
+    if (!m_fields.isOn(key::DispatcherOn)) {
+        m_fields.setText(QString::fromLatin1(key::MediaStopTime), QString());
+        m_fields.setText(QString::fromLatin1(key::StringDuration), QString());
+        return;
+    }
+    try {
+        m_dispatcher->startAtProgramStart();
+    } catch (const Error &e) {
+        // A missing plan-file must not keep an unattended screen from starting.
+        m_notifier.error(e.text());
+    }
+}
+
+bool Shell::immediateStart()
+{
+    try {
+        m_engine->LoadStrFile(m_fields.text(key::StartStringFile));
+    } catch (const Error &e) {
+        qCWarning(shellLog).noquote() << "immediate start:" << e.text();
+        return false;
+    }
+    if (m_fields.isOn(key::DispatcherOn))
+        m_dispatcher->dispstart();
+    m_engine->setRunning(true);
+    m_engine->PlaceTicker();
+    m_clockRoutine->setRefreshCounter(59);
+    m_engine->RunStringLoop();
+    return true;
 }
 
 void Shell::exiting()
 {
+    m_panel->exiting();
     m_fields.setText(key::WindowTop, QString::number(m_mainWindow->y()));
     m_fields.setText(key::WindowLeft, QString::number(m_mainWindow->x()));
     try {
@@ -91,6 +197,7 @@ void Shell::exiting()
     } catch (const Error &e) {
         m_notifier.message(e.text());
     }
+    m_protocol->flushAtExit();
 }
 
 void Shell::exitProgram()
@@ -99,11 +206,8 @@ void Shell::exitProgram()
         return;
     m_exited = true;
     exiting();
+    m_engine->setRunning(false);
     emit quitRequested();
-}
-
-void Shell::immediateStart()
-{
 }
 
 void Shell::showMainWindow()
@@ -126,7 +230,7 @@ QString Shell::handleRequest(const QString &line)
         QMetaObject::invokeMethod(m_mainWindow.get(), &QWidget::close, Qt::QueuedConnection);
         return QStringLiteral("ok");
     }
-    return QStringLiteral("error unknown request");
+    return m_panel->handleRequest(line);
 }
 
 } // namespace kadrel

@@ -1,16 +1,16 @@
 #pragma once
 
-// The program: its windows and services, the start-up routine `Initial`, the
-// settings writer `Exiting` and the ways out.
+// The program: its windows and services in creation order, the start-up
+// routine `Initial`, the settings writer `Exiting` and the ways out.
 
 #include "app/main_window.h"
 #include "app/protected_settings.h"
 #include "app/settings_storage.h"
-#include "common/notifier.h"
 
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/fields.h"
+#include "common/notifier.h"
 #include "platform/power_control.h"
 
 #include <QObject>
@@ -19,20 +19,54 @@
 
 namespace kadrel {
 
+class ClockFaceWindow;
+class ClockRoutine;
+class DisplayProtocol;
+class Dispatcher;
+class EngineRunningString;
+class IconSlots;
+class IconWindow;
+class PanelClockRoutine;
+class PanelDispatcherLink;
+class PanelEngineTicker;
+class PanelWiring;
+class ParallelPort;
+class RunningStringPages;
+class Speaker;
+class StringBlock;
+class StringBlockCounts;
+class TickerEngine;
+class TickerWindow;
+
+// The Linux services the program reaches; tests pass fakes.
+struct Devices {
+    PowerControl &power;
+    ParallelPort &port;
+    Speaker &speaker;
+};
+
 class Shell : public QObject {
     Q_OBJECT
 public:
-    Shell(QString programFolder, Clock &clock, Notifier &notifier, PowerControl &power, SecretBox &box);
+    Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box);
     ~Shell() override;
 
     Fields &fields() { return m_fields; }
-    MainWindow &mainWindow() { return *m_mainWindow; }
     Context &context() { return m_context; }
     ProtectedSettings &secrets() { return m_secrets; }
+    MainWindow &mainWindow() { return *m_mainWindow; }
+    TickerEngine &engine() { return *m_engine; }
+    TickerWindow &tickerWindow() { return *m_tickerWindow; }
+    Dispatcher &dispatcher() { return *m_dispatcher; }
+    PanelWiring &panel() { return *m_panel; }
+    StringBlock &block() { return *m_block; }
 
     void initial();        // `Initial`
-    void immediateStart(); // the start word "r"
-    void exiting();        // `Exiting`: writes both files; reports a write failure
+    // The start word "r": the start string file, the dispatcher, then the
+    // running string at once. False when the start string file cannot be read
+    // (the program then ends with its message).
+    bool immediateStart();
+    void exiting();        // `Exiting`: both settings files and the panel's files; reports a write failure
     void exitProgram();    // the exit buttons: save, close every window, end
     void showMainWindow(); // a second copy asked for it
     // One request line from the single-instance channel; returns the answer.
@@ -46,16 +80,33 @@ signals:
 private:
     void bindSaveButtons();
     void applySettingsToWindows();
+    void startDispatcherAtProgramStart();
 
     QString m_folder;
     Clock &m_clock;
     Notifier &m_notifier;
-    PowerControl &m_power;
+    Devices m_devices;
     Fields m_fields;
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
     Context m_context;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<StringBlock> m_block;
+    std::unique_ptr<StringBlockCounts> m_counts;
+    std::unique_ptr<DisplayProtocol> m_protocol;
+    std::unique_ptr<ClockRoutine> m_clockRoutine;
+    std::unique_ptr<IconSlots> m_iconSlots;
+    std::unique_ptr<TickerWindow> m_tickerWindow;
+    std::unique_ptr<IconWindow> m_iconWindow;
+    std::unique_ptr<ClockFaceWindow> m_clockWindow;
+    std::unique_ptr<TickerEngine> m_engine;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<EngineRunningString> m_runningString;
+    std::unique_ptr<PanelEngineTicker> m_panelTicker;
+    std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
+    std::unique_ptr<PanelClockRoutine> m_panelClock;
+    std::unique_ptr<PanelWiring> m_panel;
+    std::unique_ptr<RunningStringPages> m_pages;
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };

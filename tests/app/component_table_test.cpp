@@ -34,7 +34,8 @@ QSet<QString> expectedKeys(Kind kind)
     QStringList keys;
     switch (kind) {
     case Kind::Edit:
-        keys << numbered("SCEdit", 1, 10) << numbered("SCEdit", 12, 104) << numbered("SCEditn", 1, 10)
+        // 105 (support site) and 106 (parallel port device) are this system's own additions.
+        keys << numbered("SCEdit", 1, 10) << numbered("SCEdit", 12, 106) << numbered("SCEditn", 1, 10)
              << numbered("SCEdit1w", 0, 9) << numbered("SCEdit2w", 0, 9);
         break;
     case Kind::Spin:
@@ -81,7 +82,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 133}, {Kind::Spin, 38}, {Kind::Check, 34}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 38}, {Kind::Check, 34}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())

@@ -61,7 +61,7 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
             EXPECT_NE(w->parentWidget(), &window) << c.name;
         }
     }
-    EXPECT_EQ(settings, 210);
+    EXPECT_EQ(settings, 212); // the settings file's 210 and two of this system's own
 
     auto *pause = qobject_cast<QSpinBox *>(window.component("SpinEdit1"));
     pause->setValue(9);

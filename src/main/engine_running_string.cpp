@@ -1,0 +1,64 @@
+#include "engine_running_string.h"
+
+#include "app/keys.h"
+#include "common/fields.h"
+#include "panel/clock_routine.h"
+#include "ticker/ticker_engine.h"
+
+#include <QWidget>
+
+namespace kadrel {
+
+void EngineRunningString::loadStringFile(const QString &path)
+{
+    m_engine.LoadStrFile(path);
+}
+
+void EngineRunningString::placeTicker()
+{
+    m_engine.PlaceTicker();
+}
+
+void EngineRunningString::startTicker()
+{
+    m_engine.StartTicker();
+}
+
+void EngineRunningString::stopTicker()
+{
+    m_engine.StopTicker();
+}
+
+void EngineRunningString::resetSavedLinePosition()
+{
+    m_engine.setSavedLinePosition(0);
+}
+
+bool EngineRunningString::isRunning() const
+{
+    return m_engine.isRunning();
+}
+
+void EngineRunningString::setRunning(bool running)
+{
+    m_engine.setRunning(running);
+}
+
+void EngineRunningString::refreshClock()
+{
+    m_clock.setRefreshCounter(59);
+}
+
+void EngineRunningString::bringToFront()
+{
+    if (!m_engine.isRunning())
+        return;
+    if (m_fields.isOn(key::ClockVisible)) {
+        m_clockWindow.show();
+        m_clockWindow.raise();
+    }
+    m_tickerWindow.show();
+    m_tickerWindow.raise();
+}
+
+} // namespace kadrel
