@@ -115,6 +115,32 @@ inline constexpr Key SlideShowStopTimer = "TimerStopPPT";
 inline constexpr Key FlashStopTimer = "Timer1StopF";
 inline constexpr Key WebStopTimer = "Timer1stopw";
 inline constexpr Key BroadcastStopTimer = "Timerstoptt";
+inline constexpr Key ParallelPortDevice = "SCEdit106";    // ppdev device file of LPT1; empty = /dev/parport0
+// The dispatcher's pages on the main window (windows side).
+inline constexpr Key CurrentPlanList = "Memon1";          // the plan list, "Текущее расписание"
+inline constexpr Key DispatcherStart = "SCButton43";
+inline constexpr Key DispatcherStop = "SCButton44";
+inline constexpr Key ChoosePlanFileButton = "SCButton37";
+inline constexpr Key HideMainWindowButton = "SCButton50";
+inline constexpr Key ExplainDispatcherButton = "SCButton33";
+inline constexpr Key PlannerList = "Memo3";
+inline constexpr Key PlannerHelpText = "Memo4";          // its text is the table's default
+inline constexpr Key PlannerLineEditor = "MaskEdit5";
+inline constexpr Key PlannerTemplateDate = "DateTimePicker4";
+inline constexpr Key PlannerAddButton = "SCButton54";
+inline constexpr Key PlannerOpenButton = "SCButton52";
+inline constexpr Key PlannerSaveButton = "SCButton53";
+inline constexpr Key PlannerHelpButton = "SCButton81";
+inline constexpr Key RedateFrom = "DateTimePicker1";
+inline constexpr Key RedateTo = "DateTimePicker2";
+inline constexpr Key RedateButton = "SCButton20";
+inline constexpr Key StringPinOnButton = "SCButton46";   // pin test of SpinEdit9
+inline constexpr Key StringPinOffButton = "SCButton47";
+inline constexpr Key ClipPinOnButton = "SCButton48";     // pin test of SpinEdit10
+inline constexpr Key ClipPinOffButton = "SCButton49";
+inline constexpr Key PlanFileDialog = "OpenDialog2";     // plan-file choice and the planner's open
+inline constexpr Key StringSlotDialog = "OpenDialog3";   // a string file slot's file
+inline constexpr Key PlanSaveDialog = "SaveDialog2";     // the planner's save
 
 // ---- Operator panel and accessories
 inline constexpr Key ClockVisible = "SCCheckbox7";

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,24 +17,38 @@ PpdevParallelPort::PpdevParallelPort(QString devicePath) : m_devicePath(std::mov
 
 PpdevParallelPort::~PpdevParallelPort()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    closeDevice();
 }
 
-void PpdevParallelPort::fail(int errorNumber)
+QString PpdevParallelPort::devicePath() const
+{
+    const QString path = m_devicePathSource ? m_devicePathSource().trimmed() : m_devicePath;
+    return path.isEmpty() ? defaultDevicePath() : path;
+}
+
+void PpdevParallelPort::closeDevice()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+void PpdevParallelPort::fail(int errorNumber)
+{
+    closeDevice();
     throw Error(QStringLiteral("Нет доступа к параллельному порту %1: %2")
-                    .arg(m_devicePath, QString::fromLocal8Bit(std::strerror(errorNumber))));
+                    .arg(m_openPath, QString::fromLocal8Bit(std::strerror(errorNumber))));
 }
 
 int PpdevParallelPort::claimedDevice()
 {
+    const QString path = devicePath();
+    if (m_fd >= 0 && path != m_openPath)
+        closeDevice();
     if (m_fd < 0) {
-        m_fd = ::open(m_devicePath.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+        m_openPath = path;
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
         if (m_fd < 0)
             fail(errno);
     }

@@ -1,0 +1,304 @@
+#include "dispatcher_pages_window.h"
+
+#include "app/keys.h"
+#include "app/main_window.h"
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "dispatcher.h"
+#include "guarded.h"
+#include "panel/accessory_controls_window.h"
+#include "plan_list_edit_window.h"
+#include "planner.h"
+#include "signalling.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace kadrel {
+
+namespace {
+
+const char *const planFileSuffix = "pln";
+const char *const dateDisplayFormat = "dd.MM.yy";
+
+// Fixed places of a plan line in the line editor: date-times, type, slot and
+// flags (positions 1-41); the comment follows.
+constexpr int editorLayoutLength = 41;
+
+QString name(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// The frequency fields whose click sounds a test tone.
+constexpr std::array<const char *, 6> toneTestKeys{key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz,
+                                                   key::StopToneHz,        key::SlideStartToneHz, key::SlideStopToneHz};
+
+} // namespace
+
+DispatcherPages::DispatcherPages(Context &context, MainWindow &mainWindow, Dispatcher &dispatcher, QObject *parent)
+    : QObject(parent), m_context(context), m_mainWindow(mainWindow), m_dispatcher(dispatcher),
+      m_planner(std::make_unique<Planner>(context))
+{
+    buildDispatcherPage();
+    buildPlannerPage();
+    buildPortsPage();
+}
+
+DispatcherPages::~DispatcherPages() = default;
+
+void DispatcherPages::guarded(const std::function<void()> &operation)
+{
+    kadrel::guarded(m_context.notifier, operation);
+}
+
+// ---- "Диспетчер"
+
+void DispatcherPages::buildDispatcherPage()
+{
+    MainWindow &window = m_mainWindow;
+    Fields &fields = m_context.fields;
+
+    auto *planPanel = new QWidget;
+    auto *layout = new QVBoxLayout(planPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString caption = fields.caption(name(key::CurrentPlanList));
+    if (!caption.isEmpty())
+        layout->addWidget(new QLabel(caption));
+    auto *planList = new PlanListEdit(m_dispatcher.planList());
+    planList->setObjectName(name(key::CurrentPlanList));
+    planList->setMinimumHeight(120);
+    layout->addWidget(planList);
+    window.install(name(key::CurrentPlanList), planPanel);
+
+    window.bindButton(name(key::DispatcherStart),
+                      [this] { guarded([this] { m_dispatcher.startButton(StartButton::MainWindow); }); });
+    window.bindButton(name(key::DispatcherStop), [this] { guarded([this] { m_dispatcher.stopButton(); }); });
+    window.bindButton(name(key::ChoosePlanFileButton), [this] { SCButton37Click(); });
+    window.bindButton(name(key::HideMainWindowButton), [this] { guarded([this] { m_dispatcher.hideMainWindow(); }); });
+    window.bindButton(name(key::ExplainDispatcherButton), [this] { guarded([this] { m_dispatcher.explain(); }); });
+
+    followTextAsHint(key::PlanFilePath);
+    for (int slot = 0; slot < int(std::size(key::StringFileSlots)); ++slot) {
+        followTextAsHint(key::StringFileSlots[slot]);
+        window.bindClick(name(key::StringFileSlots[slot]), [this, slot] { chooseStringSlotFile(slot); });
+    }
+}
+
+void DispatcherPages::followTextAsHint(const char *key)
+{
+    QWidget *field = m_mainWindow.component(name(key));
+    if (!field)
+        return;
+    // An empty text leaves no hint to show.
+    auto show = [this, field, key] { field->setToolTip(m_context.fields.text(key)); };
+    m_context.fields.watch(name(key), field, show);
+    // A language file sets the hints anew; these keep their text.
+    connect(&m_context.fields, &Fields::textsChanged, field, [show, key](const QString &changed) {
+        if (changed == QLatin1String(key))
+            show();
+    });
+    show();
+}
+
+QString DispatcherPages::folderOf(const QString &path) const
+{
+    const QFileInfo file(path);
+    if (!path.trimmed().isEmpty() && file.isFile())
+        return file.absolutePath();
+    return m_context.programFolder;
+}
+
+QFileDialog *DispatcherPages::fileDialog(const char *dialogKey, const QString &folder,
+                                         std::function<void(const QString &)> chosen)
+{
+    const Fields &fields = m_context.fields;
+    const QString dialogName = name(dialogKey);
+    auto *dialog = new QFileDialog(&m_mainWindow, fields.dialogTitle(dialogName), folder);
+    dialog->setObjectName(dialogName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, chosen = std::move(chosen)](const QString &path) { guarded([&] { chosen(path); }); });
+    return dialog;
+}
+
+QFileDialog *DispatcherPages::planFileDialog(std::function<void(const QString &)> chosen)
+{
+    QFileDialog *dialog = fileDialog(key::PlanFileDialog, folderOf(m_context.fields.text(key::PlanFilePath)),
+                                     std::move(chosen));
+    dialog->setDefaultSuffix(QString::fromLatin1(planFileSuffix));
+    return dialog;
+}
+
+void DispatcherPages::SCButton37Click()
+{
+    planFileDialog([this](const QString &path) { m_dispatcher.choosePlanFile(path); })->open();
+}
+
+void DispatcherPages::chooseStringSlotFile(int slot)
+{
+    const char *slotKey = key::StringFileSlots[slot];
+    fileDialog(key::StringSlotDialog, folderOf(m_context.fields.text(slotKey)),
+               [this, slot](const QString &path) { stringSlotFileChosen(slot, path); })
+        ->open();
+}
+
+void DispatcherPages::stringSlotFileChosen(int slot, const QString &path)
+{
+    m_context.fields.setText(key::StringFileSlots[slot], path);
+}
+
+// ---- "Планировщик"
+
+QDateEdit *DispatcherPages::dateControl(const char *key)
+{
+    auto *control = new QDateEdit(m_context.clock.now().date());
+    control->setObjectName(name(key));
+    control->setDisplayFormat(QString::fromLatin1(dateDisplayFormat));
+    control->setCalendarPopup(true);
+    m_mainWindow.install(name(key), control);
+    return control;
+}
+
+void DispatcherPages::buildPlannerPage()
+{
+    MainWindow &window = m_mainWindow;
+
+    // The help text lies over the list: the two share one place.
+    m_plannerStack = new QStackedWidget;
+    m_plannerStack->setObjectName(QStringLiteral("PlannerListOrHelp"));
+    m_plannerStack->setMinimumHeight(160);
+    auto *list = new PlanListEdit(m_planner->list());
+    list->setObjectName(name(key::PlannerList));
+    auto *help = new QPlainTextEdit(m_context.fields.text(key::PlannerHelpText));
+    help->setObjectName(name(key::PlannerHelpText));
+    help->setReadOnly(true);
+    m_plannerStack->addWidget(list);
+    m_plannerStack->addWidget(help);
+    m_plannerStack->setCurrentWidget(m_planner->isHelpVisible() ? static_cast<QWidget *>(help) : list);
+    connect(m_planner.get(), &Planner::helpVisibleChanged, m_plannerStack, [this, list, help](bool visible) {
+        m_plannerStack->setCurrentWidget(visible ? static_cast<QWidget *>(help) : list);
+    });
+    window.install(name(key::PlannerList), m_plannerStack);
+
+    m_editor = new QLineEdit;
+    m_editor->setObjectName(name(key::PlannerLineEditor));
+    m_editor->setInputMask(Planner::editorInputMask());
+    QFont fixed = m_editor->font();
+    fixed.setFamily(QStringLiteral("monospace"));
+    fixed.setStyleHint(QFont::Monospace);
+    m_editor->setFont(fixed);
+    setEditorText(m_planner->initialEditorText());
+    window.install(name(key::PlannerLineEditor), m_editor);
+
+    m_templateDate = dateControl(key::PlannerTemplateDate);
+    // A date picked in the calendar, as the close-up of the original control;
+    // typing a date into the control leaves the editor alone.
+    QCalendarWidget *calendar = m_templateDate->calendarWidget();
+    connect(calendar, &QCalendarWidget::clicked, this, &DispatcherPages::templateDateChosen);
+    connect(calendar, &QCalendarWidget::activated, this, &DispatcherPages::templateDateChosen);
+    m_redateFrom = dateControl(key::RedateFrom);
+    m_redateTo = dateControl(key::RedateTo);
+
+    window.bindButton(name(key::PlannerAddButton), [this] { SCButton54Click(); });
+    window.bindButton(name(key::PlannerOpenButton), [this] { SCButton52Click(); });
+    window.bindButton(name(key::PlannerSaveButton), [this] { SCButton53Click(); });
+    window.bindButton(name(key::PlannerHelpButton), [this] { m_planner->toggleHelp(); });
+    window.bindButton(name(key::RedateButton), [this] { SCButton20Click(); });
+}
+
+void DispatcherPages::setEditorText(const QString &line)
+{
+    // A space of the comment is a blank place of the mask; the spaces of the
+    // fixed layout are the mask's own.
+    QString text = line;
+    for (qsizetype i = editorLayoutLength; i < text.size(); ++i)
+        if (text[i] == u' ')
+            text[i] = Planner::EditorBlank;
+    m_editor->setText(text);
+}
+
+QString DispatcherPages::editorLine() const
+{
+    return Planner::lineFromEditor(m_editor->displayText());
+}
+
+void DispatcherPages::templateDateChosen(const QDate &date)
+{
+    setEditorText(Planner::templateLine(date));
+}
+
+void DispatcherPages::SCButton54Click()
+{
+    guarded([this] { m_planner->add(editorLine()); });
+}
+
+void DispatcherPages::SCButton52Click()
+{
+    planFileDialog([this](const QString &path) { m_planner->open(path); })->open();
+}
+
+void DispatcherPages::SCButton53Click()
+{
+    QFileDialog *dialog =
+        fileDialog(key::PlanSaveDialog, m_context.programFolder, [this](const QString &path) { m_planner->save(path); });
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The planner asks before replacing a file; a question inside the dialog would wait for it.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDefaultSuffix(QString::fromLatin1(planFileSuffix));
+    dialog->selectFile(m_planner->proposedFileName());
+    dialog->open();
+}
+
+void DispatcherPages::SCButton20Click()
+{
+    guarded([this] { m_planner->replaceDate(m_redateFrom->date(), m_redateTo->date()); });
+}
+
+// ---- "Порты диспетчера"
+
+void DispatcherPages::buildPortsPage()
+{
+    MainWindow &window = m_mainWindow;
+    Signalling &signalling = m_dispatcher.signalling();
+
+    const std::array<std::tuple<const char *, PinGroup, PinLevel>, 4> pinTests{{
+        {key::StringPinOnButton, PinGroup::String, PinLevel::On},
+        {key::StringPinOffButton, PinGroup::String, PinLevel::Off},
+        {key::ClipPinOnButton, PinGroup::Clip, PinLevel::On},
+        {key::ClipPinOffButton, PinGroup::Clip, PinLevel::Off},
+    }};
+    for (const auto &[button, group, level] : pinTests)
+        window.bindButton(name(button), [this, &signalling, group, level] {
+            guarded([&] { signalling.pinTest(group, level); });
+        });
+
+    for (const char *frequency : toneTestKeys)
+        window.bindClick(name(frequency), [this, &signalling, frequency] {
+            guarded([&] { signalling.toneTest(name(frequency)); });
+        });
+
+    // The operator's click only: a value read from the settings file installs nothing here.
+    if (auto *allow = qobject_cast<QCheckBox *>(window.component(name(key::AllowPortControl))))
+        connect(allow, &QCheckBox::clicked, this,
+                [this, &signalling] { guarded([&] { signalling.allowPortControl(); }); });
+}
+
+} // namespace kadrel
