@@ -140,8 +140,8 @@ QFileDialog *DispatcherPages::fileDialog(const char *dialogKey, const QString &f
 
 QFileDialog *DispatcherPages::planFileDialog(std::function<void(const QString &)> chosen)
 {
-    QFileDialog *dialog = fileDialog(key::PlanFileDialog, folderOf(m_context.fields.text(key::PlanFilePath)),
-                                     std::move(chosen));
+    QFileDialog *dialog =
+        fileDialog(key::PlanFileDialog, folderOf(m_context.fields.text(key::PlanFilePath)), std::move(chosen));
     dialog->setDefaultSuffix(QString::fromLatin1(planFileSuffix));
     return dialog;
 }
@@ -154,9 +154,9 @@ void DispatcherPages::SCButton37Click()
 void DispatcherPages::chooseStringSlotFile(int slot)
 {
     const char *slotKey = key::StringFileSlots[slot];
-    fileDialog(key::StringSlotDialog, folderOf(m_context.fields.text(slotKey)),
-               [this, slot](const QString &path) { stringSlotFileChosen(slot, path); })
-        ->open();
+    fileDialog(key::StringSlotDialog, folderOf(m_context.fields.text(slotKey)), [this, slot](const QString &path) {
+        stringSlotFileChosen(slot, path);
+    })->open();
 }
 
 void DispatcherPages::stringSlotFileChosen(int slot, const QString &path)
@@ -256,8 +256,8 @@ void DispatcherPages::SCButton52Click()
 
 void DispatcherPages::SCButton53Click()
 {
-    QFileDialog *dialog =
-        fileDialog(key::PlanSaveDialog, m_context.programFolder, [this](const QString &path) { m_planner->save(path); });
+    QFileDialog *dialog = fileDialog(key::PlanSaveDialog, m_context.programFolder,
+                                     [this](const QString &path) { m_planner->save(path); });
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     // The planner asks before replacing a file; a question inside the dialog would wait for it.
@@ -286,14 +286,12 @@ void DispatcherPages::buildPortsPage()
         {key::ClipPinOffButton, PinGroup::Clip, PinLevel::Off},
     }};
     for (const auto &[button, group, level] : pinTests)
-        window.bindButton(name(button), [this, &signalling, group, level] {
-            guarded([&] { signalling.pinTest(group, level); });
-        });
+        window.bindButton(name(button),
+                          [this, &signalling, group, level] { guarded([&] { signalling.pinTest(group, level); }); });
 
     for (const char *frequency : toneTestKeys)
-        window.bindClick(name(frequency), [this, &signalling, frequency] {
-            guarded([&] { signalling.toneTest(name(frequency)); });
-        });
+        window.bindClick(name(frequency),
+                         [this, &signalling, frequency] { guarded([&] { signalling.toneTest(name(frequency)); }); });
 
     // The operator's click only: a value read from the settings file installs nothing here.
     if (auto *allow = qobject_cast<QCheckBox *>(window.component(name(key::AllowPortControl))))

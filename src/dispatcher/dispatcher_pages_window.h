@@ -42,10 +42,10 @@ class DispatcherPages : public QObject
     void stringSlotFileChosen(int slot, const QString &path);
 
     // ---- "Планировщик"
-    void SCButton54Click(); // the line editor's text to the list, when its date-times are valid
-    void SCButton52Click(); // plan-file dialog; the choice replaces the list
-    void SCButton53Click(); // save dialog in the program folder with the proposed name
-    void SCButton20Click(); // date replacement from DateTimePicker1 to DateTimePicker2
+    void SCButton54Click();                     // the line editor's text to the list, when its date-times are valid
+    void SCButton52Click();                     // plan-file dialog; the choice replaces the list
+    void SCButton53Click();                     // save dialog in the program folder with the proposed name
+    void SCButton20Click();                     // date replacement from DateTimePicker1 to DateTimePicker2
     void templateDateChosen(const QDate &date); // DateTimePicker4 closed up on a date
     QString editorLine() const;                 // MaskEdit5 read as a plan line
 
