@@ -27,7 +27,6 @@ OutputWindow::OutputWindow(const QString &caption, const QString &borderOnName, 
 {
     setWindowTitle(caption);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 
     m_menu = new QMenu(this);
@@ -56,6 +55,19 @@ void OutputWindow::setColourKey(std::optional<QColor> key)
         if (!told)
             qInfo("No compositing manager runs: the string's windows stay opaque (no transparent background).");
         told = true;
+    }
+    // An alpha channel costs a clear of every painted pixel: the window has one only while keyed.
+    if (testAttribute(Qt::WA_TranslucentBackground) != m_compositing) {
+        const bool visible = isVisible();
+        m_switchingBorder = true;
+        if (windowHandle()) {
+            hide();
+            destroy();
+        }
+        setAttribute(Qt::WA_TranslucentBackground, m_compositing);
+        if (visible)
+            show();
+        m_switchingBorder = false;
     }
     emit colourKeyChanged();
     update();

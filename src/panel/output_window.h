@@ -5,8 +5,8 @@
 // focus from the operator's window, placed at absolute desktop coordinates,
 // with the popup "Включить бордер" / "Отключить бордер" and the colour key.
 //
-// The windows always have an alpha channel; with a colour key set and a
-// compositing manager running, pixels of the key colour are painted fully
+// With a colour key set and a compositing manager running, the window has
+// an alpha channel and pixels of the key colour are painted fully
 // transparent. Without a compositor the window stays opaque (and the log says
 // so once).
 
@@ -56,7 +56,7 @@ signals:
 protected:
     // Runs after the frame was removed by "Отключить бордер": store the place.
     virtual void borderRemoved() {}
-    // A border switch re-creates the window: its show event is not a show by the program.
+    // A border or colour-key switch re-creates the window: its show event is not a show by the program.
     bool isSwitchingBorder() const { return m_switchingBorder; }
     // Fills the region with the background, or with transparency where keyed.
     void paintBackground(class QPainter &painter, const QRegion &region) const;

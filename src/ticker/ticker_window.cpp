@@ -269,15 +269,38 @@ void TickerWindow::frame()
         m_frameTimer->stop();
         return;
     }
-    const qint64 now = m_context.clock.monotonicMs();
+    qint64 now = m_context.clock.monotonicMs();
     m_engine->advanceTo(now);
+    // Preparing a line takes a while: the picture shows the moment after it.
+    if (const qint64 after = m_context.clock.monotonicMs(); after != now) {
+        now = after;
+        m_engine->advanceTo(now);
+    }
     const int left = int(std::lround(m_engine->stripLeftAt(now)));
-    if (left != m_paintedLeftPx || m_repaintDue) {
+    const int paintedLeftPx = m_paintedLeftPx;
+    m_frameMs = now;
+    m_frameLeftPx = left;
+    // Painted now, not at the next pass of the event loop, so the position is the one of this moment;
+    // only where the line was or now is: the rest of the window stays background.
+    if (m_repaintDue) {
         m_repaintDue = false;
-        update();
+        repaint();
+    } else if (left != paintedLeftPx) {
+        const QRegion changed = QRegion(stripOnWindow(paintedLeftPx)) | stripOnWindow(left);
+        if (changed.isEmpty())
+            m_paintedLeftPx = left;
+        else
+            repaint(changed);
     }
     if (!m_engine->isLoopActive())
         m_frameTimer->stop();
+}
+
+QRect TickerWindow::stripOnWindow(int leftPx) const
+{
+    if (m_strip.isNull())
+        return {};
+    return QRect(QPoint(leftPx, stripTopPx), m_strip.size()) & rect();
 }
 
 void TickerWindow::paintEvent(QPaintEvent *event)
@@ -286,15 +309,13 @@ void TickerWindow::paintEvent(QPaintEvent *event)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QRegion background = event->region();
     if (m_engine && !m_strip.isNull()) {
-        const qint64 now = m_context.clock.monotonicMs();
-        m_paintedLeftPx = int(std::lround(m_engine->stripLeftAt(now)));
-        // The part of the strip over the window; the rest of the window is background.
-        const QRect onWindow = QRect(QPoint(m_paintedLeftPx, stripTopPx), m_strip.size()) & rect();
+        m_paintedLeftPx = m_frameLeftPx;
+        const QRect onWindow = stripOnWindow(m_paintedLeftPx) & event->rect();
         if (!onWindow.isEmpty()) {
             painter.drawImage(onWindow.topLeft(), m_strip, onWindow.translated(-m_paintedLeftPx, -stripTopPx));
             background -= onWindow;
         }
-        emit stripPainted(now, m_paintedLeftPx);
+        emit stripPainted(m_frameMs, m_paintedLeftPx);
     }
     paintBackground(painter, background);
 }

@@ -73,11 +73,11 @@ public:
     // One frame: the engine runs the iterations due; the window repaints when the picture changed.
     void frame();
 
-    // The strip's left edge of the last paint, and the moment it stood for.
+    // The strip's left edge of the last paint.
     int paintedLeftPx() const { return m_paintedLeftPx; }
 
 signals:
-    // After each paint of the strip: the moment (monotonic ms) and the left edge painted.
+    // After each paint of the strip: the moment of its frame (monotonic ms) and the left edge painted.
     void stripPainted(qint64 monotonicMs, int leftPx);
 
 protected:
@@ -91,7 +91,7 @@ private:
     void prepareStrip();
     void startFrames();
     void applyOnTopControl();
-    void placeClockWindow();
+    QRect stripOnWindow(int leftPx) const;
 
     Context &m_context;
     ClockRoutine &m_clockRoutine;
@@ -103,6 +103,8 @@ private:
     std::unique_ptr<Timer> m_frameTimer;
     QImage m_strip; // the engine's line image, keyed when the key is in force
     int m_paintedLeftPx = 0;
+    int m_frameLeftPx = 0; // where the last frame put the strip, and when
+    qint64 m_frameMs = 0;
     bool m_repaintDue = false;
 };
 

@@ -166,6 +166,7 @@ TEST_F(TickerWindowTest, PaintsTheLineAtTheEnginesPositionWithTheBackgroundKeyed
 {
     engine.StartTicker();
     clock.advance(301); // 150 px of travel from the right edge
+    ticker.frame();
     const QImage strip = engine.stripImage();
     ASSERT_FALSE(strip.isNull());
     const QImage picture = shown();
@@ -199,6 +200,7 @@ TEST_F(TickerWindowTest, WithoutTransparencyTheBackgroundIsPaintedOpaque)
     fields.setOn(key::TickerTransparent, false);
     engine.StartTicker();
     clock.advance(301);
+    ticker.frame();
     const QImage picture = shown();
     const int left = ticker.paintedLeftPx();
     EXPECT_EQ(picture.pixelColor(left - 5, 10), backgroundColour());

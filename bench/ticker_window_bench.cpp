@@ -1,0 +1,445 @@
+// The running string's window on a real X server, against Chromium scrolling
+// the same text at the same speed as a CSS transform animation on the same
+// display. Run it through run_ticker_bench.sh, which starts the Xvfb server
+// and passes its process id. Prints figures; asserts nothing.
+//
+//   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
+
+#include "app/component_table.h"
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/colour.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "panel/clock_face_window.h"
+#include "panel/clock_routine.h"
+#include "panel/colour_key.h"
+#include "panel/icon_slots.h"
+#include "panel/icon_window.h"
+#include "platform/power_control.h"
+#include "ticker/display_protocol.h"
+#include "ticker/line_renderer.h"
+#include "ticker/sample_block.h"
+#include "ticker/string_block.h"
+#include "ticker/ticker_engine.h"
+#include "ticker/ticker_font.h"
+#include "ticker/ticker_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace kadrel;
+
+namespace {
+
+constexpr int windowWidthPx = 1920;
+constexpr int windowHeightPx = 80;
+constexpr double speedPxPerMs = 0.5; // step 1 px, pause 2 ms, accelerator on
+
+class NoPower : public PowerControl {
+public:
+    QString logOffForce() override { return {}; }
+    QString suspend() override { return {}; }
+    QString powerOff() override { return {}; }
+};
+
+double selfCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// utime + stime of one process, from /proc/PID/stat; -1 when it is gone.
+double processCpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    // After "pid (comm) ": state is field 3, utime field 14, stime field 15.
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+qint64 parentOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+// The process and all its descendants, with their CPU seconds so far.
+std::map<qint64, double> treeCpu(qint64 root)
+{
+    std::map<qint64, qint64> parents;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number)
+            parents[pid] = parentOf(pid);
+    }
+    std::map<qint64, double> cpu;
+    for (const auto &[pid, parent] : parents) {
+        qint64 p = pid;
+        while (p > 1 && p != root)
+            p = parents.count(p) ? parents[p] : -1;
+        if (p == root) {
+            const double seconds = processCpuSeconds(pid);
+            if (seconds >= 0)
+                cpu[pid] = seconds;
+        }
+    }
+    return cpu;
+}
+
+QString longestLine()
+{
+    const QString words = QStringLiteral("Скидки до 30% на всю обувь ] Up to 30% off all shoes, новая коллекция! ");
+    QString text;
+    while (text.size() < 500)
+        text += words;
+    return text.left(500);
+}
+
+struct Paint {
+    qint64 ns;
+    int leftPx;
+    int line;
+    int delayMs;
+};
+
+struct Figures {
+    double seconds = 0;
+    double programCpu = 0;
+    double serverCpu = 0;
+};
+
+void printCpu(const char *who, const Figures &f, const char *programName)
+{
+    std::printf("  %-10s %s: %.4f CPU s per s, X server: %.4f CPU s per s, together %.4f (%.2f%% of one core)\n",
+                who, programName, f.programCpu / f.seconds, f.serverCpu / f.seconds,
+                (f.programCpu + f.serverCpu) / f.seconds, 100 * (f.programCpu + f.serverCpu) / f.seconds);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("xserver-pid"), QStringLiteral("process id of the X server"), QStringLiteral("pid")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("seconds of scrolling per contender"),
+                      QStringLiteral("s"), QStringLiteral("30")});
+    parser.addOption({QStringLiteral("chromium"), QStringLiteral("the Chromium program"), QStringLiteral("path"),
+                      QStringLiteral("chromium")});
+    parser.addOption({QStringLiteral("no-chromium"), QStringLiteral("measure the ticker only")});
+    parser.process(app);
+    const qint64 serverPid = parser.value(QStringLiteral("xserver-pid")).toLongLong();
+    const int seconds = parser.value(QStringLiteral("seconds")).toInt();
+    if (serverPid <= 0 || processCpuSeconds(serverPid) < 0) {
+        std::fprintf(stderr, "--xserver-pid must name the running X server\n");
+        return 2;
+    }
+
+    WallClock clock;
+    RecordingNotifier notifier;
+    Fields fields(componentTable());
+    Context context{clock, notifier, fields, QDir::tempPath() + u'/'};
+    NoPower power;
+
+    // Default settings, the accelerator on, the window 1920 px wide at the top left; the font size
+    // is the largest whose line height (text height + 5) fits 80 px.
+    fields.setOn(key::FineTiming, true);
+    fields.setText(key::TickerTopPx, QStringLiteral("0"));
+    fields.setText(key::TickerLeftPx, QStringLiteral("0"));
+    fields.setText(key::TickerWidthPx, QString::number(windowWidthPx));
+    int sizePt = 8;
+    for (int pt = 8; pt < 100; ++pt) {
+        QFont font = tickerfont::baseFont(fields);
+        font.setPointSize(pt);
+        if (LineRenderer::textHeight(font) + 5 <= windowHeightPx)
+            sizePt = pt;
+    }
+    fields.setText(key::FontSizePt, QString::number(sizePt));
+    fields.setText(key::ClockFontSizePt, QString::number(sizePt - 4));
+    fields.setText(key::ClockTopPx, QStringLiteral("200"));
+
+    ClockRoutine clockRoutine(context, power);
+    IconSlots iconSlots(fields);
+    StringBlock block;
+    block.replace(sampleBlock());
+    DisplayProtocol protocol(context);
+    TickerWindow ticker(context, clockRoutine, {});
+    TickerEngine engine(context, block, protocol, ticker);
+    IconWindow icon(context, iconSlots, ticker);
+    ClockFaceWindow clockWindow(context, clockRoutine, ticker);
+    ticker.setEngine(engine);
+    ticker.setCompanions(icon, clockWindow);
+
+    std::vector<Paint> paints;
+    int line = 0;
+    bool measuring = false;
+    QElapsedTimer wall;
+    wall.start();
+    QObject::connect(&engine, &TickerEngine::stripChanged, [&] { ++line; });
+    QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64, int leftPx) {
+        if (measuring)
+            paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs()});
+    });
+
+    Figures tickerFigures;
+    Figures chromiumFigures;
+    double tickerStartCpu = 0, serverStartCpu = 0;
+    qint64 startNs = 0;
+    QTemporaryDir profile;
+    QProcess chromium;
+    std::map<qint64, double> chromiumStart;
+
+    const auto finish = [&] {
+        // ---- Results
+        std::printf("\nKadrel ticker window against Chromium, on one Xvfb display (%d s each)\n", seconds);
+        std::printf("ticker window: %d x %d px, font %s %d pt (%s), outline %d px, step %d px every %d ms "
+                    "(accelerator on): %.0f px/s; colour key %s\n",
+                    ticker.width(), ticker.height(), qPrintable(fields.text(key::FontName)), sizePt,
+                    qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()),
+                    fields.number(key::OutlineWidthPx), fields.number(key::TickerStepPx),
+                    fields.number(key::TickerPauseMs), speedPxPerMs * 1000,
+                    ticker.isKeyed() ? "in force (compositor)" : "not in force (no compositor: opaque)");
+        printCpu("ticker", tickerFigures, "program");
+
+        // Frames: pixels moved per frame within a line, and the painted position against the ideal
+        // straight path at the set speed through each stretch of steady motion.
+        std::map<int, int> histogram;
+        double worstPx = 0;
+        size_t stretches = 0;
+        for (size_t i = 0; i < paints.size();) {
+            size_t j = i + 1;
+            // A stretch: one line, one speed, and no standstill (a short stop) in between. A standstill is a
+            // gap between paints over which the strip kept (nearly) still; a late frame moves the strip by
+            // the time that passed and stays in its stretch.
+            const auto stoodStill = [&](size_t k) {
+                const double gapMs = double(paints[k].ns - paints[k - 1].ns) / 1e6;
+                const double expectedPx = gapMs / std::max(1, paints[k].delayMs);
+                return gapMs > 100 && paints[k - 1].leftPx - paints[k].leftPx < expectedPx / 2;
+            };
+            while (j < paints.size() && paints[j].line == paints[i].line && paints[j].delayMs == paints[i].delayMs
+                   && !stoodStill(j))
+                ++j;
+            for (size_t k = i + 1; k < j; ++k)
+                histogram[paints[k - 1].leftPx - paints[k].leftPx] += 1;
+            // The frame before a standstill may show the strip already halted between two frames: it
+            // ends the stretch and is not held against the straight path.
+            const size_t end = j < paints.size() && paints[j].line == paints[i].line && stoodStill(j) ? j - 1 : j;
+            if (end - i >= 5) {
+                const double v = 1.0 / std::max(1, paints[i].delayMs) / 1e6; // px per ns, step 1
+                std::vector<double> intercepts;
+                for (size_t k = i; k < end; ++k)
+                    intercepts.push_back(paints[k].leftPx + v * double(paints[k].ns));
+                std::nth_element(intercepts.begin(), intercepts.begin() + intercepts.size() / 2, intercepts.end());
+                const double c = intercepts[intercepts.size() / 2];
+                for (size_t k = i; k < end; ++k)
+                    worstPx = std::max(worstPx, std::abs(paints[k].leftPx - (c - v * double(paints[k].ns))));
+                if (qEnvironmentVariableIsSet("KADREL_BENCH_TRACE"))
+                    for (size_t k = i; k < end; ++k)
+                        std::fprintf(stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f\n", stretches,
+                                     paints[k].line, paints[k].delayMs,
+                                     double(paints[k].ns) / 1e6, paints[k].leftPx,
+                                     paints[k].leftPx - (c - v * double(paints[k].ns)));
+                ++stretches;
+            }
+            i = j;
+        }
+        std::printf("  frames painted: %zu (%.1f per s), lines prepared: %d\n", paints.size(),
+                    double(paints.size()) / tickerFigures.seconds, line);
+        std::printf("  pixels moved per frame (within a line):");
+        for (const auto &[px, count] : histogram)
+            std::printf("  %d px: %d", px, count);
+        std::printf("\n  largest difference painted - ideal position: %.2f px (%zu stretches of steady motion)\n",
+                    worstPx, stretches);
+
+        // The longest line: rendered once, with the outline, and keyed for the window.
+        LineStyle style;
+        style.font = tickerfont::baseFont(fields);
+        style.colour = colourFromBgr(fields.integer(key::FontColour));
+        style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+        style.outlineWidthPx = 5;
+        style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+        style.letterGapPx = fields.number(key::LetterGapPx);
+        const QString text = longestLine();
+        std::vector<double> renderMs, keyMs;
+        for (int run = 0; run < 21; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const RenderedLine rendered = LineRenderer::render(text, style);
+            const qint64 rendering = timer.nsecsElapsed();
+            const QImage keyed = colourKeyed(rendered.image, style.background);
+            if (run > 0) { // the first run warms the glyph caches
+                renderMs.push_back(double(rendering) / 1e6);
+                keyMs.push_back(double(timer.nsecsElapsed() - rendering) / 1e6);
+            }
+        }
+        std::sort(renderMs.begin(), renderMs.end());
+        std::sort(keyMs.begin(), keyMs.end());
+        const double prepareMs = renderMs[renderMs.size() / 2] + keyMs[keyMs.size() / 2];
+        std::printf("  longest line (500 characters, outline 5): render median %.2f ms (max %.2f), colour key "
+                    "median %.2f ms (max %.2f), together %.2f ms\n",
+                    renderMs[renderMs.size() / 2], renderMs.back(), keyMs[keyMs.size() / 2], keyMs.back(), prepareMs);
+
+        if (chromiumFigures.seconds > 0) {
+            printCpu("chromium", chromiumFigures, "all its processes");
+            const double tickerTotal = (tickerFigures.programCpu + tickerFigures.serverCpu) / tickerFigures.seconds;
+            const double chromiumTotal =
+                (chromiumFigures.programCpu + chromiumFigures.serverCpu) / chromiumFigures.seconds;
+            std::printf("  ratio ticker / chromium: program %.3f, X server %.3f, together %.3f\n",
+                        tickerFigures.programCpu / std::max(1e-9, chromiumFigures.programCpu),
+                        tickerFigures.serverCpu / std::max(1e-9, chromiumFigures.serverCpu),
+                        tickerTotal / std::max(1e-9, chromiumTotal));
+            std::printf("\nGoals\n  at most a tenth of Chromium's CPU (program + X server): %s (%.3f)\n",
+                        tickerTotal <= chromiumTotal / 10 ? "met" : "NOT met", tickerTotal / chromiumTotal);
+        } else {
+            std::printf("\nGoals\n");
+        }
+        const double tickerCore = 100 * (tickerFigures.programCpu + tickerFigures.serverCpu) / tickerFigures.seconds;
+        std::printf("  under 3%% of one core (program + X server): %s (%.2f%%)\n", tickerCore < 3 ? "met" : "NOT met",
+                    tickerCore);
+        std::printf("  painted position within 1 px of the ideal: %s (%.2f px)\n", worstPx <= 1 ? "met" : "NOT met",
+                    worstPx);
+        std::printf("  500-character outlined line prepared in under 8 ms: %s (%.2f ms)\n",
+                    prepareMs < 8 ? "met" : "NOT met", prepareMs);
+        std::fflush(stdout);
+        app.quit();
+    };
+
+    const auto measureChromium = [&] {
+        const QString page = profile.filePath(QStringLiteral("ticker.html"));
+        QFile html(page);
+        html.open(QIODevice::WriteOnly);
+        const QFont font = tickerfont::baseFont(fields);
+        const QFontInfo info(font);
+        QString spans;
+        int stripWidthPx = 0;
+        for (const QString &lineText : block.texts()) {
+            const QString shown = (lineText + u' ').mid(1);
+            LineStyle style;
+            style.font = font;
+            style.letterGapPx = fields.number(key::LetterGapPx);
+            stripWidthPx += LineRenderer::render(shown, style).widthPx + windowWidthPx + 20;
+            spans += QStringLiteral("<span>%1</span>").arg(shown.toHtmlEscaped());
+        }
+        const double durationS = double(windowWidthPx + stripWidthPx) / (speedPxPerMs * 1000);
+        const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
+        const QColor colour = colourFromBgr(fields.integer(key::FontColour));
+        html.write(QStringLiteral(
+                       "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+                       "html,body{margin:0;background:%1;overflow:hidden}"
+                       "#w{position:absolute;left:0;top:0;width:%2px;height:%3px;overflow:hidden}"
+                       "#s{position:absolute;left:0;top:2px;white-space:nowrap;will-change:transform;"
+                       "font-family:'%4';font-size:%5px;color:%6;letter-spacing:%7px;"
+                       "-webkit-text-stroke:%8px black;paint-order:stroke fill;"
+                       "animation:run %9s linear infinite}"
+                       "#s span{margin-right:%10px}"
+                       "@keyframes run{from{transform:translateX(%2px)}to{transform:translateX(-%11px)}}"
+                       "</style></head><body><div id=\"w\"><div id=\"s\">%12</div></div></body></html>")
+                       .arg(background.name())
+                       .arg(windowWidthPx)
+                       .arg(windowHeightPx)
+                       .arg(info.family())
+                       .arg(info.pixelSize())
+                       .arg(colour.name())
+                       .arg(fields.number(key::LetterGapPx))
+                       .arg(fields.number(key::OutlineWidthPx))
+                       .arg(durationS, 0, 'f', 3)
+                       .arg(windowWidthPx + 20)
+                       .arg(stripWidthPx)
+                       .arg(spans)
+                       .toUtf8());
+        html.close();
+        const QStringList arguments = {
+            // --test-type: no "unsupported command-line flag" bar over the page (the bench runs as root).
+            QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--no-first-run"),
+            QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"), QStringLiteral("--password-store=basic"),
+            QStringLiteral("--user-data-dir=") + profile.filePath(QStringLiteral("profile")),
+            QStringLiteral("--window-position=0,0"),
+            QStringLiteral("--window-size=%1,%2").arg(windowWidthPx).arg(windowHeightPx),
+            QStringLiteral("--app=file://") + page};
+        std::printf("chromium: %s %s\n", qPrintable(parser.value(QStringLiteral("chromium"))),
+                    qPrintable(arguments.join(u' ')));
+        chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        chromium.setStandardOutputFile(QProcess::nullDevice());
+        chromium.start(parser.value(QStringLiteral("chromium")), arguments);
+        if (!chromium.waitForStarted()) {
+            std::printf("chromium did not start: %s\n", qPrintable(chromium.errorString()));
+            finish();
+            return;
+        }
+        // Start-up first, then the measured seconds.
+        QTimer::singleShot(10000, [&] {
+            chromiumStart = treeCpu(chromium.processId());
+            serverStartCpu = processCpuSeconds(serverPid);
+            startNs = wall.nsecsElapsed();
+            QTimer::singleShot(seconds * 1000, [&] {
+                const std::map<qint64, double> end = treeCpu(chromium.processId());
+                chromiumFigures.seconds = double(wall.nsecsElapsed() - startNs) / 1e9;
+                chromiumFigures.serverCpu = processCpuSeconds(serverPid) - serverStartCpu;
+                for (const auto &[pid, cpu] : end)
+                    chromiumFigures.programCpu += cpu - (chromiumStart.count(pid) ? chromiumStart[pid] : 0.0);
+                std::printf("chromium: %zu processes\n", end.size());
+                chromium.terminate();
+                chromium.waitForFinished(5000);
+                finish();
+            });
+        });
+    };
+
+    engine.StartTicker();
+    // A second to settle, then the measured seconds.
+    QTimer::singleShot(2000, [&] {
+        measuring = true;
+        tickerStartCpu = selfCpuSeconds();
+        serverStartCpu = processCpuSeconds(serverPid);
+        startNs = wall.nsecsElapsed();
+        QTimer::singleShot(seconds * 1000, [&] {
+            measuring = false;
+            tickerFigures.seconds = double(wall.nsecsElapsed() - startNs) / 1e9;
+            tickerFigures.programCpu = selfCpuSeconds() - tickerStartCpu;
+            tickerFigures.serverCpu = processCpuSeconds(serverPid) - serverStartCpu;
+            engine.StopTicker();
+            ticker.hide();
+            icon.hide();
+            clockWindow.hide();
+            if (parser.isSet(QStringLiteral("no-chromium")))
+                finish();
+            else
+                measureChromium();
+        });
+    });
+    return app.exec();
+}
