@@ -37,7 +37,6 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     // The windows in their creation order: main window, ticker, panel, icon, clock.
     m_mainWindow = std::make_unique<MainWindow>(m_fields);
     m_block = std::make_unique<StringBlock>();
-    m_counts = std::make_unique<StringBlockCounts>(*m_block, m_fields);
     m_protocol = std::make_unique<DisplayProtocol>(m_context);
     m_clockRoutine = std::make_unique<ClockRoutine>(m_context, m_devices.power);
     m_iconSlots = std::make_unique<IconSlots>(m_fields);
@@ -133,7 +132,7 @@ void Shell::initial()
 
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
-    m_counts->show();
+    StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
     startDispatcherAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.

@@ -34,7 +34,6 @@ class ParallelPort;
 class RunningStringPages;
 class Speaker;
 class StringBlock;
-class StringBlockCounts;
 class TickerEngine;
 class TickerWindow;
 
@@ -92,7 +91,6 @@ private:
     Context m_context;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StringBlock> m_block;
-    std::unique_ptr<StringBlockCounts> m_counts;
     std::unique_ptr<DisplayProtocol> m_protocol;
     std::unique_ptr<ClockRoutine> m_clockRoutine;
     std::unique_ptr<IconSlots> m_iconSlots;
