@@ -118,6 +118,11 @@ void IconWindow::preparePicture()
 void IconWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    if (m_pictureShown && m_picture.isNull()) {
+        // An icon without a file is a white square: the settings page tells the operator so.
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
     paintBackground(painter, event->region());
     if (!m_prepared.isNull())
         painter.drawImage(0, 0, m_prepared);

@@ -3,8 +3,9 @@
 // The icon window Tformicon ("Tiv image"): the icon of the line on screen,
 // stretched over the window (Image1). Its place follows the ticker window:
 // top SCEdit27, left SCEdit28 + the ticker window's left, size SCEdit30 x
-// SCEdit29. Animated icons (".avi") need a player that is not installed:
-// such an icon shows the empty window.
+// SCEdit29. An icon without a file shows a white square. Animated icons
+// (".avi") need a player that is not installed: such an icon shows the
+// empty window (its background, keyed out like the ticker's).
 
 #include "output_window.h"
 

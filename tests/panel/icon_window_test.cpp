@@ -64,16 +64,16 @@ TEST_F(IconWindowTest, ShowsTheStretchedPictureAnimationsAsAnEmptyWindowAndHides
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(IconWindowTest, AnIconWithoutAFileShowsTheWindowColourAndTheKeyCutsPictureAndBackground)
+TEST_F(IconWindowTest, AnIconWithoutAFileIsAWhiteSquareAndTheKeyCutsPictureAndBackground)
 {
-    window.setBackground(QColor(Qt::white));
+    window.setBackground(keyColour);
+    window.setColourKey(keyColour);
+    EXPECT_TRUE(window.isKeyed());
     window.showIcon(5);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(shown().pixelColor(30, 30), QColor(Qt::white));
 
-    window.setBackground(keyColour);
-    window.setColourKey(keyColour);
-    EXPECT_TRUE(window.isKeyed());
+    window.showIcon(7); // an animation: the empty window, keyed out
     EXPECT_EQ(shown().pixelColor(30, 30).alpha(), 0);
     window.showIcon(3);
     const QImage picture = shown();
