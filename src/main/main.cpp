@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/instance_channel.h"
+#include "app/keys.h"
 #include "app/window_notifier.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
@@ -107,6 +108,7 @@ int main(int argc, char **argv)
     Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, Devices{power, port, speaker},
                 box);
     notifier.setParentWindow(&shell.mainWindow());
+    port.setDevicePathSource([&shell] { return shell.fields().text(key::ParallelPortDevice); });
     channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // The desktop session ending saves like any other way out.

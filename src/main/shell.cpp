@@ -6,6 +6,7 @@
 #include "app/keys.h"
 #include "common/error.h"
 #include "dispatcher/dispatcher.h"
+#include "dispatcher/dispatcher_pages_window.h"
 #include "panel/clock_face_window.h"
 #include "panel/clock_routine.h"
 #include "panel/icon_slots.h"
@@ -73,6 +74,8 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
         m_context, RunningStringParts{*m_mainWindow, *m_block, *m_engine, *m_tickerWindow, m_protocol->log(),
                                       *m_clockRoutine, *m_iconSlots, [this] { m_dispatcher->dispstart(); }});
 
+    m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
+
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] {
         if (m_exited)
             return;
@@ -89,6 +92,7 @@ Shell::~Shell()
 {
     // The windows refer to the engine and the routines: they go first.
     m_pages.reset();
+    m_dispatcherPages.reset();
     m_panel.reset();
     m_dispatcher.reset();
     m_tickerWindow->setParent(nullptr);
@@ -133,6 +137,9 @@ void Shell::initial()
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
+    // Port control allowed: every data pin starts switched off.
+    if (m_fields.isOn(key::AllowPortControl))
+        m_dispatcher->signalling().allowPortControl();
     startDispatcherAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.

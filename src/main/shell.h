@@ -23,6 +23,7 @@ class ClockFaceWindow;
 class ClockRoutine;
 class DisplayProtocol;
 class Dispatcher;
+class DispatcherPages;
 class EngineRunningString;
 class IconSlots;
 class IconWindow;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<PanelClockRoutine> m_panelClock;
     std::unique_ptr<PanelWiring> m_panel;
     std::unique_ptr<RunningStringPages> m_pages;
+    std::unique_ptr<DispatcherPages> m_dispatcherPages;
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };
