@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev qt6-image-formats-plugins
     libsodium-dev googletest libgtest-dev
-    xvfb xauth xcompmgr x11-utils x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth xcompmgr trayer x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
 )
 if [ "${1:-}" = bench ]; then
     packages+=(chromium)
