@@ -75,3 +75,14 @@ TEST(IconSlots, AnUnreadableChoiceKeepsTheNewPathLeavesTheSlotEmptyAndReportsThe
     EXPECT_EQ(icons.slot(2).kind, IconKind::Picture);
     EXPECT_TRUE(icons.slot(2).picture.isNull());
 }
+
+TEST(IconSlots, TiffIconsLoadWhereQtHasItsTiffPlugin)
+{
+    if (!QImageReader::supportedImageFormats().contains("tif"))
+        GTEST_SKIP() << "Qt's TIFF plugin is not installed (Debian: qt6-image-formats-plugins)";
+    test::PanelFixture f;
+    const QString path = writePicture(f.folder, "icon.tif", Qt::cyan, "TIF");
+    IconSlots icons(f.fields);
+    icons.choose(1, path);
+    EXPECT_EQ(icons.slot(1).picture.pixelColor(3, 3), QColor(Qt::cyan));
+}
