@@ -143,6 +143,11 @@ TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
 
 TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 {
+    // The window is on screen, opaque, before the compositor comes: the next layout gives it an alpha channel.
+    ticker.PlaceTicker();
+    ASSERT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, 300); }));
+    ASSERT_FALSE(ticker.isKeyed());
+
     QProcess compositor;
     const auto stopCompositor = qScopeGuard([&] {
         compositor.terminate();
