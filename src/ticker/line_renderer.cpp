@@ -69,11 +69,17 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
     const int baseline = metrics.ascent();
 
     if (style.outlineWidthPx > 0) {
-        // Each distinct character is stroked once and its outline reused: stroking one
-        // path of a whole long line costs seconds. The outlines lie under all glyphs.
+        // Each distinct character's outline is stroked and rasterised once, then
+        // blitted wherever the character stands: stroking and filling one path
+        // per character of a long line costs far more. Integer offsets keep the
+        // blitted pixels identical to a direct fill. The outlines lie under all glyphs.
         QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
                                          Qt::RoundJoin));
-        QHash<QChar, QPainterPath> outlines;
+        struct Sprite {
+            QImage image;
+            QPoint offset;
+        };
+        QHash<QChar, Sprite> outlines;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (positions[size_t(i)] >= imageWidth)
                 break;
@@ -81,9 +87,22 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
             if (outline == outlines.end()) {
                 QPainterPath glyph;
                 glyph.addText(0, baseline, style.font, QString(text.at(i)));
-                outline = outlines.insert(text.at(i), stroker.createStroke(glyph).simplified());
+                QPainterPath stroke = stroker.createStroke(glyph);
+                stroke.setFillRule(Qt::WindingFill);
+                const QRect bounds = stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+                Sprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()),
+                                     QImage::Format_ARGB32_Premultiplied),
+                              bounds.topLeft()};
+                sprite.image.fill(Qt::transparent);
+                if (!stroke.isEmpty()) {
+                    QPainter spritePainter(&sprite.image);
+                    spritePainter.setRenderHint(QPainter::Antialiasing);
+                    spritePainter.translate(-bounds.topLeft());
+                    spritePainter.fillPath(stroke, style.outlineColour);
+                }
+                outline = outlines.insert(text.at(i), sprite);
             }
-            painter.fillPath(outline->translated(positions[size_t(i)], 0), style.outlineColour);
+            painter.drawImage(outline->offset + QPoint(positions[size_t(i)], 0), outline->image);
         }
     }
     painter.setPen(style.colour);
