@@ -1,5 +1,7 @@
 #include "dispatcher_pages_window.h"
 
+#include "app/file_dialog_window.h"
+
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "common/clock.h"
@@ -7,7 +9,6 @@
 #include "common/fields.h"
 #include "dispatcher.h"
 #include "guarded.h"
-#include "panel/accessory_controls_window.h"
 #include "plan_list_edit_window.h"
 #include "planner.h"
 #include "signalling.h"
@@ -125,14 +126,7 @@ QFileDialog *DispatcherPages::fileDialog(const char *dialogKey, const QString &f
 {
     const Fields &fields = m_context.fields;
     const QString dialogName = name(dialogKey);
-    auto *dialog = new QFileDialog(&m_mainWindow, fields.dialogTitle(dialogName), folder);
-    dialog->setObjectName(dialogName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
+    auto *dialog = createFileDialog(&m_mainWindow, fields, dialogName, folder, DialogPurpose::Open);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this, chosen = std::move(chosen)](const QString &path) { guarded([&] { chosen(path); }); });
     return dialog;

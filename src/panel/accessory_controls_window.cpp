@@ -1,5 +1,7 @@
 #include "accessory_controls_window.h"
 
+#include "app/file_dialog_window.h"
+
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "clock_routine.h"
@@ -61,18 +63,6 @@ void AccessoryControls::applySettings()
     m_iconSlots.loadAll();
 }
 
-QString AccessoryControls::nameFilters(const QString &dialogFilter)
-{
-    const QStringList parts = dialogFilter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 void AccessoryControls::chooseIconFile(int k)
 {
     const QString dialogName = QString::fromLatin1(key::IconFileDialog);
@@ -80,7 +70,7 @@ void AccessoryControls::chooseIconFile(int k)
     dialog->setObjectName(dialogName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(nameFilters(m_context.fields.dialogFilter(dialogName)));
+    dialog->setNameFilter(nameFiltersOf(m_context.fields.dialogFilter(dialogName)));
     dialog->setDefaultSuffix(QStringLiteral("bmp"));
     const QString current = m_iconSlots.slot(k).path.trimmed();
     if (!current.isEmpty())

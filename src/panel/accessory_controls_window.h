@@ -33,9 +33,6 @@ public:
     // file becomes the icon, a cancel changes nothing.
     void chooseIconFile(int k);
 
-    // "Графические файлы|*.bmp;*.wmf;*.tif|Анимация|*.avi" as a Qt name filter list.
-    static QString nameFilters(const QString &dialogFilter);
-
 private:
     void showPreview(int k);
 

@@ -1,5 +1,8 @@
 #include "running_string_pages_window.h"
 
+#include "app/file_dialog_window.h"
+#include "app/line_list_edit_window.h"
+
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "common/colour.h"
@@ -43,48 +46,6 @@ const char *const outlineLoadMessage =
 QString name(const char *key)
 {
     return QString::fromLatin1(key);
-}
-
-// The lines of a list as the operator left them: a final line break ends the
-// last line rather than starting an empty one, and an empty list has no line.
-QStringList linesOf(const QString &text)
-{
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(u'\n');
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// The inverse of linesOf: an empty last line is kept by one more line break.
-QString textOf(const QStringList &lines)
-{
-    QString text = lines.join(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        text += u'\n';
-    return text;
-}
-
-// New content in place of the old; the cursor and the scroll position stay
-// where they were as far as the new content reaches.
-void replaceText(QPlainTextEdit *edit, const QString &text)
-{
-    const QTextCursor before = edit->textCursor();
-    const int lineNumber = before.blockNumber();
-    const int column = before.positionInBlock();
-    const int vertical = edit->verticalScrollBar()->value();
-    const int horizontal = edit->horizontalScrollBar()->value();
-
-    edit->setPlainText(text);
-
-    QTextDocument *document = edit->document();
-    const QTextBlock line = document->findBlockByNumber(std::min(lineNumber, document->blockCount() - 1));
-    QTextCursor after(document);
-    after.setPosition(line.position() + std::min(column, line.length() - 1));
-    edit->setTextCursor(after);
-    edit->verticalScrollBar()->setValue(vertical);
-    edit->horizontalScrollBar()->setValue(horizontal);
 }
 
 void showColours(QWidget *widget, const QColor &background, const QColor &text)
@@ -216,7 +177,7 @@ void RunningStringPages::showBlock()
         QPlainTextEdit *edit = list(which);
         // A list the operator is typing in already holds the block's lines: it is left alone.
         if (linesOf(edit->toPlainText()) != *lines)
-            replaceText(edit, textOf(*lines));
+            replaceKeepingCursor(edit, textOf(*lines));
     }
     m_listPanel->setUpdatesEnabled(true);
 }
@@ -326,14 +287,8 @@ void RunningStringPages::SCButton1Click()
 {
     Fields &fields = m_context.fields;
     const QString dialogName = name(key::OpenStringDialog);
-    auto *dialog = new QFileDialog(&m_parts.mainWindow, fields.dialogTitle(dialogName), m_context.programFolder);
-    dialog->setObjectName(dialogName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
+    auto *dialog =
+        createFileDialog(&m_parts.mainWindow, fields, dialogName, m_context.programFolder, DialogPurpose::Open);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { openStringFile(path); });
     dialog->open();
 }
@@ -352,16 +307,10 @@ void RunningStringPages::SaveStrFile()
 {
     Fields &fields = m_context.fields;
     const QString dialogName = name(key::SaveStringDialog);
-    auto *dialog = new QFileDialog(&m_parts.mainWindow, fields.dialogTitle(dialogName), m_context.programFolder);
-    dialog->setObjectName(dialogName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    auto *dialog =
+        createFileDialog(&m_parts.mainWindow, fields, dialogName, m_context.programFolder, DialogPurpose::Save);
     // The file is replaced without a question: a question would wait inside the dialog.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(AccessoryControls::nameFilters(fields.dialogFilter(dialogName)));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { saveStringFile(path); });
     dialog->open();
 }
