@@ -61,6 +61,16 @@ QRect serverGeometry(const QWidget &window)
     return rect;
 }
 
+// The window that has the X input focus (a round trip: every earlier request has been handled).
+xcb_window_t inputFocus()
+{
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(reply);
+    return focus;
+}
+
 QImage screenshot()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
@@ -112,6 +122,8 @@ TEST_F(TickerOnXServer, StandsWhereTheFieldsSayAndLeavesTheFocusAlone)
     operatorWindow.show();
     operatorWindow.activateWindow();
     ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &operatorWindow; }));
+    const auto operatorId = xcb_window_t(operatorWindow.winId());
+    ASSERT_EQ(inputFocus(), operatorId);
 
     ticker.PlaceTicker();
     const int heightPx = ticker.height();
@@ -124,7 +136,8 @@ TEST_F(TickerOnXServer, StandsWhereTheFieldsSayAndLeavesTheFocusAlone)
     fields.setNumber(key::OnTopPeriodSec, 5);
     engine.StartTicker();
     clock.advance(5000); // TimerStrOver brings the windows to the front
-    waitFor([] { return false; }, 200);
+    EXPECT_EQ(inputFocus(), operatorId);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &operatorWindow);
 
     engine.StopTicker();
