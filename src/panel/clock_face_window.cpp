@@ -39,7 +39,7 @@ void ClockFaceWindow::applyLeft()
 
 void ClockFaceWindow::showEvent(QShowEvent *event)
 {
-    if (!isSwitchingBorder()) {
+    if (!isRecreating()) {
         try {
             applyLeft();
         } catch (const Error &error) {

@@ -88,7 +88,7 @@ void IconWindow::place()
 
 void IconWindow::showEvent(QShowEvent *event)
 {
-    if (!isSwitchingBorder()) {
+    if (!isRecreating()) {
         try {
             applyGeometry();
         } catch (const Error &error) {

@@ -59,7 +59,7 @@ void OutputWindow::setColourKey(std::optional<QColor> key)
     // An alpha channel costs a clear of every painted pixel: the window has one only while keyed.
     if (testAttribute(Qt::WA_TranslucentBackground) != m_compositing) {
         const bool visible = isVisible();
-        m_switchingBorder = true;
+        m_recreating = true;
         if (windowHandle()) {
             hide();
             destroy();
@@ -67,7 +67,7 @@ void OutputWindow::setColourKey(std::optional<QColor> key)
         setAttribute(Qt::WA_TranslucentBackground, m_compositing);
         if (visible)
             show();
-        m_switchingBorder = false;
+        m_recreating = false;
     }
     emit colourKeyChanged();
     update();
@@ -90,11 +90,11 @@ void OutputWindow::setBorder(Border border)
         return;
     m_border = border;
     const bool visible = isVisible();
-    m_switchingBorder = true;
+    m_recreating = true;
     setWindowFlags(border == Border::On ? borderedFlags : borderlessFlags);
     if (visible)
         show();
-    m_switchingBorder = false;
+    m_recreating = false;
     if (border == Border::Off)
         borderRemoved();
 }

@@ -57,7 +57,7 @@ protected:
     // Runs after the frame was removed by "Отключить бордер": store the place.
     virtual void borderRemoved() {}
     // A border or colour-key switch re-creates the window: its show event is not a show by the program.
-    bool isSwitchingBorder() const { return m_switchingBorder; }
+    bool isRecreating() const { return m_recreating; }
     // Fills the region with the background, or with transparency where keyed.
     void paintBackground(class QPainter &painter, const QRegion &region) const;
     // The image prepared for painting: keyed when the key is in force.
@@ -69,7 +69,7 @@ private:
     std::optional<QColor> m_key;
     bool m_compositing = false;
     Border m_border = Border::Off;
-    bool m_switchingBorder = false;
+    bool m_recreating = false;
     QMenu *m_menu = nullptr;
 };
 
