@@ -6,7 +6,6 @@
 #include "common/text_file.h"
 #include "test_support.h"
 
-#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -15,21 +14,11 @@ using namespace kadrel;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result kadrelctl(const test::ProgramFolder &folder, const QStringList &args)
+test::ToolRun kadrelctl(const test::ProgramFolder &folder, const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", folder.path() + "config");
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("KADREL_BIN_DIR") + "/kadrelctl", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + "config");
+    return test::runTool(QStringLiteral("kadrelctl"), args, env);
 }
 
 QByteArray fileOf(const QStringList &lines)
@@ -48,14 +37,14 @@ TEST(KadrelctlSettings, DumpGetAndSetKeepEveryOtherLine)
     const QString cfg = folder.file("kadrel.cfg");
     folder.write("kadrel.cfg", fileOf({"", "SCEdit5  блок.str ", "SpinEdit1 4", "SCEdit76 secret", "Unknown line"}));
 
-    Result dump = kadrelctl(folder, {"settings", "dump", "--file", cfg});
+    test::ToolRun dump = kadrelctl(folder, {"settings", "dump", "--file", cfg});
     EXPECT_EQ(dump.code, 0) << dump.err.toStdString();
     EXPECT_EQ(dump.out, QStringLiteral("SCEdit5  блок.str \nSpinEdit1 4\nSCEdit76 (protected)\n"));
 
     EXPECT_EQ(kadrelctl(folder, {"settings", "get", "SCEdit5", "--file", cfg}).out, QStringLiteral("блок.str\n"));
     EXPECT_EQ(kadrelctl(folder, {"settings", "get", "SCEdit92", "--file", cfg}).out, "(protected)\n");
 
-    Result set = kadrelctl(folder, {"settings", "set", "SpinEdit1", "12", "--file", cfg});
+    test::ToolRun set = kadrelctl(folder, {"settings", "set", "SpinEdit1", "12", "--file", cfg});
     EXPECT_EQ(set.code, 0) << set.err.toStdString();
     const QStringList lines = SettingsFile::decodeLines(folder.read("kadrel.cfg"));
     EXPECT_EQ(lines, (QStringList{"", QStringLiteral("SCEdit5  блок.str "), "SpinEdit1 12", "SCEdit76 secret", "Unknown line"}));
@@ -79,7 +68,7 @@ TEST(KadrelctlSettings, BadInputGivesOneLineErrorsAndNeverWrites)
         {{"settings", "get", "SCEdit5", "--file", folder.file("none.cfg")}},
     };
     for (const Case &c : cases) {
-        Result r = kadrelctl(folder, c.args);
+        test::ToolRun r = kadrelctl(folder, c.args);
         EXPECT_NE(r.code, 0) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }

@@ -3,26 +3,15 @@
 #include "common/text_file.h"
 #include "test_support.h"
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 using namespace kadrel;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result kadrelctl(const QStringList &args)
+test::ToolRun kadrelctl(const QStringList &args)
 {
-    QProcess p;
-    p.start(qEnvironmentVariable("KADREL_BIN_DIR") + "/kadrelctl", args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runTool(QStringLiteral("kadrelctl"), args);
 }
 
 } // namespace
@@ -32,7 +21,7 @@ TEST(PlanCommand, CheckListsEveryProblemWithItsLine)
     test::ProgramFolder folder;
     textfile::writeLines(folder.file("good.pln"), {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "  ",
                                                    "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00|клип"});
-    Result r = kadrelctl({"plan", "check", folder.file("good.pln")});
+    test::ToolRun r = kadrelctl({"plan", "check", folder.file("good.pln")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "");
 
@@ -57,7 +46,7 @@ TEST(PlanCommand, NextPrintsTheLineTheDispatcherWouldArmAndItsWait)
     const QString plan = folder.file("day.pln");
     textfile::writeLines(
         plan, {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30", "", "13.10.10 14:00:00|k0|z0|13.10.10 14:30:00"});
-    Result r = kadrelctl({"plan", "next", plan, "--at", "13.10.10 12:00:00"});
+    test::ToolRun r = kadrelctl({"plan", "next", plan, "--at", "13.10.10 12:00:00"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\t630000\n");
     r = kadrelctl({"plan", "next", plan, "--at", "13.10.10 14:00:00"});

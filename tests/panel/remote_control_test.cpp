@@ -6,13 +6,11 @@
 #include "panel/control_panel.h"
 #include "panel/remote_control.h"
 #include "panel_fixture.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,28 +93,12 @@ protected:
         channel = std::make_unique<InstanceChannel>(nullptr, name);
         channel->setHandler([this](const QString &line) { return remote.handle(line); });
     }
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList &args)
+    // The channel answers from this thread's event loop while kadrelctl waits for it.
+    test::ToolRun run(const QStringList &args)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KADREL_INSTANCE", name);
-        process.setProcessEnvironment(env);
-        // The channel answers from this event loop while kadrelctl waits for it.
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        process.start(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/kadrelctl"), args);
-        loop.exec();
-        if (process.state() != QProcess::NotRunning)
-            ADD_FAILURE() << "kadrelctl did not finish";
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KADREL_INSTANCE"), name);
+        return test::runTool(QStringLiteral("kadrelctl"), args, env);
     }
     QString name;
     std::unique_ptr<InstanceChannel> channel;
@@ -124,35 +106,35 @@ protected:
 
 TEST_F(KadrelctlTest, WithoutARunningCopyItFailsWithOneLine)
 {
-    const Result result = run({QStringLiteral("status")});
-    EXPECT_EQ(result.exitCode, 1);
+    const test::ToolRun result = run({QStringLiteral("status")});
+    EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err, QStringLiteral("kadrelctl: no running Kadrel to talk to\n"));
 }
 
 TEST_F(KadrelctlTest, DrivesTheRunningCopy)
 {
     ASSERT_TRUE(channel->listen());
-    Result result = run({QStringLiteral("phrase"), QStringLiteral("Обед"), QStringLiteral("до 14:00")});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    test::ToolRun result = run({QStringLiteral("phrase"), QStringLiteral("Обед"), QStringLiteral("до 14:00")});
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("phrase Обед до 14:00")});
 
     result = run({QStringLiteral("string"), QStringLiteral("stop")});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.code, 0);
     EXPECT_EQ(recorder.calls.last(), QStringLiteral("stopTicker"));
 
     result = run({QStringLiteral("status")});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.code, 0);
     const QJsonObject status = QJsonDocument::fromJson(result.out.toUtf8()).object();
     EXPECT_EQ(status.value("ticker").toObject().value("phrasePending"), QJsonValue(true));
     EXPECT_EQ(status.value("dispatcher").toObject().value("state"), QJsonValue("off"));
 
     recorder.startLeavesOn = false;
     result = run({QStringLiteral("dispatcher"), QStringLiteral("start")});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err.count(u'\n'), 1);
 
     result = run({QStringLiteral("string"), QStringLiteral("sideways")});
-    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.err, QStringLiteral("usage: kadrelctl string stop|continue|restart\n"));
 }
 

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kadrel::test {
@@ -11,6 +14,14 @@ QDateTime at(const QString &text)
     if (!t.isValid())
         t = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     return t;
+}
+
+QStringList lines(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
 }
 
 ProgramFolder::ProgramFolder() = default;
@@ -34,6 +45,41 @@ QByteArray ProgramFolder::read(const QString &name) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+ToolRun runTool(const QString &program, const QStringList &args, const QProcessEnvironment &extra)
+{
+    constexpr int limitMs = 60000;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extra);
+    process.setProcessEnvironment(env);
+
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    const QString path = qEnvironmentVariable("KADREL_BIN_DIR") + QLatin1Char('/') + program;
+    process.start(path, args);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+
+    const std::string command = (QStringList{program} + args).join(u' ').toStdString();
+    if (process.error() == QProcess::FailedToStart) {
+        ADD_FAILURE() << path.toStdString() << " does not start: " << process.errorString().toStdString();
+        return {};
+    }
+    if (process.state() != QProcess::NotRunning) {
+        ADD_FAILURE() << command << " did not end within " << limitMs << " ms";
+        process.kill();
+        process.waitForFinished(5000);
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace kadrel::test

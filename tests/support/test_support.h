@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <initializer_list>
 
 namespace kadrel::test {
 
 // "DD.MM.YYYY hh:mm:ss[.zzz]" in local time.
 QDateTime at(const QString &text);
+
+// UTF-8 literals as a list of lines.
+QStringList lines(std::initializer_list<const char *> items);
 
 // A temporary folder that stands in for the program folder.
 class ProgramFolder {
@@ -21,5 +28,18 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// How a built tool ended: its exit code and its output, decoded from UTF-8.
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program of the build's bin folder ($KADREL_BIN_DIR) to its end, with
+// `extra` added to this process's environment. This thread's event loop runs
+// meanwhile, so a channel the test itself serves can answer the tool. A tool
+// that does not start or does not end within a minute is a test failure.
+ToolRun runTool(const QString &program, const QStringList &args, const QProcessEnvironment &extra = {});
 
 } // namespace kadrel::test

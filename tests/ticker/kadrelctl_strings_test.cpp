@@ -1,23 +1,14 @@
 #include "test_support.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
+
+using namespace kadrel;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun kadrelctl(const QStringList &args)
+test::ToolRun kadrelctl(const QStringList &args)
 {
-    QProcess process;
-    process.start(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/kadrelctl"), args);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return test::runTool(QStringLiteral("kadrelctl"), args);
 }
 
 QString fixture(const char *name)
@@ -27,29 +18,33 @@ QString fixture(const char *name)
 
 TEST(KadrelctlStrings, ShowsTheBlockTheFileGivesAtTheMoment)
 {
-    const ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
-                               QStringLiteral("--at"), QStringLiteral("13.02.10 12:00:00")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const test::ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
+                                         fixture("announcements.txt"), QStringLiteral("--at"),
+                                         QStringLiteral("13.02.10 12:00:00")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("counts 2 1 1\n"
                                       "1\t7\t2\t1Скидки ] сегодня\n"
                                       "2\t\t\t Без тарифа\n"));
 
-    const ToolRun earlier = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
-                                   QStringLiteral("--at"), QStringLiteral("12.02.10 23:59:59")});
+    const test::ToolRun earlier = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
+                                             fixture("announcements.txt"), QStringLiteral("--at"),
+                                             QStringLiteral("12.02.10 23:59:59")});
     EXPECT_TRUE(earlier.out.startsWith(QStringLiteral("counts 3 2 2\n"))) << earlier.out.toStdString();
 }
 
 TEST(KadrelctlStrings, AFileItCannotReadIsAOneLineErrorAndAFailure)
 {
-    const ToolRun missing = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), QStringLiteral("/nonexistent/a.str")});
-    EXPECT_NE(missing.exitCode, 0);
+    const test::ToolRun missing =
+        kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), QStringLiteral("/nonexistent/a.str")});
+    EXPECT_NE(missing.code, 0);
     EXPECT_TRUE(missing.out.isEmpty());
     EXPECT_EQ(missing.err.count(u'\n'), 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("/nonexistent/a.str"))) << missing.err.toStdString();
 
-    const ToolRun badMoment = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
-                                     QStringLiteral("--at"), QStringLiteral("yesterday")});
-    EXPECT_NE(badMoment.exitCode, 0);
+    const test::ToolRun badMoment = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
+                                               fixture("announcements.txt"), QStringLiteral("--at"),
+                                               QStringLiteral("yesterday")});
+    EXPECT_NE(badMoment.code, 0);
     EXPECT_EQ(badMoment.err.count(u'\n'), 1);
 }
 

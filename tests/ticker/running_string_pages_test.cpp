@@ -1,5 +1,7 @@
 #include "ticker_windows_fixture.h"
 
+#include "test_support.h"
+
 #include "app/main_window.h"
 #include "common/colour.h"
 #include "common/error.h"
@@ -27,6 +29,8 @@ using namespace kadrel;
 
 namespace {
 
+using test::lines;
+
 const char *const unequalCounts = "Для обработки тарифов, количество строк должно быть одинаковым";
 const char *const outlineLoad =
     "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
@@ -41,14 +45,6 @@ void click(QWidget *widget)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
-}
-
-QStringList utf8(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out.append(QString::fromUtf8(item));
-    return out;
 }
 
 struct Dispstart {
@@ -107,7 +103,7 @@ TEST_F(RunningStringPagesTest, EditsInTheListsReachTheBlockAndBlockChangesKeepTh
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("\n2Новая строка"));
     text->setTextCursor(cursor);
-    EXPECT_EQ(block.texts(), utf8({"_ЖЖЖЖ", "2Новая строка"}));
+    EXPECT_EQ(block.texts(), lines({"_ЖЖЖЖ", "2Новая строка"}));
     EXPECT_EQ(fields.text(key::TextLineCount), QStringLiteral("2"));
     EXPECT_EQ(fields.text(key::IndexLineCount), QStringLiteral("1"));
     index->appendPlainText(QStringLiteral("2"));
@@ -130,7 +126,7 @@ TEST_F(RunningStringPagesTest, EditsInTheListsReachTheBlockAndBlockChangesKeepTh
     // New text lines from elsewhere: the cursor keeps its line and column.
     cursor.setPosition(text->document()->findBlockByNumber(1).position() + 3);
     text->setTextCursor(cursor);
-    block.setTexts(utf8({"_Первая", "3Вторая строка", "4Третья"}));
+    block.setTexts(lines({"_Первая", "3Вторая строка", "4Третья"}));
     EXPECT_EQ(text->toPlainText(), QStringLiteral("_Первая\n3Вторая строка\n4Третья"));
     EXPECT_EQ(text->textCursor().blockNumber(), 1);
     EXPECT_EQ(text->textCursor().positionInBlock(), 3);
@@ -147,7 +143,7 @@ TEST_F(RunningStringPagesTest, EditsInTheListsReachTheBlockAndBlockChangesKeepTh
 TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsText)
 {
     const QString processed = folder.file("block.str");
-    textfile::writeLines(processed, utf8({"^7", "~2", "1Скидки", "^8", "~0", " Привет"}));
+    textfile::writeLines(processed, lines({"^7", "~2", "1Скидки", "^8", "~0", " Привет"}));
     pages.openStringFile(processed);
     EXPECT_EQ(fields.text(key::StartStringFile), processed);
     EXPECT_EQ(field(key::StartStringFile)->toolTip(), processed);
@@ -163,8 +159,8 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
 
     // Through the open dialog: a source file, as of the simulated day 13.02.2010.
     const QString source = folder.file("news.txt");
-    textfile::writeLines(source, utf8({"^3", "~1", "!14.02.10", "5Завтра ещё в силе", "^4", "~0", "!13.02.10",
-                                       "6Сегодня уже нет"}));
+    textfile::writeLines(source, lines({"^3", "~1", "!14.02.10", "5Завтра ещё в силе", "^4", "~0", "!13.02.10",
+                                        "6Сегодня уже нет"}));
     click(component(key::OpenStringButton));
     auto *open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog));
     ASSERT_NE(open, nullptr);
@@ -190,7 +186,7 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
     // An extension in capitals is no string file: nothing but the counts.
     folder.write("LOUD.TXT", "^9\r\n~9\r\n!01.01.30\r\n1x\r\n");
     pages.openStringFile(folder.file("LOUD.TXT"));
-    EXPECT_EQ(block.texts(), utf8({"5Завтра ещё в силе"}));
+    EXPECT_EQ(block.texts(), lines({"5Завтра ещё в силе"}));
     EXPECT_EQ(notifier.errors.size(), 1u);
 
     // Cancelling the dialog changes nothing.
@@ -203,14 +199,14 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
 
 TEST_F(RunningStringPagesTest, SavingWritesTheBlockAndNamesTheStartFile)
 {
-    block.replace({utf8({"1Скидки", " Привет"}), {"7", "8"}, {"2", "0"}});
+    block.replace({lines({"1Скидки", " Привет"}), {"7", "8"}, {"2", "0"}});
     const QString path = folder.file("saved.str");
     pages.saveStringFile(path);
-    EXPECT_EQ(folder.read("saved.str"), textfile::joinCrLf(utf8({"^7", "~2", "1Скидки", "^8", "~0", " Привет"})));
+    EXPECT_EQ(folder.read("saved.str"), textfile::joinCrLf(lines({"^7", "~2", "1Скидки", "^8", "~0", " Привет"})));
     EXPECT_EQ(fields.text(key::StartStringFile), path);
 
     // Through the save dialog, over an existing file: replaced without a question, no extension added.
-    block.setTexts(utf8({"1Другой", " Текст"}));
+    block.setTexts(lines({"1Другой", " Текст"}));
     click(component(key::SaveStringButton));
     auto *save = dialog<QFileDialog>(QString::fromLatin1(key::SaveStringDialog));
     ASSERT_NE(save, nullptr);
@@ -221,7 +217,7 @@ TEST_F(RunningStringPagesTest, SavingWritesTheBlockAndNamesTheStartFile)
     EXPECT_EQ(save->directory().absolutePath() + u'/', folder.path());
     save->selectFile(path);
     static_cast<QDialog *>(save)->accept();
-    EXPECT_EQ(folder.read("saved.str"), textfile::joinCrLf(utf8({"^7", "~2", "1Другой", "^8", "~0", " Текст"})));
+    EXPECT_EQ(folder.read("saved.str"), textfile::joinCrLf(lines({"^7", "~2", "1Другой", "^8", "~0", " Текст"})));
 
     // An empty block writes nothing and names no file that is not there.
     block.replace({});

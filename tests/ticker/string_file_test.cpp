@@ -11,15 +11,9 @@ using namespace kadrel;
 
 namespace {
 
-const QDateTime reference = test::at("13.02.2010 14:05:09");
+using test::lines;
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out.append(QString::fromUtf8(item));
-    return out;
-}
+const QDateTime reference = test::at("13.02.2010 14:05:09");
 
 struct SourceCase {
     const char *name;

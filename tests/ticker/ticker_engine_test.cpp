@@ -18,13 +18,7 @@ using namespace kadrel;
 
 namespace {
 
-QStringList lines(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *item : items)
-        out.append(QString::fromUtf8(item));
-    return out;
-}
+using test::lines;
 
 struct Shown {
     int icon;
