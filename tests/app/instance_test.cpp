@@ -1,80 +1,18 @@
 // The single-instance rule and "kill", with real program processes in a
 // temporary program folder.
 
-#include "app/instance_channel.h"
-#include "test_support.h"
+#include "program_copy.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-using namespace kadrel;
-
-namespace {
-
-class ProgramRun {
-public:
-    ProgramRun() : m_instance(QStringLiteral("test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_count))
-    {
-        const QString built = qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/kadrel7");
-        m_program = m_folder.file("kadrel7");
-        QFile::copy(built, m_program);
-        QFile::setPermissions(m_program, QFile::permissions(built));
-    }
-    ~ProgramRun()
-    {
-        for (QProcess *p : m_processes) {
-            p->kill();
-            p->waitForFinished(5000);
-            delete p;
-        }
-        QFile::remove(InstanceChannel::socketPath(m_instance));
-    }
-    QProcess *start(const QStringList &args = {})
-    {
-        auto *p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("KADREL_INSTANCE", m_instance);
-        env.insert("XDG_CONFIG_HOME", m_folder.path() + "config");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(m_program, args);
-        p->waitForStarted(30000);
-        m_processes.push_back(p);
-        return p;
-    }
-    bool answers(int withinMs)
-    {
-        QDeadlineTimer deadline(withinMs);
-        while (!deadline.hasExpired()) {
-            if (InstanceChannel::request("ping", 500, m_instance))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    QString socket() const { return InstanceChannel::socketPath(m_instance); }
-    const test::ProgramFolder &folder() const { return m_folder; }
-
-private:
-    static inline int s_count = 0;
-    test::ProgramFolder m_folder;
-    QString m_instance;
-    QString m_program;
-    std::vector<QProcess *> m_processes;
-};
-
-} // namespace
+using kadrel::test::ProgramCopy;
 
 TEST(SingleInstance, SecondCopyAsksTheFirstToShowItselfAndEnds)
 {
-    ProgramRun run;
+    ProgramCopy run;
     QProcess *first = run.start();
     ASSERT_TRUE(run.answers(30000));
     QProcess *second = run.start();
@@ -86,7 +24,7 @@ TEST(SingleInstance, SecondCopyAsksTheFirstToShowItselfAndEnds)
 
 TEST(SingleInstance, KillClosesTheRunningCopyWhichSavesItsSettings)
 {
-    ProgramRun run;
+    ProgramCopy run;
     QProcess *first = run.start();
     ASSERT_TRUE(run.answers(30000));
     QProcess *killer = run.start({"kill"});
@@ -100,7 +38,7 @@ TEST(SingleInstance, KillClosesTheRunningCopyWhichSavesItsSettings)
 
 TEST(SingleInstance, KillWithoutARunningCopyDoesNothing)
 {
-    ProgramRun run;
+    ProgramCopy run;
     QProcess *killer = run.start({"KILL"});
     ASSERT_TRUE(killer->waitForFinished(30000));
     EXPECT_EQ(killer->exitCode(), 0);
@@ -109,7 +47,7 @@ TEST(SingleInstance, KillWithoutARunningCopyDoesNothing)
 
 TEST(SingleInstance, TerminationSignalSavesAndAStaleSocketIsCleared)
 {
-    ProgramRun run;
+    ProgramCopy run;
     QProcess *first = run.start();
     ASSERT_TRUE(run.answers(30000));
     first->terminate(); // SIGTERM
