@@ -19,20 +19,13 @@ const QString k2 = "13.10.10 12:30:00|k2|z0|13.10.10 12:40:00";
 struct Cycle : ::testing::Test {
     DispatcherRig rig;
     Dispatcher &dispatcher = rig.create();
-
-    void startWithPlan(const QStringList &lines)
-    {
-        rig.writePlan(lines);
-        rig.fields.setOn(key::LoadPlanFile, true);
-        dispatcher.startButton(StartButton::MainWindow);
-    }
 };
 
 } // namespace
 
 TEST_F(Cycle, ArmsEachLineAtItsMillisecondAndSwitchesOffAtTheEnd)
 {
-    startWithPlan({s1, "   ", k2});
+    rig.startWithPlan({s1, "   ", k2});
     EXPECT_EQ(dispatcher.state(), DispatcherState::Armed);
     EXPECT_EQ(rig.field(key::CurrentPlanLine), s1);
     EXPECT_EQ(rig.field(key::NextStartType), "s1");
@@ -57,7 +50,7 @@ TEST_F(Cycle, ArmsEachLineAtItsMillisecondAndSwitchesOffAtTheEnd)
 
 TEST_F(Cycle, StartButtonWhileOnChangesNothing)
 {
-    startWithPlan({s1});
+    rig.startWithPlan({s1});
     rig.advanceTo("13.10.2010 12:05:00");
     rig.writePlan({k2});
     dispatcher.startButton(StartButton::ControlPanel);
@@ -71,7 +64,7 @@ TEST_F(Cycle, StartButtonWhileOnChangesNothing)
 TEST_F(Cycle, APlanInThePastLeavesTheDispatcherOffWithoutAMessage)
 {
     rig.advanceTo("13.10.2010 14:00:00");
-    startWithPlan({s1, k2});
+    rig.startWithPlan({s1, k2});
     EXPECT_EQ(dispatcher.state(), DispatcherState::Off);
     EXPECT_EQ(rig.view.calls, (QStringList{"label on", "label off"}));
     EXPECT_TRUE(rig.notifier.messages.empty());
@@ -82,7 +75,7 @@ TEST_F(Cycle, APlanInThePastWithAutoUpdateWaitsForUpdate)
 {
     rig.advanceTo("13.10.2010 14:00:00");
     rig.fields.setOn(key::AutoUpdatePlan, true);
-    startWithPlan({s1});
+    rig.startWithPlan({s1});
     EXPECT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
     EXPECT_EQ(rig.field(key::CurrentPlanLine), "Жду обновления расписания");
     EXPECT_EQ(rig.field(key::NextStartType), "FU");
@@ -110,7 +103,7 @@ TEST_F(Cycle, AWaitingPeriodOfZeroPollsEverySecond)
     rig.fields.setOn(key::AutoUpdatePlan, true);
     rig.fields.setNumber(key::UpdateWaitSeconds, 0);
     rig.advanceTo("13.10.2010 14:00:00");
-    startWithPlan({s1});
+    rig.startWithPlan({s1});
     EXPECT_EQ(dispatcher.startTimer().intervalMs(), 1000);
     rig.folder.write("str_disp.txt", "");
     rig.advanceTo("13.10.2010 14:00:01");
@@ -134,7 +127,7 @@ TEST_F(Cycle, WithThePlaceholderPathAutoUpdatePollsTheListAsEdited)
 
 TEST_F(Cycle, StopEmptiesThePlanSoAStartWithoutPlanLoadingFindsNothing)
 {
-    startWithPlan({s1});
+    rig.startWithPlan({s1});
     dispatcher.stopButton();
     EXPECT_EQ(dispatcher.state(), DispatcherState::Off);
     EXPECT_TRUE(dispatcher.planList().isEmpty());
@@ -148,8 +141,8 @@ TEST_F(Cycle, StopEmptiesThePlanSoAStartWithoutPlanLoadingFindsNothing)
 
 TEST_F(Cycle, AfterStopAClipPlaysOnWhileASlideShowStillStops)
 {
-    startWithPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:10:00", "13.10.10 12:00:20|p2|00|13.10.10 12:05:00",
-                   "13.10.10 12:00:30|s1|00|13.10.10 12:06:00"});
+    rig.startWithPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:10:00", "13.10.10 12:00:20|p2|00|13.10.10 12:05:00",
+                       "13.10.10 12:00:30|s1|00|13.10.10 12:06:00"});
     rig.advanceTo("13.10.2010 12:01:00");
     rig.log.take();
     dispatcher.stopButton();
@@ -164,7 +157,7 @@ TEST_F(Cycle, ALineStartingAtThisVeryMillisecondIsArmedAndRunsOnce)
 {
     const QString now = "13.10.10 12:00:00|b3|00|13.10.10 12:00:05";
     const QString same = "13.10.10 12:00:00|f3|00|13.10.10 12:00:05";
-    startWithPlan({now, same});
+    rig.startWithPlan({now, same});
     EXPECT_EQ(dispatcher.startTimer().intervalMs(), 1);
     rig.advanceTo("13.10.2010 12:01:00");
     // The second line starts at the same moment: once the first has run, it lies behind.
@@ -175,7 +168,7 @@ TEST_F(Cycle, ALineStartingAtThisVeryMillisecondIsArmedAndRunsOnce)
 TEST_F(Cycle, ADistantMomentIsWaitedForInFull)
 {
     const QString later = "16.10.10 13:00:00|w1|00|18.10.10 13:00:00";
-    startWithPlan({later});
+    rig.startWithPlan({later});
     rig.advanceTo("16.10.2010 12:59:59.999");
     EXPECT_TRUE(rig.log.entries.isEmpty());
     rig.advanceTo("19.10.2010 00:00:00");
@@ -185,7 +178,7 @@ TEST_F(Cycle, ADistantMomentIsWaitedForInFull)
 
 TEST_F(Cycle, AWallClockJumpKeepsEveryMoment)
 {
-    startWithPlan({"13.10.10 12:10:00|s1|00|13.10.10 12:20:00", "13.10.10 12:30:00|k1|00|13.10.10 12:40:00"});
+    rig.startWithPlan({"13.10.10 12:10:00|s1|00|13.10.10 12:20:00", "13.10.10 12:30:00|k1|00|13.10.10 12:40:00"});
     rig.clock.jumpWall(-3600 * 1000); // back to 11:00
     rig.advanceTo("13.10.2010 12:09:59.999");
     EXPECT_TRUE(rig.log.entries.isEmpty());
@@ -200,7 +193,7 @@ TEST_F(Cycle, AWallClockJumpKeepsEveryMoment)
 TEST_F(Cycle, AnErrorInsideAStartCycleStallsTheDispatcher)
 {
     const QString bad = "13.10.10 12:00:10|k1|00|13.10.10 1X:00:00";
-    startWithPlan({bad, "13.10.10 12:00:20|s1|00|13.10.10 12:00:30"});
+    rig.startWithPlan({bad, "13.10.10 12:00:20|s1|00|13.10.10 12:00:30"});
     rig.advanceTo("13.10.2010 12:01:00");
     EXPECT_EQ(rig.notifier.errors, (std::vector<QString>{"'13.10.10 1X:00:00' is not a valid date and time"}));
     EXPECT_EQ(rig.log.take(), QStringList{"12:00:10.000 k prepare"});
@@ -219,7 +212,7 @@ TEST_F(Cycle, AnErrorInsideAStartCycleStallsTheDispatcher)
 
 TEST_F(Cycle, AnInvalidLineMetByTheNextSearchStallsAfterTheStart)
 {
-    startWithPlan({"13.10.10 12:00:10|w1|00|13.10.10 12:00:20", "Следующий день"});
+    rig.startWithPlan({"13.10.10 12:00:10|w1|00|13.10.10 12:00:20", "Следующий день"});
     // The first search stops at the first line and never reaches the title.
     EXPECT_EQ(dispatcher.state(), DispatcherState::Armed);
     rig.advanceTo("13.10.2010 12:01:00");
@@ -256,7 +249,7 @@ TEST_F(Cycle, PanelMirrorsFollowTheirFields)
     QObject::connect(&dispatcher, &Dispatcher::nextStartTextChanged, [&](const QString &t) { next.append(t); });
     QObject::connect(&dispatcher, &Dispatcher::stringStopTimeChanged, [&](const QString &t) { stringStop.append(t); });
     QObject::connect(&dispatcher, &Dispatcher::mediaStopTimeChanged, [&](const QString &t) { mediaStop.append(t); });
-    startWithPlan({s1, k2});
+    rig.startWithPlan({s1, k2});
     rig.advanceTo("13.10.2010 12:35:00");
     dispatcher.stopButton();
     EXPECT_EQ(next, (QStringList{s1, k2, ""}));

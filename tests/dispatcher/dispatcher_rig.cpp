@@ -40,4 +40,18 @@ void DispatcherRig::writePlan(const QStringList &lines)
     fields.setText(key::PlanFilePath, folder.file("plan.pln"));
 }
 
+void DispatcherRig::startWithPlan(const QStringList &lines)
+{
+    writePlan(lines);
+    fields.setOn(key::LoadPlanFile, true);
+    dispatcher->startButton(StartButton::MainWindow);
+}
+
+QStringList DispatcherRig::runPlan(const QStringList &lines, const QString &until)
+{
+    startWithPlan(lines);
+    advanceTo(until);
+    return log.take();
+}
+
 } // namespace kadrel::test

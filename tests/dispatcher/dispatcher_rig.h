@@ -133,6 +133,10 @@ struct DispatcherRig {
     void registerOutputs();
     // Writes plan.pln (cp1251, CR LF) and names it in "План-файл".
     void writePlan(const QStringList &lines);
+    // Writes the plan, ticks "Загрузка план-файла" and presses the main window's start button.
+    void startWithPlan(const QStringList &lines);
+    // startWithPlan, then runs the clock until the moment and takes what the outputs saw.
+    QStringList runPlan(const QStringList &lines, const QString &until = "13.10.2010 13:00:00");
     void advanceTo(const QString &moment) { clock.advanceTo(at(moment)); }
     QString field(const char *key) const { return fields.text(key); }
 

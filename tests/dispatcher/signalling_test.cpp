@@ -19,15 +19,6 @@ struct Signals : ::testing::Test {
     DispatcherRig rig;
     Dispatcher &dispatcher = rig.create();
     Signalling &signalling = dispatcher.signalling();
-
-    QStringList run(const QStringList &lines, const QString &until = "13.10.2010 13:00:00")
-    {
-        rig.writePlan(lines);
-        rig.fields.setOn(key::LoadPlanFile, true);
-        dispatcher.startButton(StartButton::MainWindow);
-        rig.advanceTo(until);
-        return rig.log.take();
-    }
 };
 
 } // namespace
@@ -57,7 +48,7 @@ TEST_F(Signals, WithoutPortControlNoPinIsTouched)
     rig.fields.setOn(key::StringPortControl, true);
     signalling.pinTest(PinGroup::String, PinLevel::On);
     signalling.allowPortControl();
-    run({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20"});
+    rig.runPlan({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20"});
     EXPECT_EQ(rig.port.reads, 0);
     EXPECT_TRUE(rig.port.written.empty());
     EXPECT_TRUE(rig.notifier.messages.empty());
@@ -85,9 +76,9 @@ TEST_F(Signals, DispatcherPinsFollowStringsClipsAndSlideShows)
     rig.fields.setNumber(key::StringTestPin, 2); // only the test uses it
     rig.fields.setNumber(key::SignalPin, 5);
     std::vector<quint8> seen;
-    run({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20", "13.10.10 12:00:30|k1|00|13.10.10 12:00:40",
-         "13.10.10 12:00:50|p1|00|13.10.10 12:01:00", "13.10.10 12:01:10|b1|00|13.10.10 12:01:20"},
-        "13.10.2010 12:00:55");
+    rig.runPlan({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20", "13.10.10 12:00:30|k1|00|13.10.10 12:00:40",
+                 "13.10.10 12:00:50|p1|00|13.10.10 12:01:00", "13.10.10 12:01:10|b1|00|13.10.10 12:01:20"},
+                "13.10.2010 12:00:55");
     EXPECT_EQ(rig.port.written, (std::vector<quint8>{0x08, 0x00, 0x08, 0x00, 0x08}));
     rig.advanceTo("13.10.2010 13:00:00");
     EXPECT_EQ(rig.port.data, 0x08); // a slide-show stop leaves the pin on; b gives no signal
@@ -114,9 +105,7 @@ TEST_F(Signals, AStartToneDelaysTheOutputWithoutStoppingTheClock)
     rig.fields.setOn(key::ClipStopBeep, true);
     rig.fields.setOn(key::AllowPortControl, true);
     rig.fields.setOn(key::ClipPortControl, true);
-    rig.writePlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
-    rig.fields.setOn(key::LoadPlanFile, true);
-    dispatcher.startButton(StartButton::MainWindow);
+    rig.startWithPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
     rig.advanceTo("13.10.2010 12:00:10.100");
     EXPECT_EQ(rig.speaker.playingHz, 300);
     EXPECT_EQ(dispatcher.state(), DispatcherState::Starting);
@@ -135,7 +124,7 @@ TEST_F(Signals, TheStringsStartToneFollowsStartTickerAndPrecedesTheStatus)
     rig.fields.setOn(key::StringStopBeep, true);
     rig.fields.setText(key::ToneLengthMs, "500");
     rig.fields.setCaption(key::DispatcherStatus, "Не работаем");
-    run({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20"}, "13.10.2010 12:00:10.499");
+    rig.runPlan({"13.10.10 12:00:10|s1|00|13.10.10 12:00:20"}, "13.10.2010 12:00:10.499");
     EXPECT_EQ(rig.fields.caption(key::DispatcherStatus), "Не работаем");
     rig.advanceTo("13.10.2010 12:00:10.500");
     EXPECT_EQ(rig.fields.caption(key::DispatcherStatus), "Работаем!");
@@ -148,8 +137,8 @@ TEST_F(Signals, WhatFallsDueDuringAToneWaitsForItInOrder)
     rig.fields.setOn(key::ClipStopBeep, true);
     rig.fields.setText(key::ToneLengthMs, "2500");
     const QStringList log =
-        run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:21|b1|00|13.10.10 12:00:30",
-             "13.10.10 12:00:40|w1|00|13.10.10 12:00:50"});
+        rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:21|b1|00|13.10.10 12:00:30",
+                     "13.10.10 12:00:40|w1|00|13.10.10 12:00:50"});
     EXPECT_EQ(log, (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:22.500 k unload",
                                 "12:00:22.500 b prepare", "12:00:22.500 b start 1", "12:00:30.000 b unload",
                                 "12:00:40.000 w start 1", "12:00:50.000 w unload"}));
@@ -158,8 +147,8 @@ TEST_F(Signals, WhatFallsDueDuringAToneWaitsForItInOrder)
 TEST_F(Signals, StoppingTheDispatcherDuringAStartToneEndsItsCycle)
 {
     rig.fields.setOn(key::ClipStartBeep, true);
-    run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"},
-        "13.10.2010 12:00:10.100");
+    rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"},
+                "13.10.2010 12:00:10.100");
     dispatcher.stopButton();
     rig.advanceTo("13.10.2010 12:01:00");
     // The clip had been told to start: it starts after its tone. The plan does not go on.
@@ -184,7 +173,7 @@ TEST_F(Signals, AFrequencyThatIsNoNumberEndsTheHandler)
     rig.fields.setText(key::StartToneHz, "3OO");
     signalling.toneTest(key::SlideStartToneHz);
     rig.fields.setOn(key::ClipStartBeep, true);
-    const QStringList log = run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20"});
+    const QStringList log = rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20"});
     EXPECT_EQ(rig.notifier.errors,
               (std::vector<QString>{"'3OO' is not a valid integer value", "'3OO' is not a valid integer value"}));
     EXPECT_EQ(log, (QStringList{"12:00:10.000 k prepare", "12:00:20.000 k unload"}));
@@ -197,7 +186,7 @@ TEST_F(Signals, ABlockedSpeakerIsReportedOnceAndTheToneStillTakesItsTime)
     rig.speaker.failing = true;
     rig.fields.setOn(key::ClipStartBeep, true);
     const QStringList log =
-        run({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|k2|00|13.10.10 12:00:40"});
+        rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:00:20", "13.10.10 12:00:30|k2|00|13.10.10 12:00:40"});
     EXPECT_EQ(rig.notifier.messages,
               (std::vector<QString>{"Доступ к динамику РС заблокирован операционной системой!"}));
     EXPECT_EQ(log.filter("start"), (QStringList{"12:00:10.200 k start 1", "12:00:30.200 k start 2"}));

@@ -15,16 +15,6 @@ namespace {
 struct Handlers : ::testing::Test {
     DispatcherRig rig;
     Dispatcher &dispatcher = rig.create();
-
-    // Runs the plan from 12:00:00 until the given time and returns what the outputs saw.
-    QStringList run(const QStringList &lines, const QString &until = "13.10.2010 13:00:00")
-    {
-        rig.writePlan(lines);
-        rig.fields.setOn(key::LoadPlanFile, true);
-        dispatcher.startButton(StartButton::MainWindow);
-        rig.advanceTo(until);
-        return rig.log.take();
-    }
 };
 
 QStringList matching(const QStringList &log, const QString &part)
@@ -40,7 +30,7 @@ QStringList matching(const QStringList &log, const QString &part)
 
 TEST_F(Handlers, AHeldOutputIsHeldOnlyWhenNoOtherLineStartedBeforeItsStop)
 {
-    const QStringList log = run({
+    const QStringList log = rig.runPlan({
         "13.10.10 12:00:10|k1|z0|13.10.10 12:00:20", // held
         "13.10.10 12:00:30|k2|00|13.10.10 12:00:40", // unloaded
         "13.10.10 12:01:00|k1|z0|13.10.10 12:02:00", // a string starts before its stop: unloaded
@@ -64,7 +54,7 @@ TEST_F(Handlers, AHeldStringResumesWithoutLoadingTheNextSlot)
 {
     rig.fields.setText(key::StringFileSlots[0], "/strings/one.str");
     rig.fields.setText(key::StringFileSlots[1], "/strings/two.str");
-    const QStringList log = run({
+    const QStringList log = rig.runPlan({
         "13.10.10 12:00:10|s1|z0|13.10.10 12:00:20",
         "13.10.10 12:00:30|s2|00|13.10.10 12:00:40", // resumes slot 1's string
         "13.10.10 12:01:00|s1|z0|13.10.10 12:01:10",
@@ -88,7 +78,7 @@ TEST_F(Handlers, StringSlotsThatCannotBeLoadedStillStartTheString)
 {
     rig.fields.setText(key::StringFileSlots[9], "/strings/ten.str");
     rig.string.failLoad = "Cannot open file \"/strings/ten.str\". No such file or directory";
-    const QStringList log = run({
+    const QStringList log = rig.runPlan({
         "13.10.10 12:00:10|s3|00|13.10.10 12:00:20", // empty slot: the block it holds, from its first line
         "13.10.10 12:00:30|sx|00|13.10.10 12:00:40", // not a digit
         "13.10.10 12:01:00|s0|00|13.10.10 12:01:10", // slot 10, whose file fails
@@ -105,7 +95,7 @@ TEST_F(Handlers, StringSlotsThatCannotBeLoadedStillStartTheString)
 
 TEST_F(Handlers, EveryKindButTheWebBringsTheRunningStringToTheFront)
 {
-    const QStringList log = run({
+    const QStringList log = rig.runPlan({
         "13.10.10 12:00:00|s1|00|13.10.10 12:59:00", "13.10.10 12:00:10|w1|00|13.10.10 12:00:15",
         "13.10.10 12:00:20|k1|00|13.10.10 12:00:25", "13.10.10 12:00:30|b1|00|13.10.10 12:00:35",
         "13.10.10 12:00:40|p1|00|13.10.10 12:00:45", "13.10.10 12:00:50|f1|00|13.10.10 12:00:55",
@@ -119,9 +109,7 @@ TEST_F(Handlers, EveryKindButTheWebBringsTheRunningStringToTheFront)
 
 TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
 {
-    rig.writePlan({"13.10.10 12:00:10|s4|00|13.10.10 13:30:00", "13.10.10 12:00:20|k0|00|13.10.10 12:05:30"});
-    rig.fields.setOn(key::LoadPlanFile, true);
-    dispatcher.startButton(StartButton::MainWindow);
+    rig.startWithPlan({"13.10.10 12:00:10|s4|00|13.10.10 13:30:00", "13.10.10 12:00:20|k0|00|13.10.10 12:05:30"});
     rig.advanceTo("13.10.2010 12:01:00");
     EXPECT_EQ(rig.field(key::StringSlot), "4");
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");
@@ -142,9 +130,7 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
 TEST_F(Handlers, BroadcastMutesAtItsStartAndUnmutesAtItsStopWhileTheBoxIsTicked)
 {
     rig.fields.setOn(key::MuteDuringBroadcast, true);
-    rig.writePlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20", "13.10.10 12:00:30|t2|00|13.10.10 12:00:40"});
-    rig.fields.setOn(key::LoadPlanFile, true);
-    dispatcher.startButton(StartButton::MainWindow);
+    rig.startWithPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20", "13.10.10 12:00:30|t2|00|13.10.10 12:00:40"});
     rig.advanceTo("13.10.2010 12:00:35");
     rig.fields.setOn(key::MuteDuringBroadcast, false);
     rig.advanceTo("13.10.2010 12:01:00");
@@ -156,9 +142,10 @@ TEST_F(Handlers, BroadcastMutesAtItsStartAndUnmutesAtItsStopWhileTheBoxIsTicked)
 
 TEST_F(Handlers, ASecondLineOfTheSameKindRearmsTheStop)
 {
-    EXPECT_EQ(run({"13.10.10 12:00:10|k1|00|13.10.10 12:01:00", "13.10.10 12:00:30|k2|00|13.10.10 12:00:50"}),
-              (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:30.000 k prepare",
-                           "12:00:30.000 k start 2", "12:00:50.000 k unload"}));
+    EXPECT_EQ(
+        rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:01:00", "13.10.10 12:00:30|k2|00|13.10.10 12:00:50"}),
+        (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:30.000 k prepare",
+                     "12:00:30.000 k start 2", "12:00:50.000 k unload"}));
 }
 
 TEST_F(Handlers, AnUnconnectedKindReportsAndTheDispatcherGoesOn)
@@ -166,9 +153,7 @@ TEST_F(Handlers, AnUnconnectedKindReportsAndTheDispatcherGoesOn)
     dispatcher.outputs().registerOutput(u'p', nullptr);
     rig.fields.setOn(key::ClipPortControl, true);
     rig.fields.setOn(key::AllowPortControl, true);
-    rig.writePlan({"13.10.10 12:00:10|p1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
-    rig.fields.setOn(key::LoadPlanFile, true);
-    dispatcher.startButton(StartButton::MainWindow);
+    rig.startWithPlan({"13.10.10 12:00:10|p1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
     rig.advanceTo("13.10.2010 12:00:10");
     EXPECT_EQ(rig.notifier.errors, (std::vector<QString>{"Вывод этого типа не подключен"}));
     EXPECT_TRUE(dispatcher.handlers().stopTimer(u'p').isActive());
@@ -182,7 +167,7 @@ TEST_F(Handlers, AFailingStartStallsButItsStopStillHappens)
 {
     rig.output(u'k').failStart = "Ошибка запуска клипа";
     const QStringList log =
-        run({"13.10.10 12:00:10|k1|z0|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
+        rig.runPlan({"13.10.10 12:00:10|k1|z0|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"});
     EXPECT_EQ(log, (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:20.000 k hold"}));
     EXPECT_EQ(rig.notifier.errors, (std::vector<QString>{"Ошибка запуска клипа"}));
     EXPECT_EQ(dispatcher.state(), DispatcherState::Stalled);
@@ -192,15 +177,16 @@ TEST_F(Handlers, FlashStopErrorsAreSilentOtherStopErrorsAreReported)
 {
     rig.output(u'f').failStop = "Flash";
     rig.output(u'b').failStop = "Плеер не отвечает";
-    run({"13.10.10 12:00:10|f1|00|13.10.10 12:00:20", "13.10.10 12:00:30|b1|00|13.10.10 12:00:40",
-         "13.10.10 12:00:50|w1|00|13.10.10 12:00:55"});
+    rig.runPlan({"13.10.10 12:00:10|f1|00|13.10.10 12:00:20", "13.10.10 12:00:30|b1|00|13.10.10 12:00:40",
+                 "13.10.10 12:00:50|w1|00|13.10.10 12:00:55"});
     EXPECT_EQ(rig.notifier.errors, (std::vector<QString>{"Плеер не отвечает"}));
     EXPECT_EQ(dispatcher.state(), DispatcherState::Off);
 }
 
 TEST_F(Handlers, ALineWithoutATypeLetterStartsNothingButCounts)
 {
-    EXPECT_EQ(run({"13.10.10 12:00:10|x1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"}),
-              (QStringList{"12:00:30.000 w start 1", "12:00:40.000 w unload"}));
+    EXPECT_EQ(
+        rig.runPlan({"13.10.10 12:00:10|x1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"}),
+        (QStringList{"12:00:30.000 w start 1", "12:00:40.000 w unload"}));
     EXPECT_TRUE(rig.notifier.errors.empty());
 }
