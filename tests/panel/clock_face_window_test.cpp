@@ -11,13 +11,23 @@
 
 using namespace kadrel;
 
-TEST(ClockFaceWindow, TakesEachFacesSizeAndShowsItThreePixelsDown)
-{
+namespace {
+
+// The clock window beside a ticker window whose left edge is at 600.
+class ClockFaceWindowTest : public testing::Test {
+protected:
+    ClockFaceWindowTest() { ticker.move(600, 400); }
+
     test::PanelFixture f;
-    ClockRoutine routine(f.context, f.power);
+    ClockRoutine routine{f.context, f.power};
     QWidget ticker;
-    ticker.move(600, 400);
-    ClockFaceWindow window(f.context, routine, ticker);
+    ClockFaceWindow window{f.context, routine, ticker};
+};
+
+} // namespace
+
+TEST_F(ClockFaceWindowTest, TakesEachFacesSizeAndShowsItThreePixelsDown)
+{
     const QColor background = colourFromBgr(f.fields.integer(key::BackgroundColour));
     window.setBackground(background);
     window.show();
@@ -35,13 +45,8 @@ TEST(ClockFaceWindow, TakesEachFacesSizeAndShowsItThreePixelsDown)
     EXPECT_EQ(shown.pixelColor(5, 1), background);
 }
 
-TEST(ClockFaceWindow, BorderOffStoresTopAndLeftRelativeToTheTicker)
+TEST_F(ClockFaceWindowTest, BorderOffStoresTopAndLeftRelativeToTheTicker)
 {
-    test::PanelFixture f;
-    ClockRoutine routine(f.context, f.power);
-    QWidget ticker;
-    ticker.move(600, 400);
-    ClockFaceWindow window(f.context, routine, ticker);
     window.show();
     window.setBorder(Border::On);
     window.move(700, 35);
