@@ -1,11 +1,7 @@
 // The tray icon on a real X server with a notification area (trayer).
 
 #include "app/keys.h"
-#include "app/main_window.h"
-#include "control_panel_recorder.h"
-#include "panel/control_panel.h"
-#include "panel/control_panel_window.h"
-#include "panel_fixture.h"
+#include "control_panel_window_fixture.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -21,7 +17,7 @@ using namespace kadrel;
 
 namespace {
 
-class TrayTest : public testing::Test {
+class TrayTest : public test::ControlPanelWindowFixture {
 protected:
     void SetUp() override
     {
@@ -42,11 +38,6 @@ protected:
     }
 
     QProcess m_trayer;
-    test::PanelFixture f;
-    test::ControlPanelRecorder recorder;
-    MainWindow mainWindow{f.fields};
-    ControlPanel panel{f.context, recorder.links()};
-    ControlPanelWindow window{panel, mainWindow};
 };
 
 TEST_F(TrayTest, HideIntoTheTrayAndALeftClickBringsBothWindowsBack)

@@ -4,11 +4,8 @@
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "app/protected_settings.h"
-#include "control_panel_recorder.h"
-#include "panel/control_panel.h"
-#include "panel/control_panel_window.h"
+#include "control_panel_window_fixture.h"
 #include "panel/panel_wiring_window.h"
-#include "panel_fixture.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -29,7 +26,7 @@ using namespace kadrel;
 
 namespace {
 
-class PanelWindowTest : public testing::Test {
+class PanelWindowTest : public test::ControlPanelWindowFixture {
 protected:
     template <typename T = QWidget>
     T *widget(const char *name)
@@ -48,12 +45,6 @@ protected:
         window.phraseView()->selectionModel()->select(panel.phrases().index(row),
                                                       QItemSelectionModel::ClearAndSelect);
     }
-
-    test::PanelFixture f;
-    test::ControlPanelRecorder recorder;
-    MainWindow mainWindow{f.fields};
-    ControlPanel panel{f.context, recorder.links()};
-    ControlPanelWindow window{panel, mainWindow};
 };
 
 TEST_F(PanelWindowTest, InsertInAnyEntryFieldAddsTheEntryText)
