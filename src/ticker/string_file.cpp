@@ -16,6 +16,20 @@ QString afterMarker(const QString &line, QChar marker)
     return line.mid(line.indexOf(marker) + 1);
 }
 
+// Reads every line in order; progress hears 0 of the total first, then each line as it is done.
+template <typename ReadLine>
+void readEachLine(const QStringList &lines, const Progress &progress, ReadLine readLine)
+{
+    const int total = int(lines.size());
+    if (progress)
+        progress(0, total);
+    for (int i = 0; i < total; ++i) {
+        readLine(i);
+        if (progress)
+            progress(i + 1, total);
+    }
+}
+
 } // namespace
 
 std::optional<QDate> parseShortDate(const QString &text, int referenceYear)
@@ -43,36 +57,28 @@ std::optional<QDate> parseShortDate(const QString &text, int referenceYear)
 StringBlockContent parseSource(const QStringList &lines, const QDateTime &reference, const Progress &progress)
 {
     StringBlockContent content;
-    const int total = int(lines.size());
-    if (progress)
-        progress(0, total);
-    for (int i = 0; i < total; ++i) {
+    readEachLine(lines, progress, [&](int i) {
         const QString &line = lines.at(i);
-        if (line.startsWith(dateMarker)) {
-            // A date that cannot be read counts as the reference moment itself: taken.
-            const std::optional<QDate> date = parseShortDate(line.mid(1, dateLength), reference.date().year());
-            const bool valid = !date || QDateTime(*date, QTime(0, 0)) >= reference;
-            if (valid) {
-                if (i >= 2 && lines.at(i - 2).startsWith(indexMarker))
-                    content.indexes.append(afterMarker(lines.at(i - 2), indexMarker));
-                if (i >= 1 && lines.at(i - 1).startsWith(tariffMarker))
-                    content.tariffs.append(afterMarker(lines.at(i - 1), tariffMarker));
-                content.texts.append(i + 1 < total ? lines.at(i + 1) : QString());
-            }
-        }
-        if (progress)
-            progress(i + 1, total);
-    }
+        if (!line.startsWith(dateMarker))
+            return;
+        // A date that cannot be read counts as the reference moment itself: taken.
+        const std::optional<QDate> date = parseShortDate(line.mid(1, dateLength), reference.date().year());
+        const bool valid = !date || QDateTime(*date, QTime(0, 0)) >= reference;
+        if (!valid)
+            return;
+        if (i >= 2 && lines.at(i - 2).startsWith(indexMarker))
+            content.indexes.append(afterMarker(lines.at(i - 2), indexMarker));
+        if (i >= 1 && lines.at(i - 1).startsWith(tariffMarker))
+            content.tariffs.append(afterMarker(lines.at(i - 1), tariffMarker));
+        content.texts.append(i + 1 < lines.size() ? lines.at(i + 1) : QString());
+    });
     return content;
 }
 
 StringBlockContent parseProcessed(const QStringList &lines, const Progress &progress)
 {
     StringBlockContent content;
-    const int total = int(lines.size());
-    if (progress)
-        progress(0, total);
-    for (int i = 0; i < total; ++i) {
+    readEachLine(lines, progress, [&](int i) {
         const QString &line = lines.at(i);
         if (line.startsWith(indexMarker))
             content.indexes.append(afterMarker(line, indexMarker));
@@ -80,9 +86,7 @@ StringBlockContent parseProcessed(const QStringList &lines, const Progress &prog
             content.tariffs.append(afterMarker(line, tariffMarker));
         else
             content.texts.append(line);
-        if (progress)
-            progress(i + 1, total);
-    }
+    });
     return content;
 }
 
