@@ -182,6 +182,7 @@ void TickerEngine::endLoop()
 
 int TickerEngine::advanceTo(qint64 monotonicMs)
 {
+    m_lastPullUs = monotonicMs * 1000;
     runDue(monotonicMs * 1000);
     return m_stripLeftPx;
 }
@@ -226,7 +227,9 @@ void TickerEngine::runDue(qint64 nowUs)
 void TickerEngine::armTimer()
 {
     const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
-    const qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
+    qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
+    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs)
+        waitUs = std::max(waitUs, fallbackTimerUs);
     m_timer->start((waitUs + 999) / 1000);
 }
 

@@ -43,6 +43,10 @@ public:
     static constexpr int stoppedStripLeftPx = -30;
     static constexpr qint64 timerTickUs = 15625; // the default timer tick the pauses were tuned on
     static constexpr qint64 maxCatchUpUs = 250000; // a longer stall is not made up: the string stood still
+    // While a window pulls frames, the frames run the iterations; the engine's
+    // own timer only stands in when frames stop coming (window hidden, stalled).
+    static constexpr qint64 framePullWindowUs = 100000;
+    static constexpr qint64 fallbackTimerUs = 50000;
 
     TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                  QObject *parent = nullptr);
@@ -171,6 +175,7 @@ private:
     int m_stripLeftPx = stoppedStripLeftPx;
     int m_stripHeightPx = 0;
     QImage m_stripImage;
+    qint64 m_lastPullUs = -1; // when a window last asked for a frame
 };
 
 } // namespace kadrel

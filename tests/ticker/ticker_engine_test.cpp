@@ -541,6 +541,25 @@ TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)
     EXPECT_EQ(engine.advanceTo(startMs + 150 + 10050), 400 - 60);
 }
 
+TEST_F(EngineTest, WhileFramesArePulledTheEngineTimerOnlyStandsIn)
+{
+    fields.setOn(key::FineTiming, true); // 2 ms pauses
+    setBlock(QStringList{QStringLiteral("1") + QString(100, u'W')});
+    engine.StartTicker();
+    const int startLeft = engine.stripLeftPx();
+    // Frames every 16 ms move the strip by the iterations due: 8 px each.
+    for (int frame = 1; frame <= 3; ++frame) {
+        clock.advance(16);
+        EXPECT_EQ(engine.advanceTo(clock.monotonicMs()), startLeft - 8 * frame);
+    }
+    // No frame for a while: the engine's own timer keeps the string moving,
+    // without a wake-up for every 2 ms pause.
+    clock.advance(49);
+    EXPECT_EQ(engine.stripLeftPx(), startLeft - 24);
+    clock.advance(1);
+    EXPECT_EQ(engine.stripLeftPx(), startLeft - 24 - 25);
+}
+
 TEST_F(EngineTest, FontChoiceTakesEffectAtTheNextLine)
 {
     setBlock(lines({"1x", "2y"}));
