@@ -15,9 +15,7 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -46,15 +44,8 @@ class DispatcherPagesTest : public ::testing::Test
     }
     void click(const char *key) const
     {
-        QWidget *widget = component(key);
-        ASSERT_NE(widget, nullptr) << key;
-        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-            button->click();
-            return;
-        }
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &press);
+        SCOPED_TRACE(key);
+        test::click(component(key));
     }
     // The dialog a click has opened; it is still open.
     QFileDialog *openDialog(const char *key) const

@@ -10,7 +10,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,7 @@ using namespace kadrel;
 
 namespace {
 
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-}
+using test::click;
 
 class AccessoryControlsTest : public testing::Test {
 protected:

@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -22,6 +25,19 @@ QStringList lines(std::initializer_list<const char *> items)
     for (const char *item : items)
         out.append(QString::fromUtf8(item));
     return out;
+}
+
+void click(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->click();
+        return;
+    }
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
 }
 
 ProgramFolder::ProgramFolder() = default;

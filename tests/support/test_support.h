@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 
+class QWidget;
+
 namespace kadrel::test {
 
 // "DD.MM.YYYY hh:mm:ss[.zzz]" in local time.
@@ -15,6 +17,10 @@ QDateTime at(const QString &text);
 
 // UTF-8 literals as a list of lines.
 QStringList lines(std::initializer_list<const char *> items);
+
+// A button is clicked; any other widget gets a left mouse press near its
+// top-left corner. A missing widget is a test failure.
+void click(QWidget *widget);
 
 // A temporary folder that stands in for the program folder.
 class ProgramFolder {

@@ -14,10 +14,8 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -29,23 +27,12 @@ using namespace kadrel;
 
 namespace {
 
+using test::click;
 using test::lines;
 
 const char *const unequalCounts = "Для обработки тарифов, количество строк должно быть одинаковым";
 const char *const outlineLoad =
     "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
-
-void click(QWidget *widget)
-{
-    ASSERT_NE(widget, nullptr);
-    if (auto *button = qobject_cast<QPushButton *>(widget)) {
-        button->click();
-        return;
-    }
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-}
 
 struct Dispstart {
     bool running = false;
