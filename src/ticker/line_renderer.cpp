@@ -24,6 +24,45 @@ int advanceOf(const QFontMetrics &metrics, QChar character)
     return metrics.horizontalAdvance(character);
 }
 
+struct OutlineSprite {
+    QImage image;
+    QPoint offset; // of the image's top left from the character's origin
+};
+
+// Stroking a glyph path costs far more than blitting its pixels, and the
+// lines of a block use few distinct characters: outlines are kept across
+// lines, per font, pen and character. Integer offsets keep the blitted
+// pixels identical to a direct fill.
+const OutlineSprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
+{
+    static QHash<QString, OutlineSprite> cache;
+    const QString cacheKey = style.font.key() + u'|' + QString::number(style.outlineWidthPx) + u'|'
+                             + QString::number(style.outlineColour.rgba()) + u'|' + character;
+    auto found = cache.constFind(cacheKey);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() >= 4096)
+        cache.clear();
+    QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
+                                     Qt::RoundJoin));
+    QPainterPath glyph;
+    glyph.addText(0, baseline, style.font, QString(character));
+    QPainterPath stroke = stroker.createStroke(glyph);
+    stroke.setFillRule(Qt::WindingFill);
+    const QRect bounds = stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    OutlineSprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()),
+                                QImage::Format_ARGB32_Premultiplied),
+                         bounds.topLeft()};
+    sprite.image.fill(Qt::transparent);
+    if (!stroke.isEmpty()) {
+        QPainter painter(&sprite.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        painter.fillPath(stroke, style.outlineColour);
+    }
+    return *cache.insert(cacheKey, sprite);
+}
+
 } // namespace
 
 int LineRenderer::textHeight(const QFont &font)
@@ -69,40 +108,13 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
     const int baseline = metrics.ascent();
 
     if (style.outlineWidthPx > 0) {
-        // Each distinct character's outline is stroked and rasterised once, then
-        // blitted wherever the character stands: stroking and filling one path
-        // per character of a long line costs far more. Integer offsets keep the
-        // blitted pixels identical to a direct fill. The outlines lie under all glyphs.
-        QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
-                                         Qt::RoundJoin));
-        struct Sprite {
-            QImage image;
-            QPoint offset;
-        };
-        QHash<QChar, Sprite> outlines;
+        // The outlines lie under all glyphs. Each character's outline is
+        // stroked and rasterised once and then blitted wherever it stands.
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (positions[size_t(i)] >= imageWidth)
                 break;
-            auto outline = outlines.find(text.at(i));
-            if (outline == outlines.end()) {
-                QPainterPath glyph;
-                glyph.addText(0, baseline, style.font, QString(text.at(i)));
-                QPainterPath stroke = stroker.createStroke(glyph);
-                stroke.setFillRule(Qt::WindingFill);
-                const QRect bounds = stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-                Sprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()),
-                                     QImage::Format_ARGB32_Premultiplied),
-                              bounds.topLeft()};
-                sprite.image.fill(Qt::transparent);
-                if (!stroke.isEmpty()) {
-                    QPainter spritePainter(&sprite.image);
-                    spritePainter.setRenderHint(QPainter::Antialiasing);
-                    spritePainter.translate(-bounds.topLeft());
-                    spritePainter.fillPath(stroke, style.outlineColour);
-                }
-                outline = outlines.insert(text.at(i), sprite);
-            }
-            painter.drawImage(outline->offset + QPoint(positions[size_t(i)], 0), outline->image);
+            const OutlineSprite &sprite = outlineSprite(text.at(i), style, baseline);
+            painter.drawImage(sprite.offset + QPoint(positions[size_t(i)], 0), sprite.image);
         }
     }
     painter.setPen(style.colour);
