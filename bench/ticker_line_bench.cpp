@@ -77,6 +77,9 @@ int main(int argc, char **argv)
     const QString text = longestLine();
     LineStyle style;
     style.font = tickerfont::baseFont(fields);
+    // ticker_line_bench [POINTS]: the font size, the settings' default otherwise.
+    if (argc > 1)
+        style.font.setPointSize(QString::fromLocal8Bit(argv[1]).toInt());
     style.colour = QColor(255, 255, 0);
     style.background = QColor(0, 0, 128);
     style.outlineColour = QColor(0, 0, 0);

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <functional>
 
 namespace kadrel {
 
@@ -24,43 +25,75 @@ int advanceOf(const QFontMetrics &metrics, QChar character)
     return metrics.horizontalAdvance(character);
 }
 
-struct OutlineSprite {
+struct Sprite {
     QImage image;
     QPoint offset; // of the image's top left from the character's origin
 };
 
-// Stroking a glyph path costs far more than blitting its pixels, and the
-// lines of a block use few distinct characters: outlines are kept across
-// lines, per font, pen and character. Integer offsets keep the blitted
-// pixels identical to a direct fill.
-const OutlineSprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
+// Drawing a glyph (large sizes are drawn as paths) or stroking its outline
+// costs far more than blitting its pixels, and the lines of a block use few
+// distinct characters: both are rasterised once and kept across lines, per
+// font, colour, pen and character. Integer offsets keep the blitted pixels
+// identical to drawing in place.
+using SpriteCache = QHash<QString, Sprite>;
+
+const Sprite &cached(SpriteCache &cache, const QString &cacheKey, const QRect &bounds,
+                     const std::function<void(QPainter &)> &draw)
 {
-    static QHash<QString, OutlineSprite> cache;
-    const QString cacheKey = style.font.key() + u'|' + QString::number(style.outlineWidthPx) + u'|'
-                             + QString::number(style.outlineColour.rgba()) + u'|' + character;
     auto found = cache.constFind(cacheKey);
     if (found != cache.constEnd())
         return *found;
     if (cache.size() >= 4096)
         cache.clear();
+    Sprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()), QImage::Format_ARGB32_Premultiplied),
+                  bounds.topLeft()};
+    sprite.image.fill(Qt::transparent);
+    {
+        QPainter painter(&sprite.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(-bounds.topLeft());
+        draw(painter);
+    }
+    return *cache.insert(cacheKey, sprite);
+}
+
+QString styleKey(const LineStyle &style, QChar character)
+{
+    return style.font.key() + u'|' + QString::number(style.colour.rgba()) + u'|'
+           + QString::number(style.outlineWidthPx) + u'|' + QString::number(style.outlineColour.rgba()) + u'|'
+           + character;
+}
+
+const Sprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
+{
+    static SpriteCache cache;
+    const QString cacheKey = styleKey(style, character);
+    if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
+        return *found;
     QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
                                      Qt::RoundJoin));
     QPainterPath glyph;
     glyph.addText(0, baseline, style.font, QString(character));
     QPainterPath stroke = stroker.createStroke(glyph);
     stroke.setFillRule(Qt::WindingFill);
-    const QRect bounds = stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    OutlineSprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()),
-                                QImage::Format_ARGB32_Premultiplied),
-                         bounds.topLeft()};
-    sprite.image.fill(Qt::transparent);
-    if (!stroke.isEmpty()) {
-        QPainter painter(&sprite.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-bounds.topLeft());
-        painter.fillPath(stroke, style.outlineColour);
-    }
-    return *cache.insert(cacheKey, sprite);
+    return cached(cache, cacheKey, stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1),
+                  [&](QPainter &painter) { painter.fillPath(stroke, style.outlineColour); });
+}
+
+const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
+{
+    static SpriteCache cache;
+    const QString cacheKey = styleKey(style, character);
+    if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
+        return *found;
+    const QFontMetrics metrics(style.font, measuringDevice());
+    const QRect bounds = metrics.boundingRect(character).translated(0, baseline).adjusted(-2, -2, 2, 2);
+    return cached(cache, cacheKey, bounds, [&](QPainter &painter) {
+        painter.setFont(style.font);
+        painter.setPen(style.colour);
+        painter.drawText(0, baseline, QString(character));
+    });
 }
 
 } // namespace
@@ -113,15 +146,15 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (positions[size_t(i)] >= imageWidth)
                 break;
-            const OutlineSprite &sprite = outlineSprite(text.at(i), style, baseline);
+            const Sprite &sprite = outlineSprite(text.at(i), style, baseline);
             painter.drawImage(sprite.offset + QPoint(positions[size_t(i)], 0), sprite.image);
         }
     }
-    painter.setPen(style.colour);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (positions[size_t(i)] >= imageWidth)
             break;
-        painter.drawText(positions[size_t(i)], baseline, QString(text.at(i)));
+        const Sprite &sprite = glyphSprite(text.at(i), style, baseline);
+        painter.drawImage(sprite.offset + QPoint(positions[size_t(i)], 0), sprite.image);
     }
     return line;
 }
