@@ -2,6 +2,7 @@
 // rendered once into the strip image, with and without the outline, alone
 // and as the engine's whole line preparation. Prints figures; asserts nothing.
 
+#include "longest_line.h"
 #include "app/component_table.h"
 #include "app/keys.h"
 #include "common/context.h"
@@ -41,14 +42,6 @@ public:
     void showPanel() override {}
 };
 
-QString longestLine()
-{
-    const QString words = QStringLiteral("Скидки до 30% на всю обувь ] Up to 30% off all shoes, новая коллекция! ");
-    QString text;
-    while (text.size() < 500)
-        text += words;
-    return text.left(500);
-}
 
 void report(const char *what, const std::function<void()> &run, int runs = 20)
 {
@@ -74,7 +67,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     Fields fields(componentTable());
-    const QString text = longestLine();
+    const QString text = bench::longestLine();
     LineStyle style;
     style.font = tickerfont::baseFont(fields);
     // ticker_line_bench [POINTS]: the font size, the settings' default otherwise.

@@ -5,6 +5,7 @@
 //
 //   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
 
+#include "longest_line.h"
 #include "app/component_table.h"
 #include "app/keys.h"
 #include "common/clock.h"
@@ -118,14 +119,6 @@ std::map<qint64, double> treeCpu(qint64 root)
     return cpu;
 }
 
-QString longestLine()
-{
-    const QString words = QStringLiteral("Скидки до 30% на всю обувь ] Up to 30% off all shoes, новая коллекция! ");
-    QString text;
-    while (text.size() < 500)
-        text += words;
-    return text.left(500);
-}
 
 struct Paint {
     qint64 ns;
@@ -291,7 +284,7 @@ int main(int argc, char **argv)
         style.outlineWidthPx = 5;
         style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
         style.letterGapPx = fields.number(key::LetterGapPx);
-        const QString text = longestLine();
+        const QString text = bench::longestLine();
         std::vector<double> renderMs, keyMs;
         for (int run = 0; run < 21; ++run) {
             QElapsedTimer timer;
