@@ -13,6 +13,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@[ -n "$${DISPLAY:-}" ] || { echo "No X display: set DISPLAY (or try: xvfb-run -a make run)"; exit 1; }
 	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-xcb} $(BUILD)/bin/kadrel7 r
 
 test: deps
