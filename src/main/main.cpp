@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // The desktop session ending saves like any other way out.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager &) { shell.exiting(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager &) { shell.exitProgram(); });
     watchTerminationSignals(shell);
 
     shell.initial();

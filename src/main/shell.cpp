@@ -76,27 +76,13 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
-    connect(m_mainWindow.get(), &MainWindow::closing, this, [this] {
-        if (m_exited)
-            return;
-        m_exited = true;
-        exiting();
-        emit quitRequested();
-    });
+    connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     m_mainWindow->bindButton(QStringLiteral("SCButton6"), [this] { exitProgram(); });
     m_mainWindow->bindButton(QStringLiteral("SCButton77"), [this] { exitProgram(); });
     bindSaveButtons();
 }
 
-Shell::~Shell()
-{
-    // The windows refer to the engine and the routines: they go first.
-    m_pages.reset();
-    m_dispatcherPages.reset();
-    m_panel.reset();
-    m_dispatcher.reset();
-    m_tickerWindow->setParent(nullptr);
-}
+Shell::~Shell() = default;
 
 void Shell::bindSaveButtons()
 {
@@ -203,7 +189,6 @@ void Shell::exiting()
     } catch (const Error &e) {
         m_notifier.message(e.text());
     }
-    m_protocol->flushAtExit();
 }
 
 void Shell::exitProgram()
@@ -212,6 +197,7 @@ void Shell::exitProgram()
         return;
     m_exited = true;
     exiting();
+    m_protocol->flushAtExit();
     m_engine->setRunning(false);
     emit quitRequested();
 }

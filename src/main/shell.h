@@ -67,7 +67,9 @@ public:
     // (the program then ends with its message).
     bool immediateStart();
     void exiting();        // `Exiting`: both settings files and the panel's files; reports a write failure
-    void exitProgram();    // the exit buttons: save, close every window, end
+    // Every way out (exit buttons, the panel's exit, signals, the session
+    // ending): `Exiting`, the protocol records not yet written, then the end.
+    void exitProgram();
     void showMainWindow(); // a second copy asked for it
     // One request line from the single-instance channel; returns the answer.
     QString handleRequest(const QString &line);
@@ -90,6 +92,8 @@ private:
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
     Context m_context;
+    // Declared in creation order, so they go in reverse: what refers to the
+    // engine, the routines and the windows goes before them.
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StringBlock> m_block;
     std::unique_ptr<DisplayProtocol> m_protocol;

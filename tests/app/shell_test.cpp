@@ -14,6 +14,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -125,4 +126,24 @@ TEST(WindowNotifier, ShowsAnIdenticalTextOnlyOnceWhileItIsOpen)
     EXPECT_EQ(notifier.openCount(), 1);
     notifier.message("one");
     EXPECT_EQ(notifier.openCount(), 2);
+}
+
+TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
+{
+    Program p;
+    p.start();
+    p.shell->initial();
+    p.shell->fields().setOn(key::ProtocolWriting, true);
+    p.shell->fields().setText(key::ProtocolFolder, p.folder.path() + "protocol");
+    QDir().mkpath(p.folder.path() + "protocol");
+    ASSERT_TRUE(p.shell->immediateStart());
+    p.clock.advance(100); // the first lines are shown and recorded
+    ASSERT_TRUE(p.shell->block().countsEqual());
+    const QDir protocols(p.folder.path() + "protocol", "*.csv");
+    test::click(p.shell->mainWindow().component("SCButton10")); // "Сохранить настройки"
+    EXPECT_TRUE(protocols.entryList().isEmpty());
+    p.shell->exitProgram();
+    protocols.refresh();
+    ASSERT_EQ(protocols.entryList().size(), 1);
+    EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first())).isEmpty());
 }
