@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "input_filter.h"
+#include "keys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -196,7 +197,7 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
     case Kind::Edit: {
         auto *edit = new QLineEdit(parent);
         edit->setText(m_fields.text(key));
-        if (key == QLatin1String("SCEdit102") || key == QLatin1String("SCEdit104"))
+        if (key == QLatin1String(kadrel::key::AdminPasswordEntry) || key == QLatin1String(kadrel::key::AdminPassword))
             edit->setEchoMode(QLineEdit::Password);
         connect(edit, &QLineEdit::textEdited, this, [this, key](const QString &t) { m_fields.setText(key, t); });
         m_fields.watch(key, edit, [this, edit, key] {

@@ -77,19 +77,13 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
-    m_mainWindow->bindButton(QStringLiteral("SCButton6"), [this] { exitProgram(); });
-    m_mainWindow->bindButton(QStringLiteral("SCButton77"), [this] { exitProgram(); });
-    bindSaveButtons();
+    for (const char *name : key::ExitButtons)
+        m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
+    for (const char *name : key::SaveSettingsButtons)
+        m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exiting(); });
 }
 
 Shell::~Shell() = default;
-
-void Shell::bindSaveButtons()
-{
-    for (const char *name : {"SCButton10", "SCButton21", "SCButton23", "SCButton28", "SCButton35", "SCButton39",
-                             "SCButton40", "SCButton42", "SCButton90", "SCButton13", "SCButton24", "SCButton107"})
-        m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exiting(); });
-}
 
 void Shell::initial()
 {

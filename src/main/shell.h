@@ -80,7 +80,6 @@ signals:
     void quitRequested();
 
 private:
-    void bindSaveButtons();
     void applySettingsToWindows();
     void startDispatcherAtProgramStart();
 

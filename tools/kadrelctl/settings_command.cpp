@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "app/component_table.h"
+#include "app/keys.h"
 #include "app/settings_file.h"
 
 #include "common/error.h"
@@ -53,7 +54,7 @@ void checkValue(const Fields &fields, const QString &key, const QString &value)
         for (QChar c : value)
             if (c.unicode() < 0x20)
                 throw Failure{QStringLiteral("%1: the value may not hold control characters").arg(key)};
-        if (key == QLatin1String("SCEdit102"))
+        if (key == QLatin1String(kadrel::key::AdminPasswordEntry))
             throw Failure{QStringLiteral("%1 is the login entry and is never stored").arg(key)};
     }
 }
@@ -99,7 +100,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             checkValue(fields, key, value);
             if (!QFileInfo::exists(path)) {
                 file.applyValue(key, value);
-                if (key == QLatin1String("SCEdit104"))
+                if (key == QLatin1String(kadrel::key::AdminPassword))
                     fields.setText(key, value);
                 textfile::writeBytes(path, file.encode());
                 return 0;
