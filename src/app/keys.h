@@ -20,6 +20,11 @@ inline constexpr Key FtpReceivePassword = "SCEdit76";
 inline constexpr Key FtpSendPassword = "SCEdit92";
 inline constexpr Key AdminPassword = "SCEdit104";      // stored as a password hash
 inline constexpr Key AdminPasswordEntry = "SCEdit102"; // login entry; never stored
+inline constexpr Key ExitButtons[] = {"SCButton6", "SCButton77"}; // "Выход из программы"
+// "Сохранить настройки" on each settings page, "Перезаписать  файл конфигурации" on the network pages.
+inline constexpr Key SaveSettingsButtons[] = {"SCButton10", "SCButton21", "SCButton23", "SCButton28",
+                                              "SCButton35", "SCButton39", "SCButton40", "SCButton42",
+                                              "SCButton90", "SCButton13", "SCButton24", "SCButton107"};
 
 // ---- Running string (string block, engine, window, tariffs, protocol)
 inline constexpr Key StartStringFile = "SCEdit5";
@@ -187,8 +192,7 @@ inline constexpr Key InternetPageSet = "PageControl7";       // inside "Инте
 inline constexpr Key AdminLoginButton = "SCButton92";        // "Вход админа"
 inline constexpr Key AutostartButton = "SCButton4";          // writes the autostart entry
 inline constexpr Key HelpButton = "SCButton5";               // the support notice
-// Address of the support site in the help notice. Not a row of the table
-// yet: until it is, the built-in default of panel_support_notice.h is shown.
+// Address of the support site in the help notice.
 inline constexpr Key SupportAddress = "SCEdit105";
 
 // The control panel TForm7's own components: keys of "panel_lang.cfg".
