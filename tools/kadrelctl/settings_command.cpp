@@ -98,19 +98,18 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             const QString value = args.at(1);
             requireSetting(fields, key);
             checkValue(fields, key, value);
-            if (!QFileInfo::exists(path)) {
-                file.applyValue(key, value);
-                if (key == QLatin1String(kadrel::key::AdminPassword))
-                    fields.setText(key, value);
-                textfile::writeBytes(path, file.encode());
-                return 0;
-            }
-            const QByteArray bytes = textfile::readBytes(path);
+            const bool exists = QFileInfo::exists(path);
+            const QByteArray bytes = exists ? textfile::readBytes(path) : QByteArray();
             applyOrFail(file, bytes);
+            // A text takes the value as typed, so a protected key is sealed or hashed on writing.
             if (fields.component(key).kind == Kind::Edit || fields.component(key).kind == Kind::Combo)
                 fields.setText(key, value);
             else
                 file.applyValue(key, value);
+            if (!exists) {
+                textfile::writeBytes(path, file.encode()); // every other setting at its default
+                return 0;
+            }
             const QByteArray newLine = SettingsFile::scramble(textfile::toCp1251(file.lineFor(key)));
             // Every other line stays as it is; the key's own lines take the new value.
             QList<QByteArray> lines = bytes.split('\n');
