@@ -31,15 +31,15 @@ namespace kadrel {
 Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 
 Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box)
-    : m_folder(std::move(programFolder)), m_clock(clock), m_notifier(notifier), m_devices(devices),
+    : m_folder(std::move(programFolder)), m_notifier(notifier),
       m_fields(componentTable()), m_secrets(box), m_storage(m_fields, m_secrets, m_folder),
-      m_context{m_clock, m_notifier, m_fields, m_folder}
+      m_context{clock, m_notifier, m_fields, m_folder}
 {
     // The windows in their creation order: main window, ticker, panel, icon, clock.
     m_mainWindow = std::make_unique<MainWindow>(m_fields);
     m_block = std::make_unique<StringBlock>();
     m_protocol = std::make_unique<DisplayProtocol>(m_context);
-    m_clockRoutine = std::make_unique<ClockRoutine>(m_context, m_devices.power);
+    m_clockRoutine = std::make_unique<ClockRoutine>(m_context, devices.power);
     m_iconSlots = std::make_unique<IconSlots>(m_fields);
     TickerShellHooks hooks{
         .hideMainWindow = [this] { m_mainWindow->hide(); },
@@ -51,7 +51,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_engine = std::make_unique<TickerEngine>(m_context, *m_block, *m_protocol, *m_tickerWindow);
     m_tickerWindow->setEngine(*m_engine);
 
-    m_dispatcher = std::make_unique<Dispatcher>(m_context, m_devices.port, m_devices.speaker);
+    m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);

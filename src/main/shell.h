@@ -84,9 +84,7 @@ private:
     void startDispatcherAtProgramStart();
 
     QString m_folder;
-    Clock &m_clock;
     Notifier &m_notifier;
-    Devices m_devices;
     Fields m_fields;
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
