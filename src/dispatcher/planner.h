@@ -46,7 +46,6 @@ class Planner : public QObject
     void save(const QString &path);
 
     // SCButton81: the help text over the list (Memo4), shown or hidden.
-    static QString helpText();
     bool isHelpVisible() const { return m_helpVisible; }
     void toggleHelp();
 

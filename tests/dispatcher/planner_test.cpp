@@ -1,6 +1,7 @@
 // The planner: template lines, validation, date replacement, open and save
 // with the overwrite question, and the line editor's input mask.
 
+#include "app/keys.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"
@@ -97,7 +98,7 @@ TEST_F(PlannerPage, HelpToggles)
     EXPECT_TRUE(shown && planner.isHelpVisible());
     planner.toggleHelp();
     EXPECT_FALSE(shown || planner.isHelpVisible());
-    EXPECT_TRUE(Planner::helpText().contains("13.10.10 12:10:30|s1|00|13.10.10 13:50:30"));
+    EXPECT_TRUE(fields.text(key::PlannerHelpText).contains("13.10.10 12:10:30|s1|00|13.10.10 13:50:30"));
 }
 
 TEST(PlannerEditorMask, TakesAPlanLineAndReadsBlanksAsSpaces)
