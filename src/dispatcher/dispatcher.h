@@ -65,8 +65,6 @@ class Dispatcher : public QObject
     DispatcherState state() const;
     bool isStartPending() const { return m_startPending; } // ZUP_started
     bool isFirstStartPending() const { return m_firstStart; }
-    void setFirstStartPending(bool pending) { m_firstStart = pending; }
-    void setStartPending(bool pending) { m_startPending = pending; }
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 
