@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "speaker_console.h"
 #include "speaker_evdev.h"
+#include "speaker_texts.h"
 
 namespace kadrel {
 
@@ -23,7 +24,7 @@ Speaker &SystemSpeaker::device()
         return *m_device;
     }
     // No speaker input device: the first console that takes a silent tone request.
-    QString lastError = QStringLiteral("Доступ к динамику РС заблокирован операционной системой!");
+    QString lastError = SpeakerBlockedText;
     for (const QString &console : m_consoleDevices) {
         auto candidate = std::make_unique<ConsoleSpeaker>(console);
         try {
