@@ -5,13 +5,8 @@
 #include "plan_list.h"
 
 #include <QScopedValueRollback>
-#include <QScrollBar>
-#include <QTextBlock>
-
-#include <algorithm>
 
 namespace kadrel {
-
 
 PlanListEdit::PlanListEdit(PlanList &list, QWidget *parent) : QPlainTextEdit(parent), m_list(&list)
 {
@@ -37,7 +32,6 @@ void PlanListEdit::showRows()
     if (linesOf(toPlainText()) == rows)
         return;
     QScopedValueRollback guard(m_showing, true);
-
     replaceKeepingCursor(this, textOf(rows));
 }
 
