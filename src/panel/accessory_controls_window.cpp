@@ -1,7 +1,6 @@
 #include "accessory_controls_window.h"
 
 #include "app/file_dialog_window.h"
-
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "clock_routine.h"
@@ -65,16 +64,11 @@ void AccessoryControls::applySettings()
 
 void AccessoryControls::chooseIconFile(int k)
 {
-    const QString dialogName = QString::fromLatin1(key::IconFileDialog);
-    auto *dialog = new QFileDialog(&m_mainWindow, m_context.fields.dialogTitle(dialogName));
-    dialog->setObjectName(dialogName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(nameFiltersOf(m_context.fields.dialogFilter(dialogName)));
-    dialog->setDefaultSuffix(QStringLiteral("bmp"));
     const QString current = m_iconSlots.slot(k).path.trimmed();
-    if (!current.isEmpty())
-        dialog->setDirectory(QFileInfo(current).absolutePath());
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(key::IconFileDialog),
+                                           folder, DialogPurpose::Open);
+    dialog->setDefaultSuffix(QStringLiteral("bmp"));
     connect(dialog, &QFileDialog::fileSelected, this, [this, k](const QString &path) {
         try {
             m_iconSlots.choose(k, path);
