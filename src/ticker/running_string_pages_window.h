@@ -65,7 +65,6 @@ public:
     // field or of an icon file that cannot be loaded, as applying the
     // settings does.
     void applySettings();
-    AccessoryControls &accessories() { return *m_accessories; }
 
     // ---- The string file (also the actions Open_txt and Save_str)
     // SCButton1: the open dialog OpenDialog1 in the program folder.

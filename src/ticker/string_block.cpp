@@ -56,22 +56,6 @@ void StringBlock::setTariffAt(int i, const QString &tariff)
     emit changed();
 }
 
-void StringBlock::removeAt(int i)
-{
-    for (QStringList *list : {&m_content.texts, &m_content.indexes, &m_content.tariffs})
-        if (i >= 0 && i < list->size())
-            list->removeAt(i);
-    emit changed();
-}
-
-void StringBlock::append(const QString &text, const QString &index, const QString &tariff)
-{
-    m_content.texts.append(text);
-    m_content.indexes.append(index);
-    m_content.tariffs.append(tariff);
-    emit changed();
-}
-
 LoadOutcome StringBlock::LoadStrFile(const QString &path, const QDateTime &now)
 {
     const QString extension = extensionOf(path);

@@ -45,9 +45,6 @@ public:
     void setTariffs(const QStringList &tariffs);
     // Writes line i of the tariff list when that line exists.
     void setTariffAt(int i, const QString &tariff);
-    // Removes line i from each list that has it; appends one line to each list.
-    void removeAt(int i);
-    void append(const QString &text, const QString &index, const QString &tariff);
 
     // Replaces the block by the content of a ".txt" or ".str" file, taking
     // ".txt" announcements that are still valid at `now`. The file is read and

@@ -73,7 +73,6 @@ public:
 
     // The control panel's phrase: shown once as the next line, then the due line follows.
     void pushManualPhrase(const QString &phrase);
-    const QString &manualPhrase() const { return m_manualPhrase; }
     bool isManualPhrasePending() const { return m_manualPending; }
 
     // The ticker running flag. Clearing it ends the loop before its next iteration.
