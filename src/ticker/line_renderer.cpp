@@ -37,12 +37,10 @@ struct Sprite {
 // identical to drawing in place.
 using SpriteCache = QHash<QString, Sprite>;
 
-const Sprite &cached(SpriteCache &cache, const QString &cacheKey, const QRect &bounds,
-                     const std::function<void(QPainter &)> &draw)
+// Rasterises a sprite the cache does not hold yet and keeps it.
+const Sprite &rasteriseAndKeep(SpriteCache &cache, const QString &cacheKey, const QRect &bounds,
+                               const std::function<void(QPainter &)> &draw)
 {
-    auto found = cache.constFind(cacheKey);
-    if (found != cache.constEnd())
-        return *found;
     if (cache.size() >= 4096)
         cache.clear();
     Sprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()), QImage::Format_ARGB32_Premultiplied),
@@ -77,8 +75,8 @@ const Sprite &outlineSprite(QChar character, const LineStyle &style, int baselin
     glyph.addText(0, baseline, style.font, QString(character));
     QPainterPath stroke = stroker.createStroke(glyph);
     stroke.setFillRule(Qt::WindingFill);
-    return cached(cache, cacheKey, stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1),
-                  [&](QPainter &painter) { painter.fillPath(stroke, style.outlineColour); });
+    return rasteriseAndKeep(cache, cacheKey, stroke.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1),
+                            [&](QPainter &painter) { painter.fillPath(stroke, style.outlineColour); });
 }
 
 const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
@@ -89,7 +87,7 @@ const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
         return *found;
     const QFontMetrics metrics(style.font, measuringDevice());
     const QRect bounds = metrics.boundingRect(character).translated(0, baseline).adjusted(-2, -2, 2, 2);
-    return cached(cache, cacheKey, bounds, [&](QPainter &painter) {
+    return rasteriseAndKeep(cache, cacheKey, bounds, [&](QPainter &painter) {
         painter.setFont(style.font);
         painter.setPen(style.colour);
         painter.drawText(0, baseline, QString(character));
