@@ -41,9 +41,7 @@ ClockRoutine::~ClockRoutine() = default;
 void ClockRoutine::run()
 {
     const QDateTime now = m_context.clock.now();
-    m_timeText = now.toString(QStringLiteral("hh:mm:ss"));
-    m_context.fields.setText(QString::fromLatin1(key::CurrentTime), m_timeText);
-    emit timeWritten(m_timeText);
+    m_context.fields.setText(QString::fromLatin1(key::CurrentTime), now.toString(QStringLiteral("hh:mm:ss")));
 
     m_powerOff.check(now);
 

@@ -45,8 +45,6 @@ public:
     void setRefreshCounter(int counter) { m_refreshCounter = counter; }
     void requestRedraw() { m_refreshCounter = redrawCount; }
 
-    // "hh:mm:ss" of the last run, for the panel's SCEditn7.
-    const QString &timeText() const { return m_timeText; }
     // The measuring label Label65: its caption in the clock font.
     QString labelCaption() const;
     QSize labelSize() const;
@@ -66,7 +64,6 @@ public:
     void SCEdit80Exit() { SCEdit40Change(); }
 
 signals:
-    void timeWritten(const QString &timeText);
     void faceChanged();
 
 private:
@@ -78,7 +75,6 @@ private:
     std::unique_ptr<Timer> m_timer;
     QString m_clockText = QStringLiteral("  ");
     int m_refreshCounter = 0;
-    QString m_timeText;
     QFont m_clockFont;
     QColor m_clockColour;
     ClockFace m_face;

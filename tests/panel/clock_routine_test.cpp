@@ -29,7 +29,7 @@ TEST(ClockRoutine, Timer1WritesTheTimeEverySecondAndRedrawsOnceASixtiethRun)
     int faces = 0;
     QStringList times;
     QObject::connect(&routine, &ClockRoutine::faceChanged, [&] { ++faces; });
-    QObject::connect(&routine, &ClockRoutine::timeWritten, [&](const QString &t) { times << t; });
+    f.fields.watch(key::CurrentTime, &routine, [&] { times << f.fields.text(key::CurrentTime); });
 
     f.clock.advance(1000);
     EXPECT_EQ(f.fields.text(key::CurrentTime), QStringLiteral("14:05:31"));
