@@ -8,13 +8,7 @@ namespace kadrel {
 
 QString supportAddress(const Fields &fields)
 {
-    const QString key = QString::fromLatin1(key::SupportAddress);
-    if (fields.has(key)) {
-        const QString address = fields.text(key).trimmed();
-        if (!address.isEmpty())
-            return address;
-    }
-    return supporttext::DefaultAddress;
+    return fields.text(key::SupportAddress).trimmed();
 }
 
 void showSupportNotice(const Fields &fields, Notifier &notifier)
