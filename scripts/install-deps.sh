@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev qt6-image-formats-plugins
     libsodium-dev googletest libgtest-dev
     xvfb xauth xcompmgr trayer x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
