@@ -92,14 +92,22 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    InstanceChannel channel;
-    if (!channel.listen()) {
+    WallClock clock;
+    InstanceChannel channel(clock);
+    switch (channel.listen()) {
+    case InstanceChannel::Listen::Started:
+        break;
+    case InstanceChannel::Listen::AnotherCopy:
         // Another copy started at the same moment and won.
         InstanceChannel::request(QStringLiteral("show"));
         return 0;
+    case InstanceChannel::Listen::Refused:
+        // Without its channel a copy could start beside another one, and
+        // kadrelctl could not reach it.
+        qCCritical(entryLog).noquote() << "kadrel7: the single-instance channel cannot be opened:" << channel.refusal();
+        return 1;
     }
 
-    WallClock clock;
     WindowNotifier notifier;
     LogindPowerControl power;
     PpdevParallelPort port;

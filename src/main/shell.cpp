@@ -33,6 +33,7 @@ Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box)
     : m_folder(std::move(programFolder)), m_notifier(notifier),
       m_fields(componentTable()), m_secrets(box), m_storage(m_fields, m_secrets, m_folder),
+      m_remoteSettings(m_fields, [this] { m_storage.write(); }),
       m_context{clock, m_notifier, m_fields, m_folder}
 {
     // The windows in their creation order: main window, ticker, panel, icon, clock.
@@ -216,6 +217,8 @@ QString Shell::handleRequest(const QString &line)
         QMetaObject::invokeMethod(m_mainWindow.get(), &QWidget::close, Qt::QueuedConnection);
         return QStringLiteral("ok");
     }
+    if (std::optional<QString> answer = m_remoteSettings.handle(line))
+        return *answer;
     return m_panel->handleRequest(line);
 }
 

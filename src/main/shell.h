@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/protected_settings.h"
+#include "app/remote_settings.h"
 #include "app/settings_storage.h"
 
 #include "common/clock.h"
@@ -88,6 +89,7 @@ private:
     Fields m_fields;
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
+    RemoteSettings m_remoteSettings; // kadrelctl's settings changes, written at once
     Context m_context;
     // Declared in creation order, so they go in reverse: what refers to the
     // engine, the routines and the windows goes before them.

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int labelExtraHeightPx = 5;
 constexpr int windowExtraWidthPx = 20;
+// The widest window X can place; a letter gap does not make the window wider.
+constexpr qint64 maxWindowWidthPx = 32767;
 
 } // namespace
 
@@ -78,7 +80,8 @@ QSize ClockRoutine::labelSize() const
     const QString caption = labelCaption();
     LineStyle style;
     style.font = m_clockFont;
-    return QSize(LineRenderer::prefixWidth(caption, int(caption.size()), style), LineRenderer::textHeight(m_clockFont));
+    return QSize(int(std::min<qint64>(LineRenderer::prefixWidth(caption, caption.size(), style), maxWindowWidthPx)),
+                 LineRenderer::textHeight(m_clockFont));
 }
 
 void ClockRoutine::redraw(const QDateTime &now)
@@ -89,8 +92,8 @@ void ClockRoutine::redraw(const QDateTime &now)
 
     const QSize label = labelSize();
     const int letterGapPx = fields.number(key::LetterGapPx);
-    const QSize window(std::max(1, letterGapPx * int(caption.size()) + label.width() + windowExtraWidthPx),
-                       label.height() + labelExtraHeightPx);
+    const qint64 widthPx = qint64(letterGapPx) * caption.size() + label.width() + windowExtraWidthPx;
+    const QSize window(int(std::clamp<qint64>(widthPx, 1, maxWindowWidthPx)), label.height() + labelExtraHeightPx);
 
     LineStyle style;
     style.font = m_clockFont;

@@ -25,6 +25,12 @@ int advanceOf(const QFontMetrics &metrics, QChar character)
     return metrics.horizontalAdvance(character);
 }
 
+// A glyph's place on the image; far outside it, a place that still draws nothing.
+int drawX(qint64 positionPx)
+{
+    return int(std::clamp<qint64>(positionPx, -(qint64(1) << 24), qint64(1) << 24));
+}
+
 struct Sprite {
     QImage image;
     QPoint offset; // of the image's top left from the character's origin
@@ -101,13 +107,13 @@ int LineRenderer::textHeight(const QFont &font)
     return QFontMetrics(font, measuringDevice()).height();
 }
 
-int LineRenderer::prefixWidth(const QString &text, int n, const LineStyle &style)
+qint64 LineRenderer::prefixWidth(const QString &text, qsizetype n, const LineStyle &style)
 {
     const QFontMetrics metrics(style.font, measuringDevice());
-    int x = 0;
-    const int count = std::clamp(n, 0, int(text.size()));
-    for (int i = 0; i < count; ++i)
-        x += advanceOf(metrics, text.at(i)) + style.letterGapPx;
+    qint64 x = 0;
+    const qsizetype count = std::clamp<qsizetype>(n, 0, text.size());
+    for (qsizetype i = 0; i < count; ++i)
+        x += advanceOf(metrics, text.at(i)) + qint64(style.letterGapPx);
     return x;
 }
 
@@ -117,16 +123,16 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
     RenderedLine line;
     line.heightPx = metrics.height() + 5;
 
-    std::vector<int> positions;
+    std::vector<qint64> positions;
     positions.reserve(size_t(text.size()));
-    int x = 0;
+    qint64 x = 0;
     for (QChar character : text) {
         positions.push_back(x);
-        x += advanceOf(metrics, character) + style.letterGapPx;
+        x += advanceOf(metrics, character) + qint64(style.letterGapPx);
     }
     line.widthPx = x;
 
-    const int imageWidth = std::max(1, std::min(line.widthPx, std::max(1, maxWidthPx)));
+    const int imageWidth = int(std::clamp<qint64>(line.widthPx, 1, std::max(1, maxWidthPx)));
     line.image = QImage(imageWidth, line.heightPx, QImage::Format_RGB32);
     if (line.image.isNull())
         return line; // out of memory: the caller reports it
@@ -145,14 +151,14 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
             if (positions[size_t(i)] >= imageWidth)
                 break;
             const Sprite &sprite = outlineSprite(text.at(i), style, baseline);
-            painter.drawImage(sprite.offset + QPoint(positions[size_t(i)], 0), sprite.image);
+            painter.drawImage(sprite.offset + QPoint(drawX(positions[size_t(i)]), 0), sprite.image);
         }
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (positions[size_t(i)] >= imageWidth)
             break;
         const Sprite &sprite = glyphSprite(text.at(i), style, baseline);
-        painter.drawImage(sprite.offset + QPoint(positions[size_t(i)], 0), sprite.image);
+        painter.drawImage(sprite.offset + QPoint(drawX(positions[size_t(i)]), 0), sprite.image);
     }
     return line;
 }

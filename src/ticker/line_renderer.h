@@ -21,10 +21,11 @@ struct LineStyle {
     int letterGapPx = 0;
 };
 
+// Widths are sums of a line's advances and letter gaps, which an int does not hold.
 struct RenderedLine {
-    QImage image;     // heightPx high, min(widthPx, maxWidthPx) wide (at least 1)
-    int widthPx = 0;  // x reached after the last character and its gap (the line width)
-    int heightPx = 0; // text height + 5
+    QImage image;        // heightPx high, min(widthPx, maxWidthPx) wide (at least 1)
+    qint64 widthPx = 0;  // x reached after the last character and its gap (the line width)
+    int heightPx = 0;    // text height + 5
 };
 
 inline constexpr int stripWidthPx = 25000;
@@ -33,7 +34,7 @@ class LineRenderer {
 public:
     static int textHeight(const QFont &font);
     // Sum over the first n characters of (advance + letter gap): where character n starts.
-    static int prefixWidth(const QString &text, int n, const LineStyle &style);
+    static qint64 prefixWidth(const QString &text, qsizetype n, const LineStyle &style);
     static RenderedLine render(const QString &text, const LineStyle &style, int maxWidthPx = stripWidthPx);
 };
 

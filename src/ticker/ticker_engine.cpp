@@ -12,6 +12,7 @@
 #include "ticker_font.h"
 #include "ticker_view.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 namespace kadrel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(engineLog, "kadrel.ticker")
 
 const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
 const char *const drawingError =
@@ -118,9 +121,20 @@ LoadOutcome TickerEngine::LoadStrFile(const QString &path)
     return m_block.LoadStrFile(path, m_context.clock.now());
 }
 
+QString TickerEngine::shownLine(const QString &text)
+{
+    if (text.size() <= maxShownLineChars)
+        return text;
+    // A pair of UTF-16 halves stays whole.
+    const qsizetype cut = text.at(maxShownLineChars - 1).isHighSurrogate() ? maxShownLineChars - 1 : maxShownLineChars;
+    qCWarning(engineLog).noquote() << "a line of" << text.size() << "characters is cut to" << cut << "for the screen:"
+                                   << text.left(40) + QStringLiteral("…");
+    return text.left(cut);
+}
+
 void TickerEngine::pushManualPhrase(const QString &phrase)
 {
-    m_manualPhrase = phrase;
+    m_manualPhrase = shownLine(phrase);
     m_manualPending = true;
 }
 
@@ -180,7 +194,7 @@ void TickerEngine::endLoop()
         emit loopActiveChanged(false);
 }
 
-int TickerEngine::advanceTo(qint64 monotonicMs)
+qint64 TickerEngine::advanceTo(qint64 monotonicMs)
 {
     m_lastPullUs = monotonicMs * 1000;
     runDue(monotonicMs * 1000);
@@ -261,7 +275,7 @@ void TickerEngine::prepareLine()
         m_loop.text = m_manualPhrase;
         m_linePosition -= 1;
     } else {
-        m_loop.text = (m_block.textAt(m_linePosition) + u' ').mid(1);
+        m_loop.text = shownLine((m_block.textAt(m_linePosition) + u' ').mid(1));
     }
 
     selectIcon();
@@ -379,7 +393,7 @@ void TickerEngine::drawLine()
         }
         if (m_stop.pending) {
             const qsizetype marker = m_loop.text.indexOf(fields.text(key::StopMarker));
-            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, int(std::max<qsizetype>(0, marker)), style);
+            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, std::max<qsizetype>(0, marker), style);
         }
         RenderedLine line = LineRenderer::render(m_loop.text, style);
         if (line.image.isNull())

@@ -47,6 +47,9 @@ public:
     // own timer only stands in when frames stop coming (window hidden, stalled).
     static constexpr qint64 framePullWindowUs = 100000;
     static constexpr qint64 fallbackTimerUs = 50000;
+    // A line is read by people walking by: a longer one is cut to this many
+    // characters (with one log line) before any work is done on it.
+    static constexpr qsizetype maxShownLineChars = 2000;
 
     TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                  QObject *parent = nullptr);
@@ -71,6 +74,9 @@ public:
     // LoadStrFile at this moment of the clock (see StringBlock::LoadStrFile).
     LoadOutcome LoadStrFile(const QString &path);
 
+    // The text as it is shown: cut to maxShownLineChars, logged when it is cut.
+    static QString shownLine(const QString &text);
+
     // The control panel's phrase: shown once as the next line, then the due line follows.
     void pushManualPhrase(const QString &phrase);
     bool isManualPhrasePending() const { return m_manualPending; }
@@ -86,21 +92,21 @@ public:
 
     // ---- The strip, for the ticker window
     // Runs every iteration due by monotonicMs; returns the strip's left edge.
-    int advanceTo(qint64 monotonicMs);
+    qint64 advanceTo(qint64 monotonicMs);
     // The left edge for a frame painted at monotonicMs, between two moves:
     // the position glides toward the next move instead of jumping by `step`.
     double stripLeftAt(qint64 monotonicMs) const;
-    int stripLeftPx() const { return m_stripLeftPx; }
+    qint64 stripLeftPx() const { return m_stripLeftPx; }
     // The prepared line, stripHeightPx() high; null when the strip is cleared.
     const QImage &stripImage() const { return m_stripImage; }
     int stripHeightPx() const { return m_stripHeightPx; }
-    int lineWidthPx() const { return m_loop.lineWidthPx; }
+    qint64 lineWidthPx() const { return m_loop.lineWidthPx; }
     const QString &currentText() const { return m_loop.text; }
     const QFont &drawingFont() const { return m_drawingFont; }
     const QColor &fontColour() const { return m_fontColour; }
     int delayMs() const { return m_loop.delayMs; }
     bool isStopPending() const { return m_stop.pending; }
-    int stopOffsetPx() const { return m_stop.offsetPx; }
+    qint64 stopOffsetPx() const { return m_stop.offsetPx; }
 
     // ---- Confirmed choices of the settings page
     void confirmFontChoice(const QFont &font, const QColor &colour);
@@ -126,7 +132,7 @@ private:
         int windowWidthPx = 0;
         int delayMs = 0;
         PauseTiming timing = PauseTiming::TimerTick;
-        int lineWidthPx = 0;
+        qint64 lineWidthPx = 0;
         QString text;
         QChar lastIconSelector; // null: none seen yet
         Phase phase = Phase::Iteration;
@@ -137,8 +143,8 @@ private:
     };
     struct ShortStop {
         bool pending = false;
-        int offsetPx = 0;
-        int distancePx = 0;
+        qint64 offsetPx = 0;
+        qint64 distancePx = 0;
         bool errorShown = false;
     };
 
@@ -171,7 +177,7 @@ private:
 
     QFont m_drawingFont;
     QColor m_fontColour;
-    int m_stripLeftPx = stoppedStripLeftPx;
+    qint64 m_stripLeftPx = stoppedStripLeftPx;
     int m_stripHeightPx = 0;
     QImage m_stripImage;
     qint64 m_lastPullUs = -1; // when a window last asked for a frame

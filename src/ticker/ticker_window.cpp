@@ -276,7 +276,8 @@ void TickerWindow::frame()
         now = after;
         m_engine->advanceTo(now);
     }
-    const int left = int(std::lround(m_engine->stripLeftAt(now)));
+    // Far outside the window a line paints nothing wherever it stands.
+    const int left = int(std::lround(std::clamp(m_engine->stripLeftAt(now), -double(1 << 30), double(1 << 30))));
     const int paintedLeftPx = m_paintedLeftPx;
     m_frameMs = now;
     m_frameLeftPx = left;

@@ -1,14 +1,26 @@
 // The single-instance rule and "kill", with real program processes in a
 // temporary program folder.
 
+#include "channel_peers.h"
 #include "program_copy.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
 using kadrel::test::ProgramCopy;
+using kadrel::test::RawPeer;
 
 TEST(SingleInstance, SecondCopyAsksTheFirstToShowItselfAndEnds)
 {
@@ -61,4 +73,126 @@ TEST(SingleInstance, TerminationSignalSavesAndAStaleSocketIsCleared)
     ASSERT_TRUE(QFileInfo::exists(run.socket()));
     run.start();
     EXPECT_TRUE(run.answers(30000));
+}
+
+namespace {
+
+// kadrelctl status against the copy: its program folder, or what went wrong.
+QString statusFolder(const ProgramCopy &run)
+{
+    const kadrel::test::ToolRun status =
+        kadrel::test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("status")}, run.instanceEnvironment());
+    const QJsonObject json = QJsonDocument::fromJson(status.out.toUtf8()).object();
+    return json.contains("programFolder") ? json.value("programFolder").toString()
+                                          : QStringLiteral("code %1: %2%3").arg(status.code).arg(status.out, status.err);
+}
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer limit(60000);
+    while (!condition()) {
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SingleInstance, FloodsOfIdlePeersLongLinesAndUnreadAnswersLeaveTheCopyAnsweringAndAlone)
+{
+    ProgramCopy run;
+    QProcess *first = run.start();
+    ASSERT_TRUE(run.answers(30000));
+
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    while (idle.size() < 2000) {
+        auto peer = std::make_unique<RawPeer>(run.socket());
+        if (peer->connected())
+            idle.push_back(std::move(peer));
+        else if (!QFileInfo::exists(run.socket()))
+            break; // the copy stopped listening
+        else
+            QThread::msleep(1); // its backlog is full for a moment
+    }
+    EXPECT_EQ(idle.size(), 2000u) << "the copy stopped listening";
+
+    RawPeer longLine(run.socket());
+    ASSERT_TRUE(longLine.connected());
+    const QByteArray chunk(1024 * 1024, 'x');
+    int sentMb = 0;
+    EXPECT_TRUE(waitFor([&] { return !longLine.write(chunk) || (++sentMb > 10 && longLine.closedByServer()); }))
+        << "a 10 MB request line is not taken whole";
+
+    RawPeer unread(run.socket());
+    ASSERT_TRUE(unread.connected());
+    const QByteArray pings = QByteArray("ping\n").repeated(4096);
+    EXPECT_TRUE(waitFor([&] { return !unread.write(pings); })) << "unread answers are not queued without bound";
+
+    EXPECT_EQ(statusFolder(run), run.folder().path());
+    QProcess *second = run.start();
+    ASSERT_TRUE(second->waitForFinished(30000)) << "a second copy started beside the first";
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Another local user holds the usual fallback folder (open to all, with a
+// server of its own in it): the program and kadrelctl go around it and tell
+// that user nothing.
+TEST(SingleInstance, AnotherUsersFallbackFolderNeitherBlocksNorHearsTheProgram)
+{
+    kadrel::test::FallbackRuntimeEnvironment environment;
+    ProgramCopy run;
+    const QString heard = environment.temporaryFolder() + QStringLiteral("/heard");
+    QProcess impostor;
+    impostor.setProcessChannelMode(QProcess::ForwardedChannels);
+    impostor.start(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QStringLiteral(R"(
+import os, socket, sys
+folder, heard, name = sys.argv[1:4]
+os.mkdir(folder)
+os.chmod(folder, 0o777)
+server = socket.socket(socket.AF_UNIX)
+server.bind(folder + "/" + name + ".sock")
+os.chmod(folder + "/" + name + ".sock", 0o777)
+server.listen(64)
+while True:
+    peer, _ = server.accept()
+    peer.settimeout(2)
+    try:
+        data = peer.recv(65536)
+    except OSError:
+        data = b""
+    with open(heard, "ab") as log:
+        log.write(data)
+    peer.sendall(b"ok\n")
+    peer.close()
+)"),
+                    environment.usualFolder(), heard,
+                    run.instanceEnvironment().value(QStringLiteral("KADREL_INSTANCE"))});
+    ASSERT_TRUE(impostor.waitForStarted(30000));
+    const QString impostorSocket = environment.usualFolder() + u'/'
+        + run.instanceEnvironment().value(QStringLiteral("KADREL_INSTANCE")) + QStringLiteral(".sock");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(impostorSocket); }));
+    ASSERT_NE(QFileInfo(environment.usualFolder()).ownerId(), ::geteuid());
+
+    QProcess *program = run.start();
+    ASSERT_TRUE(waitFor([&] {
+        return program->state() != QProcess::Running || (run.socket() != impostorSocket && QFileInfo::exists(run.socket()));
+    }));
+    EXPECT_EQ(program->state(), QProcess::Running) << "the program ended at once";
+    ASSERT_TRUE(run.answers(30000));
+    EXPECT_EQ(statusFolder(run), run.folder().path());
+    EXPECT_FALSE(QFileInfo::exists(heard)) << "the other user heard: " << [&] {
+        QFile file(heard);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll().toStdString();
+    }();
+    impostor.kill();
+    impostor.waitForFinished(5000);
 }

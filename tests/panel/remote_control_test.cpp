@@ -6,6 +6,7 @@
 #include "panel/control_panel.h"
 #include "panel/remote_control.h"
 #include "panel_fixture.h"
+#include "ticker/ticker_engine.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ class KadrelctlTest : public RemoteControlTest {
 protected:
     KadrelctlTest() : name(QStringLiteral("kadrelctl-test-%1").arg(QCoreApplication::applicationPid()))
     {
-        channel = std::make_unique<InstanceChannel>(nullptr, name);
+        channel = std::make_unique<InstanceChannel>(f.clock, name);
         channel->setHandler([this](const QString &line) { return remote.handle(line); });
     }
     // The channel answers from this thread's event loop while kadrelctl waits for it.
@@ -113,10 +114,21 @@ TEST_F(KadrelctlTest, WithoutARunningCopyItFailsWithOneLine)
 
 TEST_F(KadrelctlTest, DrivesTheRunningCopy)
 {
-    ASSERT_TRUE(channel->listen());
+    ASSERT_EQ(channel->listen(), InstanceChannel::Listen::Started);
     test::ToolRun result = run({QStringLiteral("phrase"), QStringLiteral("Обед"), QStringLiteral("до 14:00")});
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("phrase Обед до 14:00")});
+
+    const qsizetype max = TickerEngine::maxShownLineChars;
+    result = run({QStringLiteral("phrase"), QString(max - 2, u'я'), QStringLiteral("я")}); // the longest, in 2-byte UTF-8
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(recorder.calls.last(), QStringLiteral("phrase ") + QString(max - 2, u'я') + QStringLiteral(" я"));
+    const qsizetype sent = recorder.calls.size();
+    result = run({QStringLiteral("phrase"), QString(max + 1, u'я')});
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err, QStringLiteral("kadrelctl: a phrase is at most %1 characters (the program cuts a longer one); "
+                                         "this one has %2\n").arg(max).arg(max + 1));
+    EXPECT_EQ(recorder.calls.size(), sent) << "nothing was sent";
 
     result = run({QStringLiteral("string"), QStringLiteral("stop")});
     EXPECT_EQ(result.code, 0);

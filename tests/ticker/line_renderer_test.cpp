@@ -47,6 +47,20 @@ TEST(LineRenderer, EveryCharacterAdvancesByItsWidthAndTheLetterGap)
     EXPECT_EQ(line.image.height(), line.heightPx);
 }
 
+TEST(LineRenderer, WidthsHoldSumsBeyondTheRangeOfAnInt)
+{
+    const QString text = QStringLiteral("abc");
+    LineStyle s = style();
+    const qint64 advances = LineRenderer::prefixWidth(text, text.size(), s) - 3 * s.letterGapPx;
+    s.letterGapPx = 1'000'000'000;
+    EXPECT_EQ(LineRenderer::prefixWidth(text, text.size(), s), advances + 3'000'000'000);
+    const RenderedLine line = LineRenderer::render(text, s);
+    EXPECT_EQ(line.widthPx, advances + 3'000'000'000);
+    EXPECT_EQ(line.image.width(), stripWidthPx);
+    s.letterGapPx = -1'000'000'000;
+    EXPECT_EQ(LineRenderer::render(text, s).widthPx, advances - 3'000'000'000);
+}
+
 TEST(LineRenderer, GlyphsLieOverTheOutlineOnTheBackground)
 {
     const RenderedLine plain = LineRenderer::render(QStringLiteral("OK"), style(0));

@@ -28,7 +28,7 @@ struct Shown {
 
 struct Move {
     qint64 atMs;
-    int stripLeftPx;
+    qint64 stripLeftPx;
 };
 
 const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
@@ -298,6 +298,54 @@ TEST_F(EngineTest, ALineWiderThanTheStripIsCut)
     setBlock(QStringList{QStringLiteral("1") + QString(3000, u'W')});
     engine.StartTicker();
     EXPECT_GT(engine.lineWidthPx(), stripWidthPx);
+    EXPECT_EQ(engine.stripImage().width(), stripWidthPx);
+}
+
+// Warnings of the engine's log while the object lives.
+class EngineLogWarnings {
+public:
+    EngineLogWarnings() { s_current = this; m_previous = qInstallMessageHandler(&EngineLogWarnings::handle); }
+    ~EngineLogWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList texts;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("kadrel.ticker"))
+            s_current->texts.append(text);
+    }
+    static inline EngineLogWarnings *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(EngineTest, OverlongLinesAndPhrasesAreCutOnceBeforeTheyAreDrawn)
+{
+    const qsizetype max = TickerEngine::maxShownLineChars;
+    const QString fits = QString(max - 2, u'a') + QStringLiteral(". "); // a block line gains a space: shown whole
+    fields.setNumber(key::TickerStepPx, 1000);
+    setBlock(QStringList{QStringLiteral("1") + QString(3 * max, u'b'), QStringLiteral("2") + fits.chopped(1)});
+    EngineLogWarnings log;
+    engine.pushManualPhrase(QString(max - 1, u'c') + QStringLiteral("😀"));
+    engine.StartTicker();
+    runUntilShown(3);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, QString(max - 1, u'c')) << "the phrase is cut; a character's two halves stay together";
+    EXPECT_EQ(shown[1].text, QString(max, u'b'));
+    EXPECT_EQ(shown[2].text, fits);
+    EXPECT_EQ(log.texts.size(), 2) << log.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(log.texts.value(1).contains(QStringLiteral("of %1 characters").arg(3 * max + 1)));
+}
+
+TEST_F(EngineTest, HugeLetterGapsDoNotOverflowTheLineWidth)
+{
+    fields.setNumber(key::LetterGapPx, 1'000'000'000);
+    setBlock(lines({"1abc", "2de"}));
+    engine.StartTicker();
+    EXPECT_GT(engine.lineWidthPx(), qint64(3'000'000'000));
     EXPECT_EQ(engine.stripImage().width(), stripWidthPx);
 }
 

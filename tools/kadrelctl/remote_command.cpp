@@ -4,6 +4,7 @@
 #include "command.h"
 
 #include "app/instance_channel.h"
+#include "ticker/ticker_engine.h"
 
 #include <QJsonDocument>
 
@@ -65,6 +66,11 @@ int runPhrase(const QStringList &args, QTextStream &, QTextStream &err)
             err << "kadrelctl: a phrase is one line of text, without control characters\n";
             return 2;
         }
+    if (text.size() > TickerEngine::maxShownLineChars) {
+        err << "kadrelctl: a phrase is at most " << TickerEngine::maxShownLineChars
+            << " characters (the program cuts a longer one); this one has " << text.size() << "\n";
+        return 2;
+    }
     int exitCode = 0;
     ask(QStringLiteral("phrase ") + text, err, exitCode);
     return exitCode;

@@ -1,6 +1,7 @@
 // kadrelctl settings dump|get|set: read and edit "kadrel.cfg" without the program.
 
 #include "command.h"
+#include "settings_handover.h"
 
 #include "app/component_table.h"
 #include "app/keys.h"
@@ -84,6 +85,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             }
             out.flush();
             applyOrFail(file, bytes);
+            kadrelctl::reportNewerValues(path, fields, {}, err);
             return 0;
         }
         if (verb == QLatin1String("get") && args.size() == 1) {
@@ -91,6 +93,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             requireSetting(fields, key);
             applyOrFail(file, textfile::readBytes(path));
             out << valueForDisplay(key, fields.valueText(key)) << '\n';
+            out.flush();
+            kadrelctl::reportNewerValues(path, fields, {key}, err);
             return 0;
         }
         if (verb == QLatin1String("set") && args.size() == 2) {
@@ -98,6 +102,12 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             const QString value = args.at(1);
             requireSetting(fields, key);
             checkValue(fields, key, value);
+            // A running copy would write its own values over the file at exit: it takes the change.
+            if (kadrelctl::runningCopyHolds(path)) {
+                const kadrelctl::HandOver handed = kadrelctl::handOverSet(key, value, err);
+                if (handed != kadrelctl::HandOver::Gone)
+                    return handed == kadrelctl::HandOver::Done ? 0 : 1;
+            }
             const bool exists = QFileInfo::exists(path);
             const QByteArray bytes = exists ? textfile::readBytes(path) : QByteArray();
             applyOrFail(file, bytes);
