@@ -255,15 +255,21 @@ void InstanceChannel::accept(QLocalSocket *socket)
 
 void InstanceChannel::answer(QLocalSocket *socket)
 {
-    const auto found = std::find_if(m_connections.begin(), m_connections.end(),
-                                    [socket](const Connection &c) { return c.socket == socket; });
-    if (found == m_connections.end())
+    const auto connection = [this, socket] {
+        return std::find_if(m_connections.begin(), m_connections.end(),
+                            [socket](const Connection &c) { return c.socket == socket; });
+    };
+    if (connection() == m_connections.end())
         return;
     while (socket->canReadLine()) {
         const QString line = QString::fromUtf8(socket->readLine(maxRequestBytes)).trimmed();
         const QString reply = m_handler ? m_handler(line) : QStringLiteral("error no handler");
         socket->write(reply.toUtf8() + '\n');
         socket->flush();
+        // Writing finds out when the peer has gone; it is dropped by then.
+        const auto found = connection();
+        if (found == m_connections.end())
+            return;
         if (socket->bytesToWrite() > maxUnsentAnswerBytes) {
             qCWarning(channelLog) << "a peer does not read its answers; closing it";
             drop(socket);

@@ -67,6 +67,8 @@ TEST_F(InstanceChannelServer, PeersThatIdleOverrunALineOrLeaveAnswersUnreadAreCl
     const QByteArray pings = QByteArray("ping\n").repeated(4096);
     EXPECT_TRUE(pumpUntil([&] { return !unread.write(pings); })) << "unread answers are not queued without bound";
 
+    for (int i = 0; i < 20; ++i) // peers that leave before their answer
+        RawPeer(path()).write("status\n");
     polite.write("status\n");
     ASSERT_TRUE(pumpUntil([&] { return polite.received().contains('\n'); }));
     EXPECT_EQ(polite.received(), QByteArray("got status\n"));
