@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,38 @@ TEST_F(FallbackRuntimeFolder, UsualFolderServesOnlyWhenItIsThisUsersPrivateDirec
                 << "every later start and client finds the same folder";
         }
     }
+}
+
+TEST_F(FallbackRuntimeFolder, PeersOfAnotherUserAreNeitherBelievedNorAnswered)
+{
+    const QString tmp = m_environment.temporaryFolder();
+    const QString name = QStringLiteral("other-user");
+    const QString heard = tmp + QStringLiteral("/heard");
+    const auto impostor = test::OtherUserPeer::serve(tmp + QStringLiteral("/impostor"), name, heard);
+    const QString impostorSocket = tmp + QStringLiteral("/impostor/") + name + QStringLiteral(".sock");
+    ASSERT_TRUE(pumpUntil([&] { return QFileInfo::exists(impostorSocket); }));
+
+    // The other user's server stands where ours belongs: not believed, told nothing, and no obstacle.
+    const QString ours = InstanceChannel::socketPath(name);
+    ASSERT_EQ(::rename(QFile::encodeName(impostorSocket).constData(), QFile::encodeName(ours).constData()), 0);
+    EXPECT_EQ(InstanceChannel::request(QStringLiteral("status"), 3000, name), std::nullopt);
+    SimulatedClock clock{test::at("13.10.2010 12:00:00")};
+    InstanceChannel channel(clock, name);
+    channel.setHandler([](const QString &) { return QStringLiteral("for this user only"); });
+    EXPECT_EQ(channel.listen(), InstanceChannel::Listen::Started);
+    EXPECT_FALSE(QFileInfo::exists(heard)) << "the other user heard something";
+
+    // The other user reaches our socket through a door left open: the server says nothing.
+    const QString door = tmp + QStringLiteral("/door.sock");
+    ASSERT_EQ(::link(QFile::encodeName(ours).constData(), QFile::encodeName(door).constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(door).constData(), 0777), 0);
+    const QString answer = tmp + QStringLiteral("/answer");
+    const auto asker = test::OtherUserPeer::ask(door, answer);
+    ASSERT_TRUE(pumpUntil([&] { return asker->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(asker->exitCode(), 0) << "the other user could not even connect";
+    QFile answered(answer);
+    ASSERT_TRUE(answered.open(QIODevice::ReadOnly));
+    EXPECT_EQ(answered.readAll(), QByteArray());
 }
 
 } // namespace

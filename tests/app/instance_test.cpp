@@ -148,36 +148,9 @@ TEST(SingleInstance, AnotherUsersFallbackFolderNeitherBlocksNorHearsTheProgram)
     kadrel::test::FallbackRuntimeEnvironment environment;
     ProgramCopy run;
     const QString heard = environment.temporaryFolder() + QStringLiteral("/heard");
-    QProcess impostor;
-    impostor.setProcessChannelMode(QProcess::ForwardedChannels);
-    impostor.start(QStringLiteral("setpriv"),
-                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QStringLiteral(R"(
-import os, socket, sys
-folder, heard, name = sys.argv[1:4]
-os.mkdir(folder)
-os.chmod(folder, 0o777)
-server = socket.socket(socket.AF_UNIX)
-server.bind(folder + "/" + name + ".sock")
-os.chmod(folder + "/" + name + ".sock", 0o777)
-server.listen(64)
-while True:
-    peer, _ = server.accept()
-    peer.settimeout(2)
-    try:
-        data = peer.recv(65536)
-    except OSError:
-        data = b""
-    with open(heard, "ab") as log:
-        log.write(data)
-    peer.sendall(b"ok\n")
-    peer.close()
-)"),
-                    environment.usualFolder(), heard,
-                    run.instanceEnvironment().value(QStringLiteral("KADREL_INSTANCE"))});
-    ASSERT_TRUE(impostor.waitForStarted(30000));
-    const QString impostorSocket = environment.usualFolder() + u'/'
-        + run.instanceEnvironment().value(QStringLiteral("KADREL_INSTANCE")) + QStringLiteral(".sock");
+    const QString name = run.instanceEnvironment().value(QStringLiteral("KADREL_INSTANCE"));
+    const auto impostor = kadrel::test::OtherUserPeer::serve(environment.usualFolder(), name, heard);
+    const QString impostorSocket = environment.usualFolder() + u'/' + name + QStringLiteral(".sock");
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(impostorSocket); }));
     ASSERT_NE(QFileInfo(environment.usualFolder()).ownerId(), ::geteuid());
 
@@ -193,6 +166,4 @@ while True:
         file.open(QIODevice::ReadOnly);
         return file.readAll().toStdString();
     }();
-    impostor.kill();
-    impostor.waitForFinished(5000);
 }

@@ -82,6 +82,43 @@ FallbackRuntimeEnvironment::~FallbackRuntimeEnvironment()
     restore("XDG_RUNTIME_DIR", m_savedRuntime);
 }
 
+void ProcessEnd::operator()(QProcess *process) const
+{
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    delete process;
+}
+
+namespace {
+
+PeerProcess startAsOtherUser(const QStringList &args)
+{
+    PeerProcess process(new QProcess);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString uid = QString::number(OtherUserPeer::uid);
+    process->start(QStringLiteral("setpriv"),
+                   QStringList{QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid,
+                               QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                               qEnvironmentVariable("KADREL_SOURCE_DIR") + QStringLiteral("/tests/support/other_user_peer.py")}
+                       + args);
+    process->waitForStarted(30000);
+    return process;
+}
+
+} // namespace
+
+PeerProcess OtherUserPeer::serve(const QString &folder, const QString &name, const QString &heard)
+{
+    return startAsOtherUser({QStringLiteral("serve"), folder, name, heard});
+}
+
+PeerProcess OtherUserPeer::ask(const QString &socketPath, const QString &answer)
+{
+    return startAsOtherUser({QStringLiteral("ask"), socketPath, answer});
+}
+
 QString FallbackRuntimeEnvironment::usualFolder() const
 {
     return m_tmp.path() + QStringLiteral("/kadrel-%1").arg(::geteuid());

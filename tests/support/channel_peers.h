@@ -5,8 +5,11 @@
 // without $XDG_RUNTIME_DIR whose temporary and cache folders belong to the test.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace kadrel::test {
 
@@ -46,6 +49,22 @@ private:
     QByteArray m_savedTmp, m_savedCache, m_savedRuntime;
     QTemporaryDir m_tmp;
     QTemporaryDir m_cache;
+};
+
+// A process that is killed when its owner goes.
+struct ProcessEnd {
+    void operator()(QProcess *process) const;
+};
+using PeerProcess = std::unique_ptr<QProcess, ProcessEnd>;
+
+// A process of another local user (nobody), started through setpriv: see other_user_peer.py.
+class OtherUserPeer {
+public:
+    static constexpr unsigned uid = 65534;
+    // Serves FOLDER/NAME.sock from a folder open to all; what it hears goes to the file `heard`.
+    static PeerProcess serve(const QString &folder, const QString &name, const QString &heard);
+    // Sends "status" to the socket; what came back goes to the file `answer` when the process ends.
+    static PeerProcess ask(const QString &socketPath, const QString &answer);
 };
 
 } // namespace kadrel::test
