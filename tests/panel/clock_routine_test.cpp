@@ -95,6 +95,18 @@ TEST(ClockRoutine, WindowIsLabelHeightPlusFiveAndLetterGapsPlusLabelWidthPlusTwe
     EXPECT_EQ(gap2.image.size(), gap2.windowSize);
 }
 
+TEST(ClockRoutine, AHugeLetterGapMakesTheWidestWindowXCanPlace)
+{
+    test::PanelFixture f;
+    ClockRoutine routine(f.context, f.power);
+    routine.setClockText(QStringLiteral("двадцать знаков тут!"));
+    f.fields.setNumber(key::LetterGapPx, 1'000'000'000);
+    routine.requestRedraw();
+    routine.run();
+    EXPECT_EQ(routine.face().windowSize.width(), 32767);
+    EXPECT_EQ(routine.face().image.size(), routine.face().windowSize);
+}
+
 TEST(ClockRoutine, OutlineIsDrawnOnlyWithAPenWidthOfOneOrMore)
 {
     test::PanelFixture f;
