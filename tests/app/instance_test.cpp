@@ -77,14 +77,15 @@ TEST(SingleInstance, TerminationSignalSavesAndAStaleSocketIsCleared)
 
 namespace {
 
-// kadrelctl status against the copy: its program folder, or what went wrong.
-QString statusFolder(const ProgramCopy &run)
+// kadrelctl status against the copy; empty, and a test failure, when it does not answer.
+QJsonObject statusOf(const ProgramCopy &run)
 {
     const kadrel::test::ToolRun status =
         kadrel::test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("status")}, run.instanceEnvironment());
     const QJsonObject json = QJsonDocument::fromJson(status.out.toUtf8()).object();
-    return json.contains("programFolder") ? json.value("programFolder").toString()
-                                          : QStringLiteral("code %1: %2%3").arg(status.code).arg(status.out, status.err);
+    if (json.isEmpty())
+        ADD_FAILURE() << "kadrelctl status: code " << status.code << ": " << (status.out + status.err).toStdString();
+    return json;
 }
 
 bool waitFor(const std::function<bool()> &condition)
@@ -103,7 +104,16 @@ bool waitFor(const std::function<bool()> &condition)
 TEST(SingleInstance, FloodsOfIdlePeersLongLinesAndUnreadAnswersLeaveTheCopyAnsweringAndAlone)
 {
     ProgramCopy run;
-    QProcess *first = run.start();
+    // On air: a string file of one 20 MB line.
+    run.folder().write(QStringLiteral("big.txt"), '1' + QByteArray(20 * 1024 * 1024, 'A') + "\r\n");
+    ASSERT_EQ(kadrel::test::runTool(QStringLiteral("kadrelctl"),
+                                    {QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("SCEdit5"),
+                                     run.folder().file(QStringLiteral("big.txt")), QStringLiteral("--file"),
+                                     run.folder().file(QStringLiteral("kadrel.cfg"))},
+                                    run.instanceEnvironment())
+                  .code,
+              0);
+    QProcess *first = run.start({QStringLiteral("r")});
     ASSERT_TRUE(run.answers(30000));
 
     rlimit limit{};
@@ -134,7 +144,9 @@ TEST(SingleInstance, FloodsOfIdlePeersLongLinesAndUnreadAnswersLeaveTheCopyAnswe
     const QByteArray pings = QByteArray("ping\n").repeated(4096);
     EXPECT_TRUE(waitFor([&] { return !unread.write(pings); })) << "unread answers are not queued without bound";
 
-    EXPECT_EQ(statusFolder(run), run.folder().path());
+    const QJsonObject status = statusOf(run);
+    EXPECT_EQ(status.value("programFolder").toString(), run.folder().path());
+    EXPECT_EQ(status.value("ticker").toObject().value("running"), QJsonValue(true));
     QProcess *second = run.start();
     ASSERT_TRUE(second->waitForFinished(30000)) << "a second copy started beside the first";
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -160,7 +172,7 @@ TEST(SingleInstance, AnotherUsersFallbackFolderNeitherBlocksNorHearsTheProgram)
     }));
     EXPECT_EQ(program->state(), QProcess::Running) << "the program ended at once";
     ASSERT_TRUE(run.answers(30000));
-    EXPECT_EQ(statusFolder(run), run.folder().path());
+    EXPECT_EQ(statusOf(run).value("programFolder").toString(), run.folder().path());
     EXPECT_FALSE(QFileInfo::exists(heard)) << "the other user heard: " << [&] {
         QFile file(heard);
         file.open(QIODevice::ReadOnly);
