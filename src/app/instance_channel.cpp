@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -215,9 +216,16 @@ InstanceChannel::Listen InstanceChannel::listen()
 
 void InstanceChannel::relistenIfClosed()
 {
-    if (m_server->isListening())
-        return;
-    qCWarning(channelLog).noquote() << "the instance socket failed (" << m_server->errorString() << "); listening again";
+    if (m_server->isListening()) {
+        if (QFileInfo::exists(m_path))
+            return;
+        // Someone cleaned the socket away (a cleaner of the temporary folder):
+        // nobody could reach this copy, and a second one would start beside it.
+        m_server->close();
+        qCWarning(channelLog).noquote() << m_path << "was removed; listening again";
+    } else {
+        qCWarning(channelLog).noquote() << "the instance socket failed (" << m_server->errorString() << "); listening again";
+    }
     switch (listen()) {
     case Listen::Started:
         break;

@@ -101,7 +101,7 @@ TEST_F(InstanceChannelServer, BeyondTheCapTheOldestPeersMakeRoom)
     EXPECT_TRUE(pumpUntil([&] { return newest.received() == "got ping\n"; }));
 }
 
-TEST_F(InstanceChannelServer, ListensAgainWhenTheListeningSocketFails)
+TEST_F(InstanceChannelServer, ListensAgainWhenTheListeningSocketFailsOrIsRemoved)
 {
     // No descriptor left for the server's accept: Qt closes the listening socket.
     rlimit saved{};
@@ -129,6 +129,14 @@ TEST_F(InstanceChannelServer, ListensAgainWhenTheListeningSocketFails)
     ASSERT_TRUE(after.connected());
     after.write("ping\n");
     EXPECT_TRUE(pumpUntil([&] { return after.received() == "got ping\n"; }));
+
+    // The socket file cleaned away from under the listening server.
+    ASSERT_TRUE(QFile::remove(path()));
+    clock.advance(InstanceChannel::relistenMs);
+    RawPeer found(path());
+    ASSERT_TRUE(found.connected());
+    found.write("ping\n");
+    EXPECT_TRUE(pumpUntil([&] { return found.received() == "got ping\n"; }));
 }
 
 // $XDG_RUNTIME_DIR unset, the temporary folder and the cache folder private to the test.
