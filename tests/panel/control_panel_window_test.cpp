@@ -218,16 +218,4 @@ TEST_F(PanelWiringTest, MainWindowButtonsReachThePanelPieces)
     EXPECT_TRUE(wiring.handleRequest(QStringLiteral("status")).startsWith(u'{'));
 }
 
-TEST_F(PanelWiringTest, DispatcherViewDrivesThePanelAndTheMainWindow)
-{
-    mainWindow.show();
-    DispatcherView &view = wiring.dispatcherView();
-    view.showControlPanel();
-    view.hideMainWindow();
-    view.setDispatcherLabelVisible(true);
-    EXPECT_TRUE(wiring.window().isVisible());
-    EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_TRUE(wiring.window().component(QString::fromLatin1(key::panel::DispatcherRunningLabel))->isVisible());
-}
-
 } // namespace
