@@ -54,7 +54,7 @@ protected:
     TickerEngine engine{f.context, block, protocol, view};
     PanelEngineTicker ticker{engine};
     test::ControlPanelRecorder others;
-    ControlPanel panel{f.context, PanelLinks{ticker, others, others, {}}};
+    ControlPanel panel{f.context, PanelLinks{ticker, others, others, others.outputs, {}}};
     QStringList shown;
 };
 

@@ -19,7 +19,7 @@ TEST(OutputRegistryTest, PlanLineAndPanelButtonRunTheSameOperations)
     ControlPanel panel(rig.context, {links.ticker, links.dispatcher, links.clock, rig.dispatcher->outputs(),
                                      links.exitProgram});
 
-    const QStringList planned = rig.runPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20"}, "13.10.10 12:00:30");
+    const QStringList planned = rig.runPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20"}, "13.10.2010 12:00:30");
     EXPECT_EQ(planned, (QStringList{"12:00:10.000 t start 1", "12:00:20.000 t unload"}));
 
     panel.startOutput(u't');
@@ -28,7 +28,7 @@ TEST(OutputRegistryTest, PlanLineAndPanelButtonRunTheSameOperations)
 
     rig.output(u't').failStart = QStringLiteral("no capture device");
     panel.startOutput(u't');
-    EXPECT_EQ(rig.notifier.errors.last(), QStringLiteral("no capture device"));
+    EXPECT_EQ(rig.notifier.errors.back(), QStringLiteral("no capture device"));
 }
 
 } // namespace

@@ -84,7 +84,6 @@ TEST_F(TickerWindowTest, ABadTickerFieldFailsTheLayoutAtThatPoint)
 TEST_F(TickerWindowTest, BorderOffStoresEachWindowsRectangleForTheNextLayout)
 {
     ticker.PlaceTicker();
-    const int tickerLeft = ticker.geometry().x();
     struct Case {
         KeyedOutputWindow &window;
         QRect dragged;                    // where the operator drags and resizes it with the border on
@@ -114,7 +113,7 @@ TEST_F(TickerWindowTest, BorderOffStoresEachWindowsRectangleForTheNextLayout)
         // the place stored is where the borderless window now stands.
         const QRect stored = c.window.geometry();
         EXPECT_LE((stored.topLeft() - c.dragged.topLeft()).manhattanLength(), 20);
-        const int origin = c.leftFromTicker ? tickerLeft : 0;
+        const int origin = c.leftFromTicker ? ticker.geometry().x() : 0;
         const int values[] = {stored.y(), stored.x() - origin, c.dragged.width(), c.dragged.height()};
         for (size_t i = 0; i < c.keys.size(); ++i)
             EXPECT_EQ(fields.text(c.keys[i]), QString::number(values[i])) << c.keys[i];
