@@ -120,6 +120,28 @@ inline constexpr Key SlideShowStopTimer = "TimerStopPPT";
 inline constexpr Key FlashStopTimer = "Timer1StopF";
 inline constexpr Key WebStopTimer = "Timer1stopw";
 inline constexpr Key BroadcastStopTimer = "Timerstoptt";
+
+// ---- Output rectangles, desktop px
+inline constexpr Key ClipLeftPx = "SpinEdit19";
+inline constexpr Key ClipWidthPx = "SpinEdit20";
+inline constexpr Key ClipTopPx = "SpinEdit21";
+inline constexpr Key ClipHeightPx = "SpinEdit22";
+inline constexpr Key SlideShowLeftPx = "SpinEdit26";
+inline constexpr Key SlideShowWidthPx = "SpinEdit27";
+inline constexpr Key SlideShowTopPx = "SpinEdit28";
+inline constexpr Key SlideShowHeightPx = "SpinEdit29";
+inline constexpr Key FlashLeftPx = "SpinEdit45";
+inline constexpr Key FlashWidthPx = "SpinEdit46";
+inline constexpr Key FlashTopPx = "SpinEdit47";
+inline constexpr Key FlashHeightPx = "SpinEdit48";
+inline constexpr Key WebTopPx = "SCEdit38";
+inline constexpr Key WebLeftPx = "SCEdit39";
+inline constexpr Key WebWidthPx = "SCEdit44";
+inline constexpr Key WebHeightPx = "SCEdit46";
+inline constexpr Key BroadcastLeftPx = "SpinEdit53";
+inline constexpr Key BroadcastWidthPx = "SpinEdit54";
+inline constexpr Key BroadcastTopPx = "SpinEdit55";
+inline constexpr Key BroadcastHeightPx = "SpinEdit56";
 inline constexpr Key ParallelPortDevice = "SCEdit106";    // ppdev device file of LPT1; empty = /dev/parport0
 // The dispatcher's pages on the main window (windows side).
 inline constexpr Key CurrentPlanList = "Memon1";          // the plan list, "Текущее расписание"

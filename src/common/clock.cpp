@@ -23,54 +23,30 @@ public:
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { onTimeout(); });
     }
-    void start(qint64 intervalMs) override
-    {
-        m_intervalMs = std::max<qint64>(1, intervalMs);
-        start();
-    }
-    void start() override
+    QString name() const override { return m_timer.objectName(); }
+
+protected:
+    void arm(qint64 intervalMs) override
     {
         m_elapsed.start();
-        m_active = true;
-        armChunk(m_intervalMs);
+        armChunk(intervalMs);
     }
-    void stop() override
-    {
-        m_active = false;
-        m_timer.stop();
-    }
-    bool isActive() const override { return m_active; }
-    qint64 intervalMs() const override { return m_intervalMs; }
-    void setIntervalMs(qint64 intervalMs) override
-    {
-        m_intervalMs = std::max<qint64>(1, intervalMs);
-        if (m_active)
-            start();
-    }
-    void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
-    QString name() const override { return m_timer.objectName(); }
+    void disarm() override { m_timer.stop(); }
 
 private:
     void armChunk(qint64 remainingMs) { m_timer.start(int(std::min(remainingMs, maxQtIntervalMs))); }
     void onTimeout()
     {
-        const qint64 remaining = m_intervalMs - m_elapsed.elapsed();
-        if (remaining > 0 && m_intervalMs > maxQtIntervalMs) {
+        const qint64 remaining = intervalMs() - m_elapsed.elapsed();
+        if (remaining > 0 && intervalMs() > maxQtIntervalMs) {
             armChunk(remaining);
             return;
         }
-        if (m_singleShot)
-            m_active = false;
-        else
-            start();
-        fire();
+        expired();
     }
 
     QTimer m_timer;
     QElapsedTimer m_elapsed;
-    qint64 m_intervalMs = 1000;
-    bool m_active = false;
-    bool m_singleShot = false;
 };
 
 qint64 monotonicNowMs()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -15,29 +16,59 @@ namespace kadrel {
 
 // A window timer: repeating by default (fires every interval until stopped),
 // or one-shot. An interval below 1 ms is armed as 1 ms, so a started timer
-// always fires.
+// always fires. The contract lives here once; a clock's timer only arms and
+// disarms its own wait and calls expired() when the wait is over, so the wall
+// clock and the simulated clock behave alike.
 class Timer {
 public:
     virtual ~Timer() = default;
-    virtual void start(qint64 intervalMs) = 0;
-    virtual void start() = 0; // with the current interval
-    virtual void stop() = 0;
-    virtual bool isActive() const = 0;
-    virtual qint64 intervalMs() const = 0;
-    virtual void setIntervalMs(qint64 intervalMs) = 0; // re-arms an active timer
-    virtual void setSingleShot(bool singleShot) = 0;
+    void start(qint64 intervalMs)
+    {
+        m_intervalMs = std::max<qint64>(1, intervalMs);
+        start();
+    }
+    void start() // with the current interval
+    {
+        m_active = true;
+        arm(m_intervalMs);
+    }
+    void stop()
+    {
+        m_active = false;
+        disarm();
+    }
+    bool isActive() const { return m_active; }
+    qint64 intervalMs() const { return m_intervalMs; }
+    void setIntervalMs(qint64 intervalMs) // re-arms an active timer
+    {
+        m_intervalMs = std::max<qint64>(1, intervalMs);
+        if (m_active)
+            start();
+    }
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
     virtual QString name() const = 0;
     void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
 
 protected:
-    void fire()
+    // Starts the clock's own wait of intervalMs (>= 1), replacing any armed one.
+    virtual void arm(qint64 intervalMs) = 0;
+    virtual void disarm() = 0;
+    // The armed wait is over: a repeating timer is re-armed first, then the callback runs.
+    void expired()
     {
+        if (m_singleShot)
+            m_active = false;
+        else
+            start();
         if (m_callback)
             m_callback();
     }
 
 private:
     std::function<void()> m_callback;
+    qint64 m_intervalMs = 1000;
+    bool m_active = false;
+    bool m_singleShot = false;
 };
 
 class Clock : public QObject {

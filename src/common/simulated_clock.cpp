@@ -17,50 +17,25 @@ public:
             std::erase(m_clock->m_timers, this);
         }
     }
-    void start(qint64 intervalMs) override
+    QString name() const override { return m_name; }
+
+    void trigger() { expired(); }
+    SimulatedClock *m_clock;
+
+protected:
+    void arm(qint64 intervalMs) override
     {
-        m_intervalMs = std::max<qint64>(1, intervalMs);
-        start();
+        if (m_clock)
+            m_clock->arm(this, m_clock->m_monotonicMs + intervalMs);
     }
-    void start() override
+    void disarm() override
     {
-        if (!m_clock)
-            return;
-        m_active = true;
-        m_clock->arm(this, m_clock->m_monotonicMs + m_intervalMs);
-    }
-    void stop() override
-    {
-        m_active = false;
         if (m_clock)
             m_clock->disarm(this);
     }
-    bool isActive() const override { return m_active; }
-    qint64 intervalMs() const override { return m_intervalMs; }
-    void setIntervalMs(qint64 intervalMs) override
-    {
-        m_intervalMs = std::max<qint64>(1, intervalMs);
-        if (m_active)
-            start();
-    }
-    void setSingleShot(bool singleShot) override { m_singleShot = singleShot; }
-    QString name() const override { return m_name; }
-
-    void trigger()
-    {
-        if (m_singleShot)
-            m_active = false;
-        else
-            start();
-        fire();
-    }
-    SimulatedClock *m_clock;
 
 private:
     QString m_name;
-    qint64 m_intervalMs = 1000;
-    bool m_active = false;
-    bool m_singleShot = false;
 };
 
 SimulatedClock::SimulatedClock(const QDateTime &start, QObject *parent)

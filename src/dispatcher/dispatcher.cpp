@@ -5,7 +5,7 @@
 #include "common/notifier.h"
 #include "dispatcher_texts.h"
 #include "dispatcher_view.h"
-#include "guarded.h"
+#include "common/guarded.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/context.h"
 #include "moment_timer.h"
-#include "output_table.h"
+#include "outputs/output_table.h"
 #include "plan_list.h"
 #include "signalling.h"
 #include "start_handlers.h"

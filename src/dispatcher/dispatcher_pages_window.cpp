@@ -8,7 +8,7 @@
 #include "common/context.h"
 #include "common/fields.h"
 #include "dispatcher.h"
-#include "guarded.h"
+#include "common/guarded.h"
 #include "plan_list_edit_window.h"
 #include "planner.h"
 #include "signalling.h"

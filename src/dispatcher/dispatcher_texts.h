@@ -19,7 +19,6 @@ inline const QString ResumeNeedsPlanLoading = QStringLiteral("Не включе�
 inline const QString Explanation =
     QStringLiteral("ЦУП= центр управления прокатом, содержит модули для автоматизации вывода информации.");
 inline const QString StringFileLoadFailed = QStringLiteral("Ошибка загрузки файла строки!!");
-inline const QString OutputNotConnected = QStringLiteral("Вывод этого типа не подключен");
 inline const QString StateFileName = QStringLiteral("str_disp.txt");
 // A plan-file path starting with this character is the field's placeholder text.
 inline constexpr char16_t PlanPathPlaceholderStart = u'Ф';

@@ -5,7 +5,7 @@
 #include "common/notifier.h"
 #include "common/text_file.h"
 #include "dispatcher_texts.h"
-#include "guarded.h"
+#include "common/guarded.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
 

@@ -3,7 +3,7 @@
 #include "app/keys.h"
 #include "common/fields.h"
 #include "common/notifier.h"
-#include "guarded.h"
+#include "common/guarded.h"
 #include "platform/parallel_port.h"
 #include "platform/speaker.h"
 

@@ -4,54 +4,20 @@
 #include "common/fields.h"
 #include "common/notifier.h"
 #include "dispatcher_texts.h"
-#include "guarded.h"
+#include "outputs/output_texts.h"
+#include "common/guarded.h"
 #include "master_mute.h"
-#include "output_table.h"
+#include "outputs/output_table.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
 #include "running_string.h"
 #include "signalling.h"
 
 #include <algorithm>
-#include <span>
 
 namespace kadrel {
 
-// What the dispatcher does around one output kind's start and stop.
-struct OutputKind {
-    char16_t letter;
-    const char *stopTimer;
-    bool clipSignals; // start: clip start tone and pin on; stop (clip only): stop tone and pin off
-    bool stopSignals;
-    bool holds;         // the stop holds the output when the hold code is letter + "z"
-    bool clearsDisplay; // the stop empties the media display
-    bool frontStep;     // the running string is brought back to the front after the start
-    bool trimsSlot;
-    bool ignoresStopErrors;
-    bool mutesSound; // "Отключать звуковой выход" applies
-};
-
 namespace {
-
-// clang-format off
-constexpr OutputKind outputKinds[] = {
-    // letter, stop timer,            clip sig, stop sig, holds, clears, front, trim,  quiet, mutes
-    {u'k', key::ClipStopTimer,        true,     true,     true,  true,   true,  false, false, false},
-    {u'b', key::PlayerStopTimer,      false,    false,    true,  true,   true,  false, false, false},
-    {u'p', key::SlideShowStopTimer,   true,     false,    true,  true,   true,  false, false, false},
-    {u'f', key::FlashStopTimer,       false,    false,    false, false,  true,  true,  true,  false},
-    {u'w', key::WebStopTimer,         false,    false,    false, false,  false, false, false, false},
-    {u't', key::BroadcastStopTimer,   false,    false,    false, false,  true,  false, false, true},
-};
-// clang-format on
-
-const OutputKind *findKind(QChar letter)
-{
-    for (const OutputKind &kind : outputKinds)
-        if (kind.letter == letter.unicode())
-            return &kind;
-    return nullptr;
-}
 
 QString durationText(qint64 ms)
 {
@@ -75,7 +41,7 @@ StartHandlers::StartHandlers(const Context &context, Signalling &signalling, Out
         m_stopTimers.emplace(letter, std::move(timer));
     };
     add(u's', key::StringStopTimer, [this] { stopString(); });
-    for (const OutputKind &kind : outputKinds)
+    for (const OutputKind &kind : outputKinds())
         add(kind.letter, kind.stopTimer, [this, &kind] { stopOutput(kind); });
 }
 
@@ -104,7 +70,7 @@ void StartHandlers::start(const QString &planLine, const std::function<void()> &
     const QChar letter = line.typeLetter();
     if (letter == u's')
         startString(line, done);
-    else if (const OutputKind *kind = findKind(letter))
+    else if (const OutputKind *kind = findOutputKind(letter))
         startOutput(*kind, line, done);
     else
         done();

@@ -7,7 +7,7 @@
 
 #include "common/context.h"
 #include "moment_timer.h"
-#include "output_operations.h"
+#include "outputs/output_operations.h"
 #include "signalling.h"
 
 #include <QString>

@@ -1,11 +1,8 @@
 #include "engine_running_string.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
-#include "panel/clock_routine.h"
+#include "ticker/clock_routine.h"
 #include "ticker/ticker_engine.h"
-
-#include <QWidget>
+#include "ticker/ticker_window.h"
 
 namespace kadrel {
 
@@ -51,14 +48,7 @@ void EngineRunningString::refreshClock()
 
 void EngineRunningString::bringToFront()
 {
-    if (!m_engine.isRunning())
-        return;
-    if (m_fields.isOn(key::ClockVisible)) {
-        m_clockWindow.show();
-        m_clockWindow.raise();
-    }
-    m_tickerWindow.show();
-    m_tickerWindow.raise();
+    m_tickerWindow.bringToFront();
 }
 
 } // namespace kadrel

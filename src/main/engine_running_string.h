@@ -4,19 +4,16 @@
 
 #include "dispatcher/running_string.h"
 
-class QWidget;
-
 namespace kadrel {
 
 class ClockRoutine;
-class Fields;
 class TickerEngine;
+class TickerWindow;
 
 class EngineRunningString : public RunningString {
 public:
-    EngineRunningString(TickerEngine &engine, ClockRoutine &clock, Fields &fields, QWidget &tickerWindow,
-                        QWidget &clockWindow)
-        : m_engine(engine), m_clock(clock), m_fields(fields), m_tickerWindow(tickerWindow), m_clockWindow(clockWindow)
+    EngineRunningString(TickerEngine &engine, ClockRoutine &clock, TickerWindow &tickerWindow)
+        : m_engine(engine), m_clock(clock), m_tickerWindow(tickerWindow)
     {
     }
 
@@ -33,9 +30,7 @@ public:
 private:
     TickerEngine &m_engine;
     ClockRoutine &m_clock;
-    Fields &m_fields;
-    QWidget &m_tickerWindow;
-    QWidget &m_clockWindow;
+    TickerWindow &m_tickerWindow;
 };
 
 } // namespace kadrel

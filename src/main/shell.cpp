@@ -7,13 +7,14 @@
 #include "common/error.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages_window.h"
-#include "panel/clock_face_window.h"
-#include "panel/clock_routine.h"
-#include "panel/icon_slots.h"
-#include "panel/icon_window.h"
-#include "panel/panel_clock_routine.h"
-#include "panel/panel_dispatcher_link.h"
-#include "panel/panel_engine_ticker.h"
+#include "ticker/clock_face_window.h"
+#include "ticker/clock_routine.h"
+#include "ticker/icon_slots.h"
+#include "ticker/icon_window.h"
+#include "main/panel_clock_routine.h"
+#include "main/panel_dispatcher_link.h"
+#include "main/panel_dispatcher_window.h"
+#include "main/panel_engine_ticker.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
 #include "ticker/running_string_pages_window.h"
@@ -57,7 +58,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
     m_panel = std::make_unique<PanelWiring>(m_context, *m_mainWindow, m_secrets,
-                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock,
+                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock, m_dispatcher->outputs(),
                                                        [this] { exitProgram(); }},
                                             QCoreApplication::applicationFilePath());
 
@@ -66,10 +67,10 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setCompanions(*m_iconWindow, *m_clockWindow);
     m_panel->window().setStringWindows(m_tickerWindow.get(), m_clockWindow.get());
 
-    m_runningString = std::make_unique<EngineRunningString>(*m_engine, *m_clockRoutine, m_fields, *m_tickerWindow,
-                                                            *m_clockWindow);
+    m_runningString = std::make_unique<EngineRunningString>(*m_engine, *m_clockRoutine, *m_tickerWindow);
     m_dispatcher->setRunningString(m_runningString.get());
-    m_dispatcher->setView(&m_panel->dispatcherView());
+    m_dispatcherView = std::make_unique<PanelDispatcherWindow>(m_panel->window(), *m_mainWindow);
+    m_dispatcher->setView(m_dispatcherView.get());
 
     m_pages = std::make_unique<RunningStringPages>(
         m_context, RunningStringParts{*m_mainWindow, *m_block, *m_engine, *m_tickerWindow, m_protocol->log(),

@@ -30,6 +30,7 @@ class IconSlots;
 class IconWindow;
 class PanelClockRoutine;
 class PanelDispatcherLink;
+class PanelDispatcherWindow;
 class PanelEngineTicker;
 class PanelWiring;
 class ParallelPort;
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
     std::unique_ptr<PanelClockRoutine> m_panelClock;
     std::unique_ptr<PanelWiring> m_panel;
+    std::unique_ptr<PanelDispatcherWindow> m_dispatcherView;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
     bool m_exited = false;

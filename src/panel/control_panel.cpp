@@ -4,12 +4,14 @@
 #include "app/language_file.h"
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/guarded.h"
 #include "common/notifier.h"
 #include "common/text_file.h"
 #include "control_panel_table.h"
 #include "control_panel_texts.h"
 #include "panel_clock.h"
 #include "panel_dispatcher.h"
+#include "outputs/output_table.h"
 #include "panel_ticker.h"
 #include "panel_windows.h"
 
@@ -194,17 +196,12 @@ void ControlPanel::continueString()
 void ControlPanel::restartString()
 {
     try {
-        m_links.ticker.clearTickerStrip();
-        m_links.ticker.setSavedLinePosition(0);
-        m_links.ticker.placeTicker();
-        if (m_context.fields.isOn(key::DispatcherOn))
-            m_links.dispatcher.dispstart();
-        if (m_context.fields.isOn(key::ClockVisible))
-            m_windows->showClockWindow();
-        // The loop running now ends; the new one takes over from the first line.
-        m_links.ticker.setRunning(false);
-        m_links.ticker.setRunning(true);
-        m_links.ticker.startTicker();
+        m_links.ticker.restartTicker([this] {
+            if (m_context.fields.isOn(key::DispatcherOn))
+                m_links.dispatcher.dispstart();
+            if (m_context.fields.isOn(key::ClockVisible))
+                m_windows->showClockWindow();
+        });
     } catch (const std::exception &e) {
         qCWarning(panelLog) << "restart from the block start failed:" << e.what();
     }
@@ -263,6 +260,16 @@ void ControlPanel::exit()
             self->m_links.exitProgram();
         self->m_links.ticker.setRunning(false);
     });
+}
+
+void ControlPanel::startOutput(QChar letter)
+{
+    guarded(m_context.notifier, [&] { m_links.outputs.operations(letter).start(OutputStart{}); });
+}
+
+void ControlPanel::stopOutput(QChar letter)
+{
+    guarded(m_context.notifier, [&] { m_links.outputs.operations(letter).stop(Hold::Unload); });
 }
 
 } // namespace kadrel

@@ -15,6 +15,7 @@
 
 namespace kadrel {
 
+class OutputTable;
 class PanelClock;
 class PanelDispatcher;
 class PanelTicker;
@@ -24,6 +25,7 @@ struct PanelLinks {
     PanelTicker &ticker;
     PanelDispatcher &dispatcher;
     PanelClock &clock;
+    OutputTable &outputs; // the registry the dispatcher's plan lines use too
     std::function<void()> exitProgram; // the program's way out: saves, closes every window, ends
 };
 
@@ -45,6 +47,7 @@ public:
     Context &context() { return m_context; }
     PanelTicker &ticker() { return m_links.ticker; }
     PanelDispatcher &dispatcher() { return m_links.dispatcher; }
+    OutputTable &outputs() { return m_links.outputs; }
     // The panel's components: texts (captions, hints) and its fields' values.
     Fields &panelFields() { return m_panelFields; }
     PanelPhraseList &phrases() { return m_phrases; }
@@ -77,6 +80,10 @@ public:
     void startDispatcher();                      // SCButton43
     void stopDispatcher();                       // SCButton44
     void dispatcherLabelClicked();               // Label1
+    // The clip, Flash and broadcast buttons: the output's own start and stop
+    // operations, as a plan line runs them, with no plan line.
+    void startOutput(QChar letter);
+    void stopOutput(QChar letter);
     void exit();                                 // SCButton17: after the operator's OK
 
 private:

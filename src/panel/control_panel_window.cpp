@@ -5,6 +5,7 @@
 #include "common/fields.h"
 #include "control_panel.h"
 #include "control_panel_texts.h"
+#include "outputs/output_table.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,12 +78,6 @@ QStyle::StandardPixmap pictureFor(const QString &button)
         return QStyle::SP_BrowserReload;
     return QStyle::SP_CustomBase;
 }
-
-const char *const outputButtons[][2] = {
-    {key::panel::ClipStartButton, key::panel::ClipStopButton},
-    {key::panel::FlashStartButton, key::panel::FlashStopButton},
-    {key::panel::BroadcastStartButton, key::panel::BroadcastStopButton},
-};
 
 } // namespace
 
@@ -231,21 +226,22 @@ void ControlPanelWindow::build()
     right->addWidget(clock);
 
     auto *outputs = new QHBoxLayout;
-    const char *outputGroups[] = {ClipGroup, FlashGroup, BroadcastGroup};
-    for (int i = 0; i < 3; ++i) {
-        QGroupBox *box = group(outputGroups[i]);
+    for (const OutputKind &kind : outputKinds()) {
+        if (!kind.panel.group)
+            continue;
+        QGroupBox *box = group(kind.panel.group);
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(4, 2, 4, 2);
-        for (const char *key : outputButtons[i]) {
-            QPushButton *button = makeButton(key);
+        const QChar letter(kind.letter);
+        for (QPushButton *button : {makeButton(kind.panel.start, [this, letter] { m_panel.startOutput(letter); }),
+                                    makeButton(kind.panel.stop, [this, letter] { m_panel.stopOutput(letter); })}) {
             button->setParent(box);
-            button->setEnabled(false);
-            m_outputConnected.insert(name(key), false);
             row->addWidget(button);
         }
         outputs->addWidget(box);
     }
     right->addLayout(outputs);
+    refreshOutputButtons();
 
     QGroupBox *dispatcher = group(DispatcherGroup);
     auto *dispatcherLayout = new QGridLayout(dispatcher);
@@ -361,19 +357,25 @@ void ControlPanelWindow::setStringWindows(QWidget *stringWindow, QWidget *clockW
     m_clockWindow = clockWindow;
 }
 
-void ControlPanelWindow::connectOutput(PanelOutput output, std::function<void()> start, std::function<void()> stop)
+void ControlPanelWindow::refreshOutputButtons()
 {
-    const auto &keys = outputButtons[int(output)];
-    std::function<void()> operations[] = {std::move(start), std::move(stop)};
-    for (int i = 0; i < 2; ++i) {
-        auto *button = qobject_cast<QPushButton *>(m_widgets.value(name(keys[i])));
-        if (!button || !operations[i])
+    for (const OutputKind &kind : outputKinds()) {
+        if (!kind.panel.group)
             continue;
-        connect(button, &QPushButton::clicked, this, [operation = operations[i]] { operation(); });
-        button->setEnabled(true);
-        m_outputConnected.insert(button->objectName(), true);
-        bindTexts(button->objectName());
+        const bool connected = m_panel.outputs().operations(QChar(kind.letter)).isConnected();
+        for (const char *key : {kind.panel.start, kind.panel.stop}) {
+            m_outputConnected.insert(name(key), connected);
+            if (QWidget *button = m_widgets.value(name(key)))
+                button->setEnabled(connected);
+            bindTexts(name(key));
+        }
     }
+}
+
+void ControlPanelWindow::showEvent(QShowEvent *event)
+{
+    refreshOutputButtons();
+    QWidget::showEvent(event);
 }
 
 // ---- Showing and hiding

@@ -27,8 +27,6 @@ namespace kadrel {
 class ControlPanel;
 class MainWindow;
 
-enum class PanelOutput { Clip, Flash, Broadcast };
-
 class ControlPanelWindow : public QWidget, public PanelWindows {
     Q_OBJECT
 public:
@@ -41,9 +39,9 @@ public:
     // The string (TForm4) and clock (Tclockfor) windows; until they are set,
     // requests about them do nothing.
     void setStringWindows(QWidget *stringWindow, QWidget *clockWindow);
-    // The output buttons stay disabled, with a tooltip saying so, until
-    // their output connects its start and stop operations here.
-    void connectOutput(PanelOutput output, std::function<void()> start, std::function<void()> stop);
+    // The output buttons are disabled, with a tooltip saying so, while
+    // nobody has registered their output; checked again whenever the panel shows.
+    void refreshOutputButtons();
 
     void showPanel();       // restored, visible, in front
     void focusPanel();      // the panel takes the input focus
@@ -70,6 +68,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kadrel {
 
 class PanelTicker {
@@ -15,10 +17,10 @@ public:
     virtual void pushManualPhrase(const QString &phrase) = 0;
     virtual void stopTicker() = 0;     // StopTicker
     virtual void continueTicker() = 0; // ContinueTicker
-    virtual void clearTickerStrip() = 0;
-    virtual void placeTicker() = 0;    // PlaceTicker
-    virtual void startTicker() = 0;    // StartTicker: a new loop from the saved line position
-    virtual void setSavedLinePosition(int position) = 0;
+    // RestartTicker: a cleared strip, placed anew, a new loop from the block's
+    // first line; afterPlacing runs once the windows are placed, before the
+    // new loop starts. Throws what the placing throws.
+    virtual void restartTicker(const std::function<void()> &afterPlacing) = 0;
     virtual bool isRunning() const = 0; // the ticker running flag
     virtual void setRunning(bool running) = 0;
 

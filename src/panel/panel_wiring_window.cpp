@@ -14,7 +14,7 @@ PanelWiring::PanelWiring(Context &context, MainWindow &mainWindow, const Protect
       m_adminPages(mainWindow), m_admin(context.fields, context.notifier, secrets, m_adminPages),
       m_autostart(context.notifier,
                   programPath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(programPath)),
-      m_remote(m_panel), m_dispatcherView(m_window, mainWindow)
+      m_remote(m_panel)
 {
     const auto bind = [&mainWindow](const char *button, std::function<void()> operation) {
         mainWindow.bindButton(QString::fromLatin1(button), std::move(operation));

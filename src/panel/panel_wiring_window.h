@@ -8,7 +8,7 @@
 //   initial()        at the end of Initial
 //   exiting()        at the start of Exiting, before the settings are written
 //   handleRequest()  for the single-instance channel's lines it does not know itself
-// and hands dispatcherView() to the dispatcher, window().showPanel() and
+// and hands window().showPanel() and
 // window().focusPanel() to the ticker window, window().setStringWindows() the
 // ticker and clock windows.
 
@@ -17,7 +17,6 @@
 #include "autostart.h"
 #include "control_panel.h"
 #include "control_panel_window.h"
-#include "panel_dispatcher_window.h"
 #include "remote_control.h"
 
 #include <QObject>
@@ -40,8 +39,6 @@ public:
     AdminAccess &adminAccess() { return m_admin; }
     Autostart &autostart() { return m_autostart; }
     RemoteControl &remote() { return m_remote; }
-    // For Dispatcher::setView.
-    DispatcherView &dispatcherView() { return m_dispatcherView; }
 
     void applySettings();
     void initial();
@@ -56,7 +53,6 @@ private:
     AdminAccess m_admin;
     Autostart m_autostart;
     RemoteControl m_remote;
-    PanelDispatcherWindow m_dispatcherView;
 };
 
 } // namespace kadrel

@@ -9,9 +9,10 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/guarded.h"
 #include "common/notifier.h"
-#include "panel/accessory_controls_window.h"
-#include "panel/clock_routine.h"
+#include "ticker/accessory_controls_window.h"
+#include "ticker/clock_routine.h"
 #include "protocol_log.h"
 #include "string_block.h"
 #include "string_block_counts.h"
@@ -276,11 +277,7 @@ bool RunningStringPages::eventFilter(QObject *watched, QEvent *event)
 
 void RunningStringPages::guarded(const std::function<void()> &operation)
 {
-    try {
-        operation();
-    } catch (const Error &error) {
-        m_context.notifier.error(error.text());
-    }
+    kadrel::guarded(m_context.notifier, operation);
 }
 
 void RunningStringPages::SCButton1Click()

@@ -93,11 +93,14 @@ void TickerEngine::ContinueTicker()
     RunStringLoop();
 }
 
-void TickerEngine::RestartTicker()
+void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 {
     ClearTickerStrip();
     m_savedLinePosition = 0;
     PlaceTicker();
+    if (afterPlacing)
+        afterPlacing();
+    // The loop running now ends; the new one takes over from the first line.
     m_running = false;
     endLoop();
     m_running = true;

@@ -66,7 +66,8 @@ public:
     // Windows back to their rows, then a new loop: the line after the interrupted one comes first.
     void ContinueTicker();
     // Clear the strip, saved line position := 0, PlaceTicker, a new loop from the first line.
-    void RestartTicker();
+    // afterPlacing runs between the placing and the new loop (the panel starts the dispatcher there).
+    void RestartTicker(const std::function<void()> &afterPlacing = {});
     // Fills the strip with the background: nothing of the current line stays visible.
     void ClearTickerStrip();
     // The ticker window's layout; the drawing font becomes the base font.

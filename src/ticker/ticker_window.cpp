@@ -7,9 +7,9 @@
 #include "common/error.h"
 #include "common/fields.h"
 #include "line_renderer.h"
-#include "panel/clock_face_window.h"
-#include "panel/clock_routine.h"
-#include "panel/icon_window.h"
+#include "ticker/clock_face_window.h"
+#include "ticker/clock_routine.h"
+#include "ticker/icon_window.h"
 #include "ticker_engine.h"
 #include "ticker_font.h"
 
@@ -33,7 +33,16 @@ void call(const std::function<void()> &hook)
 } // namespace
 
 TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent)
-    : OutputWindow(QStringLiteral("Tiv string"), QStringLiteral("BorderOn"), QStringLiteral("BorderOff"), parent),
+    : KeyedOutputWindow(context.fields,
+                        {.caption = QStringLiteral("Tiv string"),
+                         .borderOnName = QStringLiteral("BorderOn"),
+                         .borderOffName = QStringLiteral("BorderOff"),
+                         .rectangle = {.top = key::TickerTopPx,
+                                       .left = key::TickerLeftPx,
+                                       .width = key::TickerWidthPx,
+                                       .height = nullptr},
+                         .leftOrigin = nullptr},
+                        parent),
       m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
       m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer))),
       m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
@@ -51,7 +60,7 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
     applyOnTopControl();
 
     m_frameTimer->setCallback([this] { frame(); });
-    connect(this, &OutputWindow::colourKeyChanged, this, [this] { prepareStrip(); });
+    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { prepareStrip(); });
 }
 
 TickerWindow::~TickerWindow() = default;
@@ -83,8 +92,7 @@ void TickerWindow::PlaceTicker()
     setTickerHeight(LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5);
     setBackground(colourFromBgr(fields.integer(key::BackgroundColour)));
 
-    setTop(fields.integer(key::TickerTopPx));
-    setLeft(fields.integer(key::TickerLeftPx));
+    placeFromSettings();
     raise();
     resize(fields.integer(key::TickerWidthPx), height());
 
@@ -122,7 +130,7 @@ void TickerWindow::setTickerHeight(int heightPx)
 
 void TickerWindow::moveAboveScreen()
 {
-    OutputWindow::moveAboveScreen();
+    KeyedOutputWindow::moveAboveScreen();
     if (m_icon)
         m_icon->moveAboveScreen();
     if (m_clock)
@@ -193,14 +201,6 @@ void TickerWindow::backgroundChosen()
         setColourKey(background());
 }
 
-void TickerWindow::borderRemoved()
-{
-    Fields &fields = m_context.fields;
-    fields.setText(key::TickerTopPx, QString::number(geometry().y()));
-    fields.setText(key::TickerLeftPx, QString::number(geometry().x()));
-    fields.setText(key::TickerWidthPx, QString::number(width()));
-}
-
 // ---- On-top control
 
 void TickerWindow::applyOnTopControl()
@@ -213,6 +213,11 @@ void TickerWindow::applyOnTopControl()
 }
 
 void TickerWindow::TimerStrOverTimer()
+{
+    bringToFront();
+}
+
+void TickerWindow::bringToFront()
 {
     if (!m_engine || !m_engine->isRunning())
         return;

@@ -11,7 +11,7 @@
 // image is keyed (background colour made transparent) once, when the engine
 // prepares the line.
 
-#include "panel/output_window.h"
+#include "keyed_output_window.h"
 #include "ticker_view.h"
 
 #include <QImage>
@@ -37,7 +37,7 @@ struct TickerShellHooks {
     std::function<void()> moveMainWindowToCorner; // main window top := 0, left := 0
 };
 
-class TickerWindow : public OutputWindow, public TickerView {
+class TickerWindow : public KeyedOutputWindow, public TickerView {
     Q_OBJECT
 public:
     static constexpr int frameIntervalMs = 16;
@@ -54,6 +54,8 @@ public:
     int tickerWidthPx() const override { return width(); }
     void setTickerHeight(int heightPx) override;
     void moveAboveScreen() override;
+    // The string window, and the clock window when it is to be seen, shown and in front (while the string runs).
+    void bringToFront();
     void returnToRows(ClockWindow clock) override;
     void selectIcon(int number) override;
     void colourIconLikeTicker() override;
@@ -85,7 +87,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void borderRemoved() override;
 
 private:
     void prepareStrip();

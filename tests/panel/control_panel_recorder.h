@@ -4,6 +4,8 @@
 // string, the dispatcher, the clock routine and the windows.
 
 #include "common/error.h"
+#include "common/notifier.h"
+#include "outputs/output_table.h"
 #include "panel/control_panel.h"
 #include "panel/panel_clock.h"
 #include "panel/panel_dispatcher.h"
@@ -32,19 +34,15 @@ public:
         log(QStringLiteral("continueTicker"));
         running = true;
     }
-    void clearTickerStrip() override { log(QStringLiteral("clearTickerStrip")); }
-    void placeTicker() override
+    void restartTicker(const std::function<void()> &afterPlacing) override
     {
-        log(QStringLiteral("placeTicker"));
+        log(QStringLiteral("restart: placed"));
         if (failPlace)
             throw Error(QStringLiteral("placing failed"));
-    }
-    void startTicker() override
-    {
-        log(QStringLiteral("startTicker"));
+        afterPlacing();
+        log(QStringLiteral("restart: new loop"));
         running = true;
     }
-    void setSavedLinePosition(int position) override { log(QStringLiteral("savedLinePosition %1").arg(position)); }
     bool isRunning() const override { return running; }
     void setRunning(bool on) override
     {
@@ -84,11 +82,13 @@ public:
 
     PanelLinks links()
     {
-        return PanelLinks{*this, *this, *this, [this] { log(QStringLiteral("exitProgram")); }};
+        return PanelLinks{*this, *this, *this, outputs, [this] { log(QStringLiteral("exitProgram")); }};
     }
 
     void log(const QString &call) { calls.append(call); }
 
+    RecordingNotifier outputNotifier;
+    OutputTable outputs{outputNotifier};
     QStringList calls;
     bool running = false;
     bool failPlace = false;

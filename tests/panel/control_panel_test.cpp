@@ -141,10 +141,8 @@ TEST_F(ControlPanelTest, RestartRunsTheFullSequenceInOrder)
         bool clockVisible;
         QStringList expected;
     };
-    const QStringList head{QStringLiteral("clearTickerStrip"), QStringLiteral("savedLinePosition 0"),
-                           QStringLiteral("placeTicker")};
-    const QStringList tail{QStringLiteral("running false"), QStringLiteral("running true"),
-                           QStringLiteral("startTicker")};
+    const QStringList head{QStringLiteral("restart: placed")};
+    const QStringList tail{QStringLiteral("restart: new loop")};
     const Case cases[] = {
         {true, true, head + QStringList{QStringLiteral("dispstart"), QStringLiteral("showClock")} + tail},
         {false, false, head + tail},
@@ -159,7 +157,7 @@ TEST_F(ControlPanelTest, RestartRunsTheFullSequenceInOrder)
 
     recorder.failPlace = true;
     panel->restartString();
-    EXPECT_EQ(calls().last(), QStringLiteral("placeTicker")) << "a failing step ends the restart";
+    EXPECT_EQ(calls().last(), QStringLiteral("restart: placed")) << "a failing step ends the restart";
     EXPECT_TRUE(f.notifier.messages.empty() && f.notifier.errors.empty()) << "and is not reported";
 }
 

@@ -89,19 +89,26 @@ TEST_F(PanelWindowTest, TextsComeFromThePanelTable)
     EXPECT_EQ(send->text(), QStringLiteral("Send"));
 }
 
-TEST_F(PanelWindowTest, OutputButtonsWaitForTheirOutput)
+TEST_F(PanelWindowTest, OutputButtonsWaitForTheirOutputAndRunItsOperations)
 {
     auto *clipStart = widget<QPushButton>(key::panel::ClipStartButton);
     EXPECT_FALSE(clipStart->isEnabled());
     EXPECT_EQ(clipStart->toolTip(), QStringLiteral("Видео клип (Этот вывод не установлен)"));
 
-    int starts = 0;
-    window.connectOutput(PanelOutput::Clip, [&] { ++starts; }, [] {});
+    struct Clip : OutputOperations {
+        void start(const OutputStart &request) override { calls << "start " + request.planLine; }
+        void stop(Hold hold) override { calls << (hold == Hold::Keep ? "hold" : "unload"); }
+        QStringList calls;
+    } clip;
+    recorder.outputs.registerOutput(u'k', &clip);
+    window.showPanel();
     EXPECT_TRUE(clipStart->isEnabled());
     EXPECT_EQ(clipStart->toolTip(), QStringLiteral("Видео клип"));
     clipStart->click();
-    EXPECT_EQ(starts, 1);
+    widget<QPushButton>(key::panel::ClipStopButton)->click();
+    EXPECT_EQ(clip.calls, (QStringList{"start ", "unload"}));
     EXPECT_FALSE(widget<QPushButton>(key::panel::FlashStartButton)->isEnabled());
+    recorder.outputs.registerOutput(u'k', nullptr);
 }
 
 TEST_F(PanelWindowTest, ClockBoxShowsTheSettingAndSetsIt)
@@ -216,18 +223,6 @@ TEST_F(PanelWiringTest, MainWindowButtonsReachThePanelPieces)
     click(key::HideToTrayButton);
     EXPECT_TRUE(wiring.window().isMinimized()) << "offscreen has no tray";
     EXPECT_TRUE(wiring.handleRequest(QStringLiteral("status")).startsWith(u'{'));
-}
-
-TEST_F(PanelWiringTest, DispatcherViewDrivesThePanelAndTheMainWindow)
-{
-    mainWindow.show();
-    DispatcherView &view = wiring.dispatcherView();
-    view.showControlPanel();
-    view.hideMainWindow();
-    view.setDispatcherLabelVisible(true);
-    EXPECT_TRUE(wiring.window().isVisible());
-    EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_TRUE(wiring.window().component(QString::fromLatin1(key::panel::DispatcherRunningLabel))->isVisible());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QMenu>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace kadrel;
@@ -38,7 +40,7 @@ TEST_F(TickerWindowTest, PlaceTickerLaysOutTheThreeWindowsFromTheFields)
     const QSize label = clockRoutine.labelSize();
     EXPECT_EQ(clockWindow.height(), label.height());
     EXPECT_EQ(clockWindow.background(), backgroundColour());
-    for (OutputWindow *window : std::initializer_list<OutputWindow *>{&ticker, &icon, &clockWindow}) {
+    for (KeyedOutputWindow *window : std::initializer_list<KeyedOutputWindow *>{&ticker, &icon, &clockWindow}) {
         EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
         ASSERT_TRUE(window->colourKey()) << window->objectName().toStdString();
         EXPECT_EQ(*window->colourKey(), backgroundColour());
@@ -79,24 +81,49 @@ TEST_F(TickerWindowTest, ABadTickerFieldFailsTheLayoutAtThatPoint)
     EXPECT_FALSE(hooks.contains(QStringLiteral("focusPanel")));
 }
 
-TEST_F(TickerWindowTest, BorderOffStoresThePlaceForTheNextLayout)
+TEST_F(TickerWindowTest, BorderOffStoresEachWindowsRectangleForTheNextLayout)
 {
     ticker.PlaceTicker();
-    ticker.popupMenu()->actions()[0]->trigger();
-    EXPECT_EQ(ticker.border(), Border::On);
-    ticker.setGeometry(50, 700, 1200, ticker.height()); // the operator drags and resizes it
-    ticker.popupMenu()->actions()[1]->trigger();
-    EXPECT_EQ(ticker.border(), Border::Off);
-    const QRect stored = ticker.geometry();
-    EXPECT_EQ(fields.text(key::TickerTopPx), QString::number(stored.y()));
-    EXPECT_EQ(fields.text(key::TickerLeftPx), QString::number(stored.x()));
-    EXPECT_EQ(fields.text(key::TickerWidthPx), QStringLiteral("1200"));
+    struct Case {
+        KeyedOutputWindow &window;
+        QRect dragged;                    // where the operator drags and resizes it with the border on
+        std::vector<const char *> keys;   // top, left, then the size keys it stores
+        bool leftFromTicker;
+    };
+    const Case cases[] = {
+        {ticker, {50, 700, 1200, ticker.height()}, {key::TickerTopPx, key::TickerLeftPx, key::TickerWidthPx}, false},
+        {icon, {300, 250, 80, 70}, {key::IconTopPx, key::IconLeftFromTickerPx, key::IconWidthPx, key::IconHeightPx},
+         true},
+        {clockWindow, {700, 35, clockWindow.width(), clockWindow.height()}, {key::ClockTopPx, key::ClockLeftFromTickerPx},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.objectName().toStdString());
+        c.window.show();
+        ASSERT_EQ(c.window.popupMenu()->actions().size(), 2);
+        EXPECT_EQ(c.window.popupMenu()->actions()[0]->text(), QStringLiteral("Включить бордер"));
+        EXPECT_EQ(c.window.popupMenu()->actions()[1]->text(), QStringLiteral("Отключить бордер"));
+        c.window.popupMenu()->actions()[0]->trigger();
+        EXPECT_EQ(c.window.border(), Border::On);
+        c.window.setGeometry(c.dragged);
+        c.window.popupMenu()->actions()[1]->trigger();
+        EXPECT_EQ(c.window.border(), Border::Off);
+        EXPECT_TRUE(c.window.windowFlags() & Qt::FramelessWindowHint);
+        // The window keeps its outer place when the frame goes (it may shift by the frame's width);
+        // the place stored is where the borderless window now stands.
+        const QRect stored = c.window.geometry();
+        EXPECT_LE((stored.topLeft() - c.dragged.topLeft()).manhattanLength(), 20);
+        const int origin = c.leftFromTicker ? ticker.geometry().x() : 0;
+        const int values[] = {stored.y(), stored.x() - origin, c.dragged.width(), c.dragged.height()};
+        for (size_t i = 0; i < c.keys.size(); ++i)
+            EXPECT_EQ(fields.text(c.keys[i]), QString::number(values[i])) << c.keys[i];
+    }
 
     ticker.setGeometry(0, 0, 10, 10);
     ticker.PlaceTicker();
-    EXPECT_EQ(ticker.geometry().topLeft(), stored.topLeft());
     EXPECT_EQ(ticker.width(), 1200);
-    EXPECT_EQ(icon.geometry().x(), stored.x() + 20);
+    EXPECT_EQ(ticker.geometry().x(), fields.integer(key::TickerLeftPx));
+    EXPECT_EQ(icon.geometry().x(), fields.integer(key::TickerLeftPx) + fields.integer(key::IconLeftFromTickerPx));
 }
 
 TEST_F(TickerWindowTest, TimerStrOverFollowsItsFieldsAndActsOnlyWhileTheStringRuns)

@@ -5,7 +5,7 @@
 #include "ticker_windows_fixture.h"
 
 #include "common/colour.h"
-#include "panel/colour_key.h"
+#include "platform/compositor_probe.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // The ticker window with its engine, icon and clock windows, on a simulated
 // clock; the shell's hooks are recorded by name.
 
-#include "../panel/panel_fixture.h"
+#include "panel_fixture.h"
 #include "app/keys.h"
-#include "panel/clock_face_window.h"
-#include "panel/clock_routine.h"
-#include "panel/icon_slots.h"
-#include "panel/icon_window.h"
+#include "ticker/clock_face_window.h"
+#include "ticker/clock_routine.h"
+#include "ticker/icon_slots.h"
+#include "ticker/icon_window.h"
 #include "ticker/display_protocol.h"
 #include "ticker/string_block.h"
 #include "ticker/ticker_engine.h"

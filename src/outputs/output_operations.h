@@ -1,0 +1,40 @@
+#pragma once
+
+// What the dispatcher asks of one output kind (a plan line's type letter):
+// start it for a plan line, and end it at the line's stop, held or unloaded.
+// The application registers one implementation per letter in the OutputTable;
+// the running string ("s") has its own, richer interface (RunningString).
+
+#include <QChar>
+#include <QString>
+
+namespace kadrel {
+
+enum class Hold {
+    Unload, // the output is closed at its stop
+    Keep,   // the output is paused and hidden; the next start of its kind resumes it
+};
+
+// A plan line's start; an empty one is the operator's start by hand (the
+// control panel's and the main window's start buttons).
+struct OutputStart {
+    QString planLine; // the line being started (also in the current plan line field)
+    QString slotText; // position 20 as text: the slot digit, or empty
+};
+
+class OutputOperations
+{
+  public:
+    virtual ~OutputOperations() = default;
+    // False only for the table's default entry.
+    virtual bool isConnected() const { return true; }
+    // Runs before the line's display fields are filled (the clip kinds set
+    // the player choice here). Must not fail.
+    virtual void prepare() {}
+    // Tells the output to start and returns; throws kadrel::Error with the
+    // operator-facing text on failure.
+    virtual void start(const OutputStart &request) = 0;
+    virtual void stop(Hold hold) = 0;
+};
+
+} // namespace kadrel

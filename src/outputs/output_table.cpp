@@ -1,0 +1,105 @@
+#include "outputs/output_table.h"
+
+#include "app/keys.h"
+#include "common/notifier.h"
+#include "outputs/output_texts.h"
+
+namespace kadrel {
+
+namespace {
+
+// A row names only what differs from the defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+constexpr OutputKind kinds[] = {
+    {.letter = u'k',
+     .stopTimer = key::ClipStopTimer,
+     .clipSignals = true,
+     .stopSignals = true,
+     .holds = true,
+     .clearsDisplay = true,
+     .frontStep = true,
+     .rectangle = {.top = key::ClipTopPx, .left = key::ClipLeftPx, .width = key::ClipWidthPx, .height = key::ClipHeightPx},
+     .panel = {.group = key::panel::ClipGroup, .start = key::panel::ClipStartButton, .stop = key::panel::ClipStopButton}},
+    {.letter = u'b', .stopTimer = key::PlayerStopTimer, .holds = true, .clearsDisplay = true, .frontStep = true},
+    {.letter = u'p',
+     .stopTimer = key::SlideShowStopTimer,
+     .clipSignals = true,
+     .holds = true,
+     .clearsDisplay = true,
+     .frontStep = true,
+     .rectangle = {.top = key::SlideShowTopPx,
+                   .left = key::SlideShowLeftPx,
+                   .width = key::SlideShowWidthPx,
+                   .height = key::SlideShowHeightPx}},
+    {.letter = u'f',
+     .stopTimer = key::FlashStopTimer,
+     .frontStep = true,
+     .trimsSlot = true,
+     .ignoresStopErrors = true,
+     .rectangle = {.top = key::FlashTopPx, .left = key::FlashLeftPx, .width = key::FlashWidthPx, .height = key::FlashHeightPx},
+     .panel = {.group = key::panel::FlashGroup, .start = key::panel::FlashStartButton, .stop = key::panel::FlashStopButton}},
+    {.letter = u'w',
+     .stopTimer = key::WebStopTimer,
+     .rectangle = {.top = key::WebTopPx, .left = key::WebLeftPx, .width = key::WebWidthPx, .height = key::WebHeightPx}},
+    {.letter = u't',
+     .stopTimer = key::BroadcastStopTimer,
+     .frontStep = true,
+     .mutesSound = true,
+     .rectangle = {.top = key::BroadcastTopPx,
+                   .left = key::BroadcastLeftPx,
+                   .width = key::BroadcastWidthPx,
+                   .height = key::BroadcastHeightPx},
+     .panel = {.group = key::panel::BroadcastGroup,
+               .start = key::panel::BroadcastStartButton,
+               .stop = key::panel::BroadcastStopButton}},
+};
+#pragma GCC diagnostic pop
+
+} // namespace
+
+std::span<const OutputKind> outputKinds()
+{
+    return kinds;
+}
+
+const OutputKind *findOutputKind(QChar letter)
+{
+    for (const OutputKind &kind : kinds)
+        if (kind.letter == letter.unicode())
+            return &kind;
+    return nullptr;
+}
+
+class OutputTable::Unconnected : public OutputOperations
+{
+  public:
+    explicit Unconnected(Notifier &notifier) : m_notifier(notifier) {}
+    bool isConnected() const override { return false; }
+    void start(const OutputStart &) override { m_notifier.error(text::OutputNotConnected); }
+    void stop(Hold) override {}
+
+  private:
+    Notifier &m_notifier;
+};
+
+OutputTable::OutputTable(Notifier &notifier) : m_unconnected(std::make_unique<Unconnected>(notifier)) {}
+
+OutputTable::~OutputTable() = default;
+
+void OutputTable::registerOutput(QChar letter, OutputOperations *operations)
+{
+    if (operations)
+        m_entries.insert(letter, operations);
+    else
+        m_entries.remove(letter);
+}
+
+OutputOperations &OutputTable::operations(QChar letter) const
+{
+    OutputOperations *entry = m_entries.value(letter, nullptr);
+    return entry ? *entry : *m_unconnected;
+}
+
+} // namespace kadrel

@@ -1,0 +1,67 @@
+#pragma once
+
+// The output kinds, one row per plan-line type letter: what the dispatcher
+// does around its start and stop, where its window sits and which buttons of
+// the control panel start and stop it. Beside the rows, the operations that
+// the application registered for each letter; the dispatcher's plan lines and
+// the panel's buttons both run those. A letter nobody has registered gets the
+// default entry: its start reports that the output is not connected, its stop
+// does nothing.
+
+#include "output_operations.h"
+#include "rectangle_keys.h"
+
+#include <QHash>
+
+#include <memory>
+#include <span>
+
+namespace kadrel {
+
+class Notifier;
+
+// The control panel's group and buttons of an output kind; none for a kind the panel does not drive.
+struct PanelButtons {
+    const char *group = nullptr;
+    const char *start = nullptr;
+    const char *stop = nullptr;
+};
+
+struct OutputKind {
+    char16_t letter = 0;
+    const char *stopTimer = nullptr; // the dispatcher's stop timer of this kind
+    bool clipSignals = false;        // start: clip start tone and pin on; stop (clip only): stop tone and pin off
+    bool stopSignals = false;
+    bool holds = false;              // the stop holds the output when the hold code is letter + "z"
+    bool clearsDisplay = false;      // the stop empties the media display
+    bool frontStep = false;          // the running string is brought back to the front after the start
+    bool trimsSlot = false;
+    bool ignoresStopErrors = false;
+    bool mutesSound = false;         // "Отключать звуковой выход" applies
+    RectangleKeys rectangle;
+    PanelButtons panel;
+};
+
+// Every output kind, in the dispatcher's order.
+std::span<const OutputKind> outputKinds();
+// The row of a type letter; null for the running string "s" and for letters that start nothing.
+const OutputKind *findOutputKind(QChar letter);
+
+class OutputTable
+{
+  public:
+    explicit OutputTable(Notifier &notifier);
+    ~OutputTable();
+
+    // The table does not own the operations; they must outlive it or be
+    // unregistered (registerOutput with nullptr).
+    void registerOutput(QChar letter, OutputOperations *operations);
+    OutputOperations &operations(QChar letter) const;
+
+  private:
+    class Unconnected;
+    std::unique_ptr<Unconnected> m_unconnected;
+    QHash<QChar, OutputOperations *> m_entries;
+};
+
+} // namespace kadrel

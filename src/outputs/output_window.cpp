@@ -1,0 +1,106 @@
+#include "output_window.h"
+
+#include "common/fields.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+
+namespace kadrel {
+
+namespace {
+
+const char *const borderOnText = "Включить бордер";
+const char *const borderOffText = "Отключить бордер";
+
+constexpr Qt::WindowFlags keptFlags = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+constexpr Qt::WindowFlags borderlessFlags = Qt::Tool | Qt::FramelessWindowHint | keptFlags;
+constexpr Qt::WindowFlags borderedFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | keptFlags;
+
+} // namespace
+
+OutputWindow::OutputWindow(Fields &fields, Setup setup, QWidget *parent)
+    : QWidget(parent, borderlessFlags), m_fields(fields), m_rectangle(setup.rectangle), m_leftOrigin(setup.leftOrigin)
+{
+    setWindowTitle(setup.caption);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+
+    m_menu = new QMenu(this);
+    QAction *on = m_menu->addAction(QString::fromUtf8(borderOnText));
+    on->setObjectName(setup.borderOnName);
+    connect(on, &QAction::triggered, this, [this] { setBorder(Border::On); });
+    QAction *off = m_menu->addAction(QString::fromUtf8(borderOffText));
+    off->setObjectName(setup.borderOffName);
+    connect(off, &QAction::triggered, this, [this] { setBorder(Border::Off); });
+}
+
+void OutputWindow::setBackground(const QColor &colour)
+{
+    if (m_background == colour)
+        return;
+    m_background = colour;
+    update();
+}
+
+void OutputWindow::placeFromSettings()
+{
+    const int originPx = m_leftOrigin ? m_leftOrigin->geometry().x() : 0;
+    if (m_rectangle.top)
+        setTop(m_fields.integer(m_rectangle.top));
+    if (m_rectangle.left)
+        setLeft(m_fields.integer(m_rectangle.left) + originPx);
+}
+
+void OutputWindow::storeRectangle()
+{
+    const int originPx = m_leftOrigin ? m_leftOrigin->geometry().x() : 0;
+    const auto store = [this](const char *key, int value) {
+        if (key)
+            m_fields.setText(key, QString::number(value));
+    };
+    store(m_rectangle.top, geometry().y());
+    store(m_rectangle.left, geometry().x() - originPx);
+    store(m_rectangle.width, width());
+    store(m_rectangle.height, height());
+}
+
+void OutputWindow::moveAboveScreen()
+{
+    setTop(-height() - aboveScreenMarginPx);
+}
+
+void OutputWindow::showAndRaise()
+{
+    show();
+    raise();
+}
+
+void OutputWindow::recreate(const std::function<void()> &change)
+{
+    const bool visible = isVisible();
+    m_recreating = true;
+    change();
+    if (visible)
+        show();
+    m_recreating = false;
+}
+
+void OutputWindow::setBorder(Border border)
+{
+    if (m_border == border)
+        return;
+    m_border = border;
+    recreate([this, border] { setWindowFlags(border == Border::On ? borderedFlags : borderlessFlags); });
+    if (border == Border::Off)
+        borderRemoved();
+}
+
+void OutputWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    // popup(), not exec(): the string keeps running while the menu is open.
+    m_menu->popup(event->globalPos());
+    event->accept();
+}
+
+} // namespace kadrel

@@ -1,0 +1,84 @@
+#pragma once
+
+// The common shape of every output window: a borderless window that stays
+// above the others and never takes the input focus from the operator's
+// window, placed at absolute desktop coordinates read from its settings, with
+// the popup "Включить бордер" / "Отключить бордер". Removing the border again
+// stores the place the operator dragged the window to back into the same
+// settings.
+
+#include "rectangle_keys.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+
+namespace kadrel {
+
+class Fields;
+
+enum class Border { Off, On };
+
+class OutputWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int aboveScreenMarginPx = 200;
+
+    struct Setup {
+        QString caption;
+        QString borderOnName; // object names of the two popup items
+        QString borderOffName;
+        RectangleKeys rectangle;
+        // A left edge measured from another window (the icon and clock windows follow the ticker).
+        const QWidget *leftOrigin = nullptr;
+    };
+
+    OutputWindow(Fields &fields, Setup setup, QWidget *parent = nullptr);
+
+    const QColor &background() const { return m_background; }
+    void setBackground(const QColor &colour);
+
+    // Places the client area (the whole window while borderless) at desktop coordinates.
+    void setTop(int topPx) { setGeometry(geometry().x(), topPx, width(), height()); }
+    void setLeft(int leftPx) { setGeometry(leftPx, geometry().y(), width(), height()); }
+    // Top and left from the rectangle's settings (the left edge after its origin's).
+    void placeFromSettings();
+    // The window's rectangle into its settings.
+    void storeRectangle();
+    // top := -(height) - 200; nothing else changes.
+    void moveAboveScreen();
+    // Visible and in front of the other windows (without taking the focus).
+    void showAndRaise();
+    // A held output keeps its content and state out of sight; resume shows it again.
+    virtual void hold() { hide(); }
+    virtual void resume() { showAndRaise(); }
+
+    Border border() const { return m_border; }
+    void setBorder(Border border);
+    QMenu *popupMenu() const { return m_menu; }
+
+protected:
+    Fields &fields() const { return m_fields; }
+    // Runs after the frame was removed by "Отключить бордер"; stores the place by default.
+    virtual void borderRemoved() { storeRectangle(); }
+    // A border or colour-key switch re-creates the window: its show event is not a show by the program.
+    bool isRecreating() const { return m_recreating; }
+    // Applies a change that re-creates the native window, keeping it shown if it was.
+    void recreate(const std::function<void()> &change);
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    Fields &m_fields;
+    RectangleKeys m_rectangle;
+    QPointer<const QWidget> m_leftOrigin;
+    QColor m_background = Qt::white;
+    Border m_border = Border::Off;
+    bool m_recreating = false;
+    QMenu *m_menu = nullptr;
+};
+
+} // namespace kadrel

@@ -1,0 +1,139 @@
+#include "icon_window.h"
+
+#include "app/keys.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "icon_slots.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtDebug>
+
+namespace kadrel {
+
+namespace {
+
+const char *const badGeometry = "Некорректно заданы параметры иконки";
+
+} // namespace
+
+IconWindow::IconWindow(Context &context, IconSlots &iconSlots, const QWidget &ticker, QWidget *parent)
+    : KeyedOutputWindow(context.fields,
+                        {.caption = QStringLiteral("Tiv image"),
+                         .borderOnName = QStringLiteral("N1"),
+                         .borderOffName = QStringLiteral("N2"),
+                         .rectangle = {.top = key::IconTopPx,
+                                       .left = key::IconLeftFromTickerPx,
+                                       .width = key::IconWidthPx,
+                                       .height = key::IconHeightPx},
+                         .leftOrigin = &ticker},
+                        parent),
+      m_context(context), m_slots(iconSlots), m_ticker(ticker)
+{
+    setObjectName(QStringLiteral("Tformicon"));
+    setGeometry(20, 243, 119, 115);
+    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { preparePicture(); });
+    connect(&m_slots, &IconSlots::slotChanged, this, [this](int k) {
+        if (k == m_shown && isVisible())
+            showIcon(k);
+    });
+}
+
+void IconWindow::showIcon(int number)
+{
+    switch (m_slots.showFor(number)) {
+    case IconShow::Nothing:
+        return;
+    case IconShow::Hide:
+        m_shown = number;
+        m_pictureShown = false;
+        m_picture = QImage();
+        m_prepared = QImage();
+        hide();
+        return;
+    case IconShow::Animation: {
+        m_shown = number;
+        m_pictureShown = false;
+        m_picture = QImage();
+        m_prepared = QImage();
+        static bool told = false;
+        if (!told)
+            qWarning().noquote() << "Animated icons are not installed: icon" << number << "("
+                                 << m_slots.slot(number).path << ") shows an empty window.";
+        told = true;
+        showAndRaise();
+        update();
+        return;
+    }
+    case IconShow::Picture:
+        m_shown = number;
+        m_pictureShown = true;
+        showAndRaise();
+        m_picture = m_slots.slot(number).picture;
+        preparePicture();
+        return;
+    }
+}
+
+void IconWindow::applyGeometry()
+{
+    const Fields &fields = m_context.fields;
+    placeFromSettings();
+    resize(fields.integer(key::IconWidthPx), height());
+    resize(width(), fields.integer(key::IconHeightPx));
+}
+
+void IconWindow::place()
+{
+    try {
+        applyGeometry();
+    } catch (const Error &) {
+        m_context.notifier.message(QString::fromUtf8(badGeometry));
+    }
+}
+
+void IconWindow::showEvent(QShowEvent *event)
+{
+    if (!isRecreating()) {
+        try {
+            applyGeometry();
+        } catch (const Error &error) {
+            m_context.notifier.error(error.text());
+        }
+    }
+    OutputWindow::showEvent(event);
+}
+
+void IconWindow::resizeEvent(QResizeEvent *event)
+{
+    OutputWindow::resizeEvent(event);
+    preparePicture();
+}
+
+void IconWindow::preparePicture()
+{
+    if (m_picture.isNull() || width() <= 0 || height() <= 0) {
+        m_prepared = QImage();
+    } else {
+        // Stretched pixel for pixel, so the key colour stays exact.
+        m_prepared = forPainting(m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    update();
+}
+
+void IconWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (m_pictureShown && m_picture.isNull()) {
+        // An icon without a file is a white square: the settings page tells the operator so.
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    paintBackground(painter, event->region());
+    if (!m_prepared.isNull())
+        painter.drawImage(0, 0, m_prepared);
+}
+
+} // namespace kadrel

@@ -1,0 +1,24 @@
+#include "main/panel_dispatcher_window.h"
+
+#include "../panel/control_panel_window_fixture.h"
+#include "app/keys.h"
+
+namespace kadrel {
+namespace {
+
+using PanelDispatcherWindowTest = test::ControlPanelWindowFixture;
+
+TEST_F(PanelDispatcherWindowTest, DispatcherViewDrivesThePanelAndTheMainWindow)
+{
+    PanelDispatcherWindow view(window, mainWindow);
+    mainWindow.show();
+    view.showControlPanel();
+    view.hideMainWindow();
+    view.setDispatcherLabelVisible(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(mainWindow.isVisible());
+    EXPECT_TRUE(window.component(QString::fromLatin1(key::panel::DispatcherRunningLabel))->isVisible());
+}
+
+} // namespace
+} // namespace kadrel
