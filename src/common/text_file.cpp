@@ -84,6 +84,33 @@ QString fromCp1251(const QByteArray &bytes)
     return QString::fromUtf8(convert("UTF-8", "CP1251", bytes, '?'));
 }
 
+QString firstOutsideCp1251(const QString &text)
+{
+    // The upper half of the code page, decoded once; 0x98 is unassigned and stays out.
+    static const QString upperHalf = [] {
+        QString chars;
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            if (byte != 0x98)
+                chars += fromCp1251(QByteArray(1, char(byte)));
+        return chars;
+    }();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 || (!c.isSurrogate() && upperHalf.contains(c)))
+            continue;
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
+QString describeCharacter(const QString &character)
+{
+    const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+    const QString hex = QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("'%1' (U+%2)").arg(character, hex);
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;

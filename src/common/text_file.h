@@ -12,6 +12,11 @@ namespace kadrel::textfile {
 
 QByteArray toCp1251(const QString &text);   // characters outside the code page become '?'
 QString fromCp1251(const QByteArray &bytes);
+// The first character of text that Windows-1251 cannot hold (a surrogate pair
+// counts as one character), or an empty string when it holds them all.
+QString firstOutsideCp1251(const QString &text);
+// "'€' (U+20AC)": a character as an error text names it.
+QString describeCharacter(const QString &character);
 
 // Splits at CR LF, CR or LF. An empty last line (text ending in a line end) is not a line.
 QStringList splitLines(const QString &text);

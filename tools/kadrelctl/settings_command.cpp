@@ -3,7 +3,6 @@
 #include "command.h"
 
 #include "app/component_table.h"
-#include "app/keys.h"
 #include "app/settings_file.h"
 
 #include "common/error.h"
@@ -37,26 +36,6 @@ void applyOrFail(SettingsFile &file, const QByteArray &bytes)
     const SettingsReadResult result = file.apply(bytes);
     if (!result.ok)
         throw Failure{QStringLiteral("line %1 is damaged: %2").arg(result.failedLine).arg(result.error)};
-}
-
-// The value the field would hold, or a refusal.
-void checkValue(const Fields &fields, const QString &key, const QString &value)
-{
-    switch (fields.component(key).kind) {
-    case Kind::Spin:
-        parseInteger(value);
-        break;
-    case Kind::Check:
-        if (value != QLatin1String("True") && value != QLatin1String("False"))
-            throw Failure{QStringLiteral("%1 is a switch: the value is True or False").arg(key)};
-        break;
-    default:
-        for (QChar c : value)
-            if (c.unicode() < 0x20)
-                throw Failure{QStringLiteral("%1: the value may not hold control characters").arg(key)};
-        if (key == QLatin1String(kadrel::key::AdminPasswordEntry))
-            throw Failure{QStringLiteral("%1 is the login entry and is never stored").arg(key)};
-    }
 }
 
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
@@ -96,8 +75,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
         if (verb == QLatin1String("set") && args.size() == 2) {
             const QString key = args.at(0);
             const QString value = args.at(1);
-            requireSetting(fields, key);
-            checkValue(fields, key, value);
+            if (const QString refused = SettingsFile::refusal(fields, key, value); !refused.isEmpty())
+                throw Failure{refused};
             const bool exists = QFileInfo::exists(path);
             const QByteArray bytes = exists ? textfile::readBytes(path) : QByteArray();
             applyOrFail(file, bytes);
@@ -111,25 +90,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
                 return 0;
             }
             const QByteArray newLine = SettingsFile::scramble(textfile::toCp1251(file.lineFor(key)));
-            // Every other line stays as it is; the key's own lines take the new value.
-            QList<QByteArray> lines = bytes.split('\n');
-            bool replaced = false;
-            for (QByteArray &raw : lines) {
-                const bool cr = raw.endsWith('\r');
-                SettingsLine setting;
-                if (SettingsFile::splitLine(textfile::fromCp1251(SettingsFile::unscramble(cr ? raw.chopped(1) : raw)),
-                                            setting)
-                    && setting.key == key) {
-                    raw = newLine + (cr ? "\r" : "");
-                    replaced = true;
-                }
-            }
-            QByteArray result = lines.join('\n');
-            if (!replaced) {
-                if (!result.isEmpty() && !result.endsWith('\n'))
-                    result += "\r\n";
-                result += newLine + "\r\n";
-            }
+            const QByteArray result = SettingsFile::withLine(bytes, key, newLine);
             textfile::writeBytes(path, result);
             return 0;
         }
