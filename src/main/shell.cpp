@@ -167,7 +167,16 @@ bool Shell::immediateStart()
     if (m_fields.isOn(key::DispatcherOn))
         m_dispatcher->dispstart();
     m_engine->setRunning(true);
-    m_engine->PlaceTicker();
+    try {
+        m_engine->PlaceTicker();
+    } catch (const Error &e) {
+        // A layout value that is not a number: the start-up goes on without
+        // the string, and the operator is told where to look.
+        qCWarning(shellLog).noquote() << "immediate start: the ticker cannot be laid out:" << e.text();
+        m_engine->setRunning(false);
+        m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
+        return true;
+    }
     m_clockRoutine->setRefreshCounter(59);
     m_engine->RunStringLoop();
     return true;

@@ -12,6 +12,7 @@
 #include "ticker_font.h"
 #include "ticker_view.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 namespace kadrel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(tickerLog, "kadrel.ticker")
 
 const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
 const char *const drawingError =
@@ -61,7 +64,12 @@ qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
 void TickerEngine::StartTicker()
 {
     m_running = true;
-    PlaceTicker();
+    try {
+        PlaceTicker();
+    } catch (const Error &) {
+        m_running = false; // nothing runs that could be stopped
+        throw;
+    }
     m_view.requestClockRedraw();
     m_view.showPanel();
     RunStringLoop();
@@ -252,8 +260,22 @@ void TickerEngine::move()
     m_loop.lastMoveUs = m_loop.dueUs;
 }
 
+void TickerEngine::reportLineFault(const char *message, const QString &cause)
+{
+    m_lineFaulted = true;
+    const QString fault = QString::fromUtf8(message) + u'\n' + cause;
+    if (m_faultsReported.contains(fault))
+        return;
+    m_faultsReported.insert(fault);
+    qCWarning(tickerLog).noquote() << "line" << m_linePosition + 1 << "of the block:" << cause;
+    m_context.notifier.message(QString::fromUtf8(message));
+}
+
 void TickerEngine::prepareLine()
 {
+    if (!m_lineFaulted)
+        m_faultsReported.clear();
+    m_lineFaulted = false;
     m_stripLeftPx = m_loop.windowWidthPx;
 
     const bool manual = m_manualPending;
@@ -273,8 +295,8 @@ void TickerEngine::prepareLine()
     m_loop.lineWidthPx = 0;
     try {
         applyTariff();
-    } catch (const Error &) {
-        m_context.notifier.message(QString::fromUtf8(tariffError));
+    } catch (const Error &e) {
+        reportLineFault(tariffError, e.text());
     }
     drawLine();
     m_manualPending = false;
@@ -310,8 +332,8 @@ void TickerEngine::prepareLine()
 
     try {
         m_protocol.record(entry);
-    } catch (const std::exception &) {
-        m_context.notifier.message(QString::fromUtf8(protocolError));
+    } catch (const std::exception &e) {
+        reportLineFault(protocolError, QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -395,10 +417,10 @@ void TickerEngine::drawLine()
             line.image = strip;
         }
         m_stripImage = line.image;
-    } catch (const Error &) {
-        m_context.notifier.message(QString::fromUtf8(drawingError));
+    } catch (const Error &e) {
+        reportLineFault(drawingError, e.text());
     } catch (const std::bad_alloc &) {
-        m_context.notifier.message(QString::fromUtf8(drawingError));
+        reportLineFault(drawingError, QStringLiteral("out of memory"));
     }
     emit stripChanged();
 }
@@ -413,10 +435,10 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     try {
         windowWidthPx = m_context.fields.integer(key::TickerWidthPx);
         holdMs = m_context.fields.integer(key::StopHoldMs);
-    } catch (const Error &) {
+    } catch (const Error &e) {
         // No stop at this step; the check repeats at the next one. One message per line is enough.
         if (!m_stop.errorShown)
-            m_context.notifier.message(QString::fromUtf8(shortStopError));
+            reportLineFault(shortStopError, e.text());
         m_stop.errorShown = true;
         return Halt::No;
     }
