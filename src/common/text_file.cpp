@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kadrel::textfile {
 
@@ -130,20 +134,63 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const auto failure = [&path](const QString &reason) {
+        return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    };
+    const auto systemFailure = [&failure] { return failure(QString::fromLocal8Bit(std::strerror(errno))); };
+    // Non-blocking, so that opening a FIFO returns at once and can be refused.
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0)
+        throw systemFailure();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw systemFailure();
+    if (!S_ISREG(info.st_mode))
+        throw failure(QStringLiteral("It is not a regular file."));
+    const bool megabytes = maxBytes % (qint64(1) << 20) == 0;
+    const QString tooLarge = QStringLiteral("It is larger than %1.")
+                                 .arg(megabytes ? QStringLiteral("%1 MB").arg(maxBytes >> 20)
+                                                : QStringLiteral("%1 bytes").arg(maxBytes));
+    if (info.st_size > maxBytes)
+        throw failure(tooLarge);
+    QByteArray bytes;
+    bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            // The file grew while it was read.
+            if (got > maxBytes)
+                throw failure(tooLarge);
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, qsizetype(maxBytes) + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw systemFailure();
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        throw failure(tooLarge);
+    bytes.truncate(got);
     return bytes;
 }
 
-QStringList readLines(const QString &path)
+QStringList readLines(const QString &path, qint64 maxBytes)
 {
-    return splitLines(fromCp1251(readBytes(path)));
+    return splitLines(fromCp1251(readBytes(path, maxBytes)));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

@@ -21,9 +21,15 @@ QString describeCharacter(const QString &character);
 // Splits at CR LF, CR or LF. An empty last line (text ending in a line end) is not a line.
 QStringList splitLines(const QString &text);
 
-// Throws kadrel::Error with "Cannot open file "<path>". <reason>" when the file cannot be read.
-QByteArray readBytes(const QString &path);
-QStringList readLines(const QString &path);
+// The largest file of each kind that is read; a larger one is refused whole.
+inline constexpr qint64 settingsFileMaxBytes = qint64(4) << 20; // kadrel.cfg, language, panel and state files
+inline constexpr qint64 contentFileMaxBytes = qint64(64) << 20; // string files, plan-files, protocol files
+
+// Reads a regular file of at most maxBytes (a FIFO or a device is refused, so
+// it can neither block nor grow without end). Throws kadrel::Error with
+// "Cannot open file "<path>". <reason>" when the file cannot be read.
+QByteArray readBytes(const QString &path, qint64 maxBytes);
+QStringList readLines(const QString &path, qint64 maxBytes);
 
 // Writes whole; throws kadrel::Error when the file cannot be written.
 void writeBytes(const QString &path, const QByteArray &bytes);

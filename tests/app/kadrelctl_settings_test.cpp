@@ -6,9 +6,12 @@
 #include "common/text_file.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kadrel;
 
@@ -158,5 +161,31 @@ TEST(KadrelctlSettings, SetKeepsEveryLineWhateverTheLineEnds)
         const test::ToolRun r = kadrelctl(folder, {"settings", "set", "SpinEdit1", "9", "--file", folder.file("kadrel.cfg")});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(folder.read("kadrel.cfg"), k.after);
+    }
+}
+
+TEST(Kadrelctl, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
+{
+    test::ProgramFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("fifo.str")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.file("zero.pln")));
+    QFile large(folder.file("large.cfg"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(textfile::settingsFileMaxBytes + 1));
+    large.close();
+    const QStringList commands[] = {
+        {"settings", "dump", "--file", folder.file("fifo.str")},
+        {"settings", "get", "SCEdit5", "--file", folder.file("zero.pln")},
+        {"settings", "set", "SCEdit5", "x", "--file", folder.file("fifo.str")},
+        {"settings", "get", "SCEdit5", "--file", folder.file("large.cfg")},
+        {"strings", "show", folder.file("fifo.str")},
+        {"plan", "check", folder.file("zero.pln")},
+        {"plan", "next", folder.file("fifo.str"), "--at", "13.10.10 12:00:00"},
+    };
+    for (const QStringList &args : commands) {
+        const test::ToolRun r = kadrelctl(folder, args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("It is not a regular file.") || r.err.contains("It is larger than 4 MB."))
+            << r.err.toStdString();
     }
 }

@@ -7,9 +7,12 @@
 #include "common/text_file.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kadrel;
 using test::ProgramCopy;
@@ -77,4 +80,15 @@ TEST(SettingsAtStart, ANumberTextFieldThatIsNotANumberDoesNotEndTheImmediateStar
         program->kill();
         program->waitForFinished(10000);
     }
+}
+
+TEST(SettingsAtStart, AFifoInPlaceOfTheSettingsFileDoesNotHoldTheStart)
+{
+    ProgramCopy run;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(run.folder().file("kadrel.cfg")).constData(), 0600), 0);
+    QProcess *program = run.start({}, ProgramCopy::Log::Captured);
+    const QString log = logUntil(program, damaged, 30000);
+    EXPECT_TRUE(log.contains("It is not a regular file.")) << log.toStdString();
+    EXPECT_TRUE(log.contains(damaged)) << log.toStdString();
+    EXPECT_TRUE(run.answers(10000));
 }

@@ -71,7 +71,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     QStringList lines;
     try {
-        lines = textfile::readLines(args.at(1));
+        lines = textfile::readLines(args.at(1), textfile::contentFileMaxBytes);
     } catch (const Error &e) {
         err << e.text() << "\n";
         return 1;

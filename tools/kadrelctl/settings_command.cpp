@@ -55,7 +55,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
     SettingsFile file(fields, secrets);
     try {
         if (verb == QLatin1String("dump") && args.isEmpty()) {
-            const QByteArray bytes = textfile::readBytes(path);
+            const QByteArray bytes = textfile::readBytes(path, textfile::settingsFileMaxBytes);
             for (const QString &line : SettingsFile::decodeLines(bytes)) {
                 SettingsLine setting;
                 if (SettingsFile::splitLine(line, setting))
@@ -68,7 +68,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
         if (verb == QLatin1String("get") && args.size() == 1) {
             const QString key = args.at(0);
             requireSetting(fields, key);
-            applyOrFail(file, textfile::readBytes(path));
+            applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
             out << valueForDisplay(key, fields.valueText(key)) << '\n';
             return 0;
         }
@@ -78,7 +78,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             if (const QString refused = SettingsFile::refusal(fields, key, value); !refused.isEmpty())
                 throw Failure{refused};
             const bool exists = QFileInfo::exists(path);
-            const QByteArray bytes = exists ? textfile::readBytes(path) : QByteArray();
+            const QByteArray bytes = exists ? textfile::readBytes(path, textfile::settingsFileMaxBytes) : QByteArray();
             applyOrFail(file, bytes);
             // A text takes the value as typed, so a protected key is sealed or hashed on writing.
             if (fields.component(key).kind == Kind::Edit || fields.component(key).kind == Kind::Combo)
