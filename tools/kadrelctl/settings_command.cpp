@@ -41,10 +41,9 @@ void applyOrFail(SettingsFile &file, const QByteArray &bytes)
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
 {
     QStringList args = argsIn;
-    QString path = kadrelctl::takeOption(args, QStringLiteral("--file"));
-    if (path.isEmpty())
-        path = kadrelctl::programFolder() + QStringLiteral("kadrel.cfg");
-    if (args.isEmpty()) {
+    const std::optional<QString> fileOption = kadrelctl::takeOptionValue(args, QStringLiteral("--file"));
+    const QString path = fileOption.value_or(kadrelctl::programFolder() + QStringLiteral("kadrel.cfg"));
+    if (args.isEmpty() || path.isEmpty()) {
         err << "usage: kadrelctl " << usage << "\n";
         return 2;
     }
