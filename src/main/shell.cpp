@@ -117,9 +117,8 @@ void Shell::initial()
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
-    // Port control allowed: every data pin starts switched off.
-    if (m_fields.isOn(key::AllowPortControl))
-        m_dispatcher->signalling().allowPortControl();
+    // Port control allowed: the port is opened; the pins keep their levels.
+    m_dispatcher->signalling().openPort();
     startDispatcherAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.

@@ -147,3 +147,19 @@ TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
     ASSERT_EQ(protocols.entryList().size(), 1);
     EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first()), textfile::contentFileMaxBytes).isEmpty());
 }
+
+TEST(Shell, AStartWithPortControlAllowedOpensThePortAndLeavesEveryPinAsItWas)
+{
+    Program p;
+    p.start();
+    p.shell->fields().setOn(key::AllowPortControl, true);
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.port.data = 0x85; // equipment on pins 2, 4 and 9 is running
+    p.start();
+    p.shell->initial();
+    EXPECT_EQ(p.port.reads, 1);
+    EXPECT_TRUE(p.port.written.empty());
+    EXPECT_EQ(p.port.data, 0x85);
+}
