@@ -133,6 +133,15 @@ QString Fields::valueText(const QString &key) const
     }
 }
 
+void Fields::setBuiltInLook(const QString &key, bool builtIn)
+{
+    Entry &e = entry(key);
+    if (e.builtInLook == builtIn)
+        return;
+    e.builtInLook = builtIn;
+    emit changed(key);
+}
+
 QString Fields::caption(const QString &key) const { return entry(key).caption; }
 QString Fields::hint(const QString &key) const { return entry(key).hint; }
 QString Fields::dialogFilter(const QString &key) const { return entry(key).dialogFilter; }

@@ -49,6 +49,13 @@ public:
     // The value as the settings file writes it ("True"/"False" for switches).
     QString valueText(const QString &key) const;
 
+    // A field that still shows the look it was created with (a colour field's
+    // colour, the font sample's font) instead of one taken from its text:
+    // nothing has applied its text yet. A change is signalled as a change of
+    // the field, so that what shows the look shows it anew.
+    bool hasBuiltInLook(const QString &key) const { return entry(key).builtInLook; }
+    void setBuiltInLook(const QString &key, bool builtIn);
+
     QString caption(const QString &key) const;
     void setCaption(const QString &key, const QString &caption);
     QString hint(const QString &key) const;
@@ -71,6 +78,7 @@ private:
         int number = 0;
         bool on = false;
         QString caption, hint, dialogFilter, dialogTitle;
+        bool builtInLook = false;
     };
     Entry &entry(const QString &key);
     const Entry &entry(const QString &key) const;

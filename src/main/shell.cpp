@@ -19,6 +19,7 @@
 #include "ticker/running_string_pages_window.h"
 #include "ticker/string_block.h"
 #include "ticker/string_block_counts.h"
+#include "ticker/ticker_font.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_window.h"
 
@@ -108,6 +109,8 @@ void Shell::initial()
             applyFailed = true;
         }
     } else {
+        // Nothing is applied: the string keeps the fields' built-in look until a save and restart.
+        tickerfont::keepBuiltInLook(m_fields);
         qCWarning(shellLog).noquote() << "settings not read:" << read.error
                                       << (read.failedLine ? QStringLiteral("at line %1").arg(read.failedLine) : QString());
     }

@@ -366,7 +366,7 @@ void TickerEngine::applyTariff()
     m_stop.errorShown = false;
 
     if (effects.colour)
-        m_fontColour = colourFromBgr(fields.integer(key::TemporaryColour));
+        m_fontColour = tickerfont::temporaryColour(fields);
     if (effects.slowDown)
         m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
     if (effects.font) {
@@ -392,7 +392,7 @@ void TickerEngine::drawLine()
         LineStyle style;
         style.font = m_drawingFont;
         style.colour = m_fontColour;
-        style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+        style.background = tickerfont::backgroundColour(fields);
         style.letterGapPx = fields.number(key::LetterGapPx);
         if (m_loop.outline) {
             // A zero width with the outline switched on for this loop draws the thinnest pen.

@@ -40,7 +40,7 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
 {
     setObjectName(QStringLiteral("TForm4"));
     try {
-        setBackground(colourFromBgr(context.fields.integer(key::BackgroundColour)));
+        setBackground(tickerfont::backgroundColour(context.fields));
     } catch (const Error &) {
         // The layout reads the colour again and reports it.
     }
@@ -81,7 +81,7 @@ void TickerWindow::PlaceTicker()
 
     // A first height that fits the base font; every line then sets its own.
     setTickerHeight(LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5);
-    setBackground(colourFromBgr(fields.integer(key::BackgroundColour)));
+    setBackground(tickerfont::backgroundColour(fields));
 
     setTop(fields.integer(key::TickerTopPx));
     setLeft(fields.integer(key::TickerLeftPx));
@@ -188,7 +188,7 @@ void TickerWindow::applySettings()
 
 void TickerWindow::backgroundChosen()
 {
-    setBackground(colourFromBgr(m_context.fields.integer(key::BackgroundColour)));
+    setBackground(tickerfont::backgroundColour(m_context.fields));
     if (colourKey())
         setColourKey(background());
 }

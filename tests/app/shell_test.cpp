@@ -5,12 +5,14 @@
 #include "app/keys.h"
 #include "app/settings_file.h"
 #include "app/window_notifier.h"
+#include "common/colour.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
 #include "ticker/ticker_engine.h"
+#include "ticker/ticker_window.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -162,4 +164,30 @@ TEST(Shell, AStartWithPortControlAllowedOpensThePortAndLeavesEveryPinAsItWas)
     EXPECT_EQ(p.port.reads, 1);
     EXPECT_TRUE(p.port.written.empty());
     EXPECT_EQ(p.port.data, 0x85);
+}
+
+TEST(Shell, AFirstStartWithoutSettingsRunsTheStringInTheFieldsBuiltInLookUntilASaveAndRestart)
+{
+    Program p;
+    p.folder.write("block.txt", "1Строка\r\n");
+    p.start();
+    p.shell->initial();
+    p.shell->fields().setText(key::StartStringFile, p.folder.file("block.txt"));
+    ASSERT_TRUE(p.shell->immediateStart());
+    EXPECT_EQ(p.shell->tickerWindow().background(), QColor(192, 192, 192)); // silver, not the text 84214
+    const QFont font = p.shell->engine().drawingFont();
+    EXPECT_EQ(font.family(), "Lucida Console");
+    EXPECT_EQ(font.pointSize(), 36);
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(p.shell->engine().fontColour(), QColor(255, 255, 0));
+    EXPECT_EQ(p.shell->fields().text(key::BackgroundColour), "84214");
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.start();
+    p.shell->initial();
+    ASSERT_TRUE(p.shell->immediateStart());
+    EXPECT_EQ(p.shell->tickerWindow().background(), colourFromBgr(84214));
+    EXPECT_EQ(p.shell->engine().drawingFont().family(), "Verdana");
+    EXPECT_EQ(p.shell->engine().drawingFont().pointSize(), 32);
 }
