@@ -5,6 +5,7 @@
 #include "app/component_table.h"
 #include "app/keys.h"
 #include "common/error.h"
+#include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages_window.h"
 #include "panel/clock_face_window.h"
@@ -77,6 +78,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
+    connect(&m_fields, &Fields::changed, this, [this](const QString &key) { warnIfNotStorable(key); });
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
         m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
@@ -141,6 +143,25 @@ void Shell::applySettingsToWindows()
     m_panel->applySettings();
     m_pages->applySettings();
     m_tickerWindow->applySettings();
+}
+
+void Shell::warnIfNotStorable(const QString &key)
+{
+    // The field keeps what was typed; only the file cannot, and says so once.
+    const Kind kind = m_fields.component(key).kind;
+    if ((kind != Kind::Edit && kind != Kind::Combo) || SettingsFile::isProtectedKey(key))
+        return;
+    const QString outside = textfile::firstOutsideCp1251(m_fields.text(key));
+    if (outside.isEmpty()) {
+        m_unstorableWarned.remove(key);
+        return;
+    }
+    if (m_unstorableWarned.contains(key))
+        return;
+    m_unstorableWarned.insert(key);
+    m_notifier.message(QStringLiteral("В поле %1 есть символ %2, которого нет в кодировке Windows-1251: "
+                                      "в файле kadrel.cfg на его месте будет «?».")
+                           .arg(key, textfile::describeCharacter(outside)));
 }
 
 void Shell::startDispatcherAtProgramStart()

@@ -14,6 +14,7 @@
 #include "platform/power_control.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -81,6 +82,7 @@ signals:
 
 private:
     void applySettingsToWindows();
+    void warnIfNotStorable(const QString &key);
     void startDispatcherAtProgramStart();
 
     QString m_folder;
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<PanelWiring> m_panel;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
+    QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };

@@ -191,3 +191,22 @@ TEST(Shell, AFirstStartWithoutSettingsRunsTheStringInTheFieldsBuiltInLookUntilAS
     EXPECT_EQ(p.shell->engine().drawingFont().family(), "Verdana");
     EXPECT_EQ(p.shell->engine().drawingFont().pointSize(), 32);
 }
+
+TEST(Shell, AFieldKeepsACharacterTheFileCannotHoldAndWarnsOnceWhileItIsThere)
+{
+    Program p;
+    p.start();
+    p.shell->initial();
+    p.notifier.messages.clear();
+    Fields &fields = p.shell->fields();
+    const std::vector<QString> once{QStringLiteral("В поле SCEdit41 есть символ 'ö' (U+00F6), которого нет в кодировке "
+                                                   "Windows-1251: в файле kadrel.cfg на его месте будет «?».")};
+    fields.setText(key::ClockText, QStringLiteral("Zeit in Köln"));
+    fields.setText(key::ClockText, QStringLiteral("Zeit in Köln "));
+    EXPECT_EQ(fields.text(key::ClockText), QStringLiteral("Zeit in Köln "));
+    EXPECT_EQ(p.notifier.messages, once);
+
+    fields.setText(key::ClockText, QStringLiteral("Время №1 €"));
+    fields.setText(key::ClockText, QStringLiteral("Köln"));
+    EXPECT_EQ(p.notifier.messages.size(), 2u) << "told again once it came back";
+}
