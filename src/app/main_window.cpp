@@ -217,15 +217,10 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
             spin->setRange(INT_MIN, INT_MAX);
         else
             spin->setRange(c.minimum, c.maximum);
+        // The store keeps the value within this range too.
         auto sync = [this, spin, key] {
-            const int v = m_fields.number(key);
-            // A stored value outside the range is kept, not clamped.
-            if (v < spin->minimum())
-                spin->setMinimum(v);
-            if (v > spin->maximum())
-                spin->setMaximum(v);
-            if (spin->value() != v)
-                spin->setValue(v);
+            if (spin->value() != m_fields.number(key))
+                spin->setValue(m_fields.number(key));
         };
         sync();
         connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { m_fields.setNumber(key, v); });

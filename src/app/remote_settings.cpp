@@ -15,38 +15,6 @@ namespace {
 
 const QString setPrefix = QStringLiteral("settings set ");
 
-// Why the field cannot take the value as stored text; empty when it can.
-QString refusal(const Component &component, const QString &key, const QString &value)
-{
-    if (key == QLatin1String(key::AdminPasswordEntry))
-        return QStringLiteral("%1 is the login entry and is never stored").arg(key);
-    for (QChar c : value)
-        if (c.unicode() < 0x20)
-            return QStringLiteral("%1: the value may not hold control characters").arg(key);
-    if (textfile::fromCp1251(textfile::toCp1251(value)) != value)
-        return QStringLiteral("%1: the settings file cannot store this value in Windows-1251").arg(key);
-    switch (component.kind) {
-    case Kind::Spin: {
-        int number = 0;
-        try {
-            number = parseInteger(value);
-        } catch (const Error &e) {
-            return e.text();
-        }
-        const bool ranged = component.minimum != 0 || component.maximum != 0;
-        if (ranged && (number < component.minimum || number > component.maximum))
-            return QStringLiteral("%1 takes %2..%3").arg(key).arg(component.minimum).arg(component.maximum);
-        return {};
-    }
-    case Kind::Check:
-        if (value != QLatin1String("True") && value != QLatin1String("False"))
-            return QStringLiteral("%1 is a switch: the value is True or False").arg(key);
-        return {};
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 std::optional<QString> RemoteSettings::handle(const QString &line)
@@ -64,11 +32,10 @@ std::optional<QString> RemoteSettings::handle(const QString &line)
 
 QString RemoteSettings::set(const QString &key, const QString &value)
 {
-    if (!m_fields.has(key) || !isSetting(m_fields.component(key).kind))
-        return QStringLiteral("error unknown setting %1").arg(key);
-    const Component &component = m_fields.component(key);
-    if (const QString why = refusal(component, key, value); !why.isEmpty())
+    // The same refusal as kadrelctl's, so both refuse exactly what the file cannot hold.
+    if (const QString why = SettingsFile::refusal(m_fields, key, value); !why.isEmpty())
         return QStringLiteral("error ") + why;
+    const Component &component = m_fields.component(key);
     switch (component.kind) {
     case Kind::Spin:
         m_fields.setNumber(key, parseInteger(value));

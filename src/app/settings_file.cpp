@@ -3,6 +3,7 @@
 #include "keys.h"
 
 #include "common/error.h"
+#include "common/setting_value.h"
 #include "common/text_file.h"
 
 namespace kadrel {
@@ -48,24 +49,69 @@ QByteArray SettingsFile::unscramble(const QByteArray &line)
     return out;
 }
 
-QStringList SettingsFile::decodeLines(const QByteArray &file)
+namespace {
+
+struct RawLine {
+    QByteArray bytes; // scrambled, without its line end
+    QByteArray end;   // "\r\n", "\r", "\n", or empty for a last line without one
+};
+
+// Splits on the raw bytes: scrambled bytes never equal CR or LF.
+QList<RawLine> rawLines(const QByteArray &file)
 {
-    QStringList lines;
-    // Split on the raw bytes: scrambled bytes never equal CR or LF.
+    QList<RawLine> lines;
     qsizetype start = 0;
     const qsizetype n = file.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = file.at(i);
         if (c == '\r' || c == '\n') {
-            lines.append(textfile::fromCp1251(unscramble(file.mid(start, i - start))));
-            if (c == '\r' && i + 1 < n && file.at(i + 1) == '\n')
+            const bool crLf = c == '\r' && i + 1 < n && file.at(i + 1) == '\n';
+            lines.append({file.mid(start, i - start), crLf ? QByteArray("\r\n") : QByteArray(1, c)});
+            if (crLf)
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(textfile::fromCp1251(unscramble(file.mid(start))));
+        lines.append({file.mid(start), {}});
     return lines;
+}
+
+} // namespace
+
+QStringList SettingsFile::decodeLines(const QByteArray &file)
+{
+    QStringList lines;
+    for (const RawLine &raw : rawLines(file))
+        lines.append(textfile::fromCp1251(unscramble(raw.bytes)));
+    return lines;
+}
+
+QByteArray SettingsFile::withLine(const QByteArray &file, const QString &key, const QByteArray &line)
+{
+    QByteArray out;
+    bool replaced = false;
+    for (const RawLine &raw : rawLines(file)) {
+        SettingsLine setting;
+        const bool ours = splitLine(textfile::fromCp1251(unscramble(raw.bytes)), setting) && setting.key == key;
+        out += (ours ? line : raw.bytes) + raw.end;
+        replaced = replaced || ours;
+    }
+    if (!replaced) {
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+            out += "\r\n";
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+QString SettingsFile::refusal(const Fields &fields, const QString &key, const QString &value)
+{
+    if (!fields.has(key) || !isSetting(fields.component(key).kind))
+        return QStringLiteral("unknown setting %1").arg(key);
+    if (key == QLatin1String(key::AdminPasswordEntry))
+        return QStringLiteral("%1 is the login entry and is never stored").arg(key);
+    return refusalOf(fields.component(key), value);
 }
 
 bool SettingsFile::splitLine(const QString &line, SettingsLine &out)

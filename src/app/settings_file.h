@@ -58,6 +58,14 @@ public:
 
     static bool isProtectedKey(const QString &key);
 
+    // Why key cannot take value as typed (an unknown key, the login entry, or
+    // what refusalOf says); empty when it can. One line.
+    static QString refusal(const Fields &fields, const QString &key, const QString &value);
+    // file with every line of key replaced by line (scrambled, without its line
+    // end), or line appended when the file has none. Every other line and every
+    // line end (CR LF, CR or LF) stays as it is.
+    static QByteArray withLine(const QByteArray &file, const QString &key, const QByteArray &line);
+
 private:
     Fields &m_fields;
     ProtectedSettings &m_secrets;

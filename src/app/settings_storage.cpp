@@ -24,7 +24,7 @@ SettingsReadResult SettingsStorage::readSettings()
 {
     QByteArray bytes;
     try {
-        bytes = textfile::readBytes(settingsPath());
+        bytes = textfile::readBytes(settingsPath(), textfile::settingsFileMaxBytes);
     } catch (const Error &e) {
         SettingsReadResult missing;
         missing.ok = false;
@@ -43,7 +43,7 @@ SettingsReadResult SettingsStorage::readSettings()
 
 void SettingsStorage::readLanguage()
 {
-    LanguageFile(m_fields).apply(textfile::readLines(languagePath()));
+    LanguageFile(m_fields).apply(textfile::readLines(languagePath(), textfile::settingsFileMaxBytes));
 }
 
 void SettingsStorage::write()

@@ -32,8 +32,11 @@ struct Component {
     const char *name = "";
     Kind kind = Kind::Other;
     const char *value = "";   // default: text, decimal number, "True"/"False", choice text
-    int minimum = 0;          // number fields only (0, 0 = no range)
+    // Number fields, and text fields read as integers: the value is kept within
+    // minimum..maximum (0, 0 = no range), as a spin edit keeps it.
+    int minimum = 0;
     int maximum = 0;
+    bool integer = false;     // text fields: a Part reads the text as a decimal integer
     const char *page = "";    // settings page (tab or sub-page) the field is shown on
     const char *group = "";   // group box inside the page
     const char *caption = ""; // caption, or the label shown beside a field

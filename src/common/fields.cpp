@@ -1,10 +1,15 @@
 #include "fields.h"
 
 #include "error.h"
+#include "setting_value.h"
+
+#include <QLoggingCategory>
 
 #include <stdexcept>
 
 namespace kadrel {
+
+Q_LOGGING_CATEGORY(fieldsLog, "kadrel.settings")
 
 bool isSetting(Kind kind)
 {
@@ -74,8 +79,22 @@ int Fields::number(const QString &key) const
     return entry(key).number;
 }
 
+int Fields::clamped(const Component &c, int value) const
+{
+    const int kept = clampToRange(c, value);
+    if (kept == value)
+        return value;
+    const QString seen = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name)).arg(value);
+    if (!m_clampsLogged.contains(seen)) {
+        m_clampsLogged.insert(seen);
+        qCWarning(fieldsLog).noquote() << outOfRangeText(c, value) + QStringLiteral("; %1 is used").arg(kept);
+    }
+    return kept;
+}
+
 void Fields::setNumber(const QString &key, int value)
 {
+    value = clamped(component(key), value);
     Entry &e = entry(key);
     if (e.number == value)
         return;
@@ -99,7 +118,7 @@ void Fields::setOn(const QString &key, bool on)
 
 int Fields::integer(const QString &key) const
 {
-    return parseInteger(entry(key).text);
+    return clamped(component(key), parseInteger(entry(key).text));
 }
 
 QString Fields::valueText(const QString &key) const
@@ -112,6 +131,15 @@ QString Fields::valueText(const QString &key) const
     default:
         return text(key);
     }
+}
+
+void Fields::setBuiltInLook(const QString &key, bool builtIn)
+{
+    Entry &e = entry(key);
+    if (e.builtInLook == builtIn)
+        return;
+    e.builtInLook = builtIn;
+    emit changed(key);
 }
 
 QString Fields::caption(const QString &key) const { return entry(key).caption; }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
     QString text(const QString &key) const;
     void setText(const QString &key, const QString &text);
     int number(const QString &key) const;
+    // Keeps the value within the field's range, as its spin edit does; a value
+    // outside it is logged once.
     void setNumber(const QString &key, int value);
     bool isOn(const QString &key) const;
     void setOn(const QString &key, bool on);
@@ -39,11 +42,19 @@ public:
     void setChoice(const QString &key, const QString &text) { setText(key, text); }
 
     // A text field read as a decimal integer; throws the conversion error
-    // "'<text>' is not a valid integer value".
+    // "'<text>' is not a valid integer value". A number outside the field's
+    // range is read as the nearest bound, and logged once.
     int integer(const QString &key) const;
 
     // The value as the settings file writes it ("True"/"False" for switches).
     QString valueText(const QString &key) const;
+
+    // A field that still shows the look it was created with (a colour field's
+    // colour, the font sample's font) instead of one taken from its text:
+    // nothing has applied its text yet. A change is signalled as a change of
+    // the field, so that what shows the look shows it anew.
+    bool hasBuiltInLook(const QString &key) const { return entry(key).builtInLook; }
+    void setBuiltInLook(const QString &key, bool builtIn);
 
     QString caption(const QString &key) const;
     void setCaption(const QString &key, const QString &caption);
@@ -67,13 +78,17 @@ private:
         int number = 0;
         bool on = false;
         QString caption, hint, dialogFilter, dialogTitle;
+        bool builtInLook = false;
     };
     Entry &entry(const QString &key);
     const Entry &entry(const QString &key) const;
 
+    int clamped(const Component &c, int value) const;
+
     std::span<const Component> m_table;
     std::vector<Entry> m_entries;
     QHash<QString, int> m_index;
+    mutable QSet<QString> m_clampsLogged; // "key value" already logged as out of range
 };
 
 } // namespace kadrel

@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kadrel::textfile {
 
@@ -84,6 +88,33 @@ QString fromCp1251(const QByteArray &bytes)
     return QString::fromUtf8(convert("UTF-8", "CP1251", bytes, '?'));
 }
 
+QString firstOutsideCp1251(const QString &text)
+{
+    // The upper half of the code page, decoded once; 0x98 is unassigned and stays out.
+    static const QString upperHalf = [] {
+        QString chars;
+        for (int byte = 0x80; byte <= 0xFF; ++byte)
+            if (byte != 0x98)
+                chars += fromCp1251(QByteArray(1, char(byte)));
+        return chars;
+    }();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 || (!c.isSurrogate() && upperHalf.contains(c)))
+            continue;
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
+QString describeCharacter(const QString &character)
+{
+    const char32_t code = character.isEmpty() ? 0 : character.toUcs4().value(0);
+    const QString hex = QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("'%1' (U+%2)").arg(character, hex);
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
@@ -103,20 +134,63 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytes(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    const auto failure = [&path](const QString &reason) {
+        return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    };
+    const auto systemFailure = [&failure] { return failure(QString::fromLocal8Bit(std::strerror(errno))); };
+    // Non-blocking, so that opening a FIFO returns at once and can be refused.
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const int fd = file.fd;
+    if (fd < 0)
+        throw systemFailure();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw systemFailure();
+    if (!S_ISREG(info.st_mode))
+        throw failure(QStringLiteral("It is not a regular file."));
+    const bool megabytes = maxBytes % (qint64(1) << 20) == 0;
+    const QString tooLarge = QStringLiteral("It is larger than %1.")
+                                 .arg(megabytes ? QStringLiteral("%1 MB").arg(maxBytes >> 20)
+                                                : QStringLiteral("%1 bytes").arg(maxBytes));
+    if (info.st_size > maxBytes)
+        throw failure(tooLarge);
+    QByteArray bytes;
+    bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            // The file grew while it was read.
+            if (got > maxBytes)
+                throw failure(tooLarge);
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, qsizetype(maxBytes) + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw systemFailure();
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes)
+        throw failure(tooLarge);
+    bytes.truncate(got);
     return bytes;
 }
 
-QStringList readLines(const QString &path)
+QStringList readLines(const QString &path, qint64 maxBytes)
 {
-    return splitLines(fromCp1251(readBytes(path)));
+    return splitLines(fromCp1251(readBytes(path, maxBytes)));
 }
 
 void writeBytes(const QString &path, const QByteArray &bytes)

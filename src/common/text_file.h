@@ -12,13 +12,24 @@ namespace kadrel::textfile {
 
 QByteArray toCp1251(const QString &text);   // characters outside the code page become '?'
 QString fromCp1251(const QByteArray &bytes);
+// The first character of text that Windows-1251 cannot hold (a surrogate pair
+// counts as one character), or an empty string when it holds them all.
+QString firstOutsideCp1251(const QString &text);
+// "'€' (U+20AC)": a character as an error text names it.
+QString describeCharacter(const QString &character);
 
 // Splits at CR LF, CR or LF. An empty last line (text ending in a line end) is not a line.
 QStringList splitLines(const QString &text);
 
-// Throws kadrel::Error with "Cannot open file "<path>". <reason>" when the file cannot be read.
-QByteArray readBytes(const QString &path);
-QStringList readLines(const QString &path);
+// The largest file of each kind that is read; a larger one is refused whole.
+inline constexpr qint64 settingsFileMaxBytes = qint64(4) << 20; // kadrel.cfg, language, panel and state files
+inline constexpr qint64 contentFileMaxBytes = qint64(64) << 20; // string files, plan-files, protocol files
+
+// Reads a regular file of at most maxBytes (a FIFO or a device is refused, so
+// it can neither block nor grow without end). Throws kadrel::Error with
+// "Cannot open file "<path>". <reason>" when the file cannot be read.
+QByteArray readBytes(const QString &path, qint64 maxBytes);
+QStringList readLines(const QString &path, qint64 maxBytes);
 
 // Writes whole; throws kadrel::Error when the file cannot be written.
 void writeBytes(const QString &path, const QByteArray &bytes);

@@ -35,7 +35,7 @@ void PlanList::append(const QString &row)
 
 void PlanList::load(const QString &path)
 {
-    setRows(textfile::readLines(path));
+    setRows(textfile::readLines(path, textfile::contentFileMaxBytes));
 }
 
 qint64 PlanList::startKey(int row, int currentYear) const

@@ -156,4 +156,11 @@ void Signalling::allowPortControl()
     device(m_portFailed, [&] { m_port.writeData(0); });
 }
 
+void Signalling::openPort()
+{
+    if (!m_context.fields.isOn(key::AllowPortControl))
+        return;
+    device(m_portFailed, [&] { m_port.readData(); });
+}
+
 } // namespace kadrel

@@ -48,6 +48,9 @@ class Signalling
     void pinTest(PinGroup group, PinLevel level); // SCButton46..SCButton49
     void toneTest(const QString &frequencyKey);   // click on a frequency field
     void allowPortControl();                      // SCCheckBox26 clicked: all pins off when ticked
+    // The start-up with port control allowed: the port is opened and read,
+    // never written, so the equipment its pins drive keeps running.
+    void openPort();
 
     bool isBusy() const;
 

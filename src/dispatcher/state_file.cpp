@@ -13,7 +13,7 @@ QString StateFile::read() const
 {
     if (!QFileInfo::exists(m_path))
         return {};
-    const QStringList lines = textfile::readLines(m_path);
+    const QStringList lines = textfile::readLines(m_path, textfile::settingsFileMaxBytes);
     return lines.isEmpty() ? QString() : lines.first();
 }
 

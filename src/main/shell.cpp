@@ -5,6 +5,7 @@
 #include "app/component_table.h"
 #include "app/keys.h"
 #include "common/error.h"
+#include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages_window.h"
 #include "ticker/clock_face_window.h"
@@ -20,6 +21,7 @@
 #include "ticker/running_string_pages_window.h"
 #include "ticker/string_block.h"
 #include "ticker/string_block_counts.h"
+#include "ticker/ticker_font.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_window.h"
 
@@ -78,6 +80,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
+    connect(&m_fields, &Fields::changed, this, [this](const QString &key) { warnIfNotStorable(key); });
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
         m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
@@ -110,6 +113,8 @@ void Shell::initial()
             applyFailed = true;
         }
     } else {
+        // Nothing is applied: the string keeps the fields' built-in look until a save and restart.
+        tickerfont::keepBuiltInLook(m_fields);
         qCWarning(shellLog).noquote() << "settings not read:" << read.error
                                       << (read.failedLine ? QStringLiteral("at line %1").arg(read.failedLine) : QString());
     }
@@ -119,9 +124,8 @@ void Shell::initial()
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
-    // Port control allowed: every data pin starts switched off.
-    if (m_fields.isOn(key::AllowPortControl))
-        m_dispatcher->signalling().allowPortControl();
+    // Port control allowed: the port is opened; the pins keep their levels.
+    m_dispatcher->signalling().openPort();
     startDispatcherAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.
@@ -141,6 +145,25 @@ void Shell::applySettingsToWindows()
     m_panel->applySettings();
     m_pages->applySettings();
     m_tickerWindow->applySettings();
+}
+
+void Shell::warnIfNotStorable(const QString &key)
+{
+    // The field keeps what was typed; only the file cannot, and says so once.
+    const Kind kind = m_fields.component(key).kind;
+    if ((kind != Kind::Edit && kind != Kind::Combo) || SettingsFile::isProtectedKey(key))
+        return;
+    const QString outside = textfile::firstOutsideCp1251(m_fields.text(key));
+    if (outside.isEmpty()) {
+        m_unstorableWarned.remove(key);
+        return;
+    }
+    if (m_unstorableWarned.contains(key))
+        return;
+    m_unstorableWarned.insert(key);
+    m_notifier.message(QStringLiteral("В поле %1 есть символ %2, которого нет в кодировке Windows-1251: "
+                                      "в файле kadrel.cfg на его месте будет «?».")
+                           .arg(key, textfile::describeCharacter(outside)));
 }
 
 void Shell::startDispatcherAtProgramStart()
@@ -169,7 +192,16 @@ bool Shell::immediateStart()
     if (m_fields.isOn(key::DispatcherOn))
         m_dispatcher->dispstart();
     m_engine->setRunning(true);
-    m_engine->PlaceTicker();
+    try {
+        m_engine->PlaceTicker();
+    } catch (const Error &e) {
+        // A layout value that is not a number: the start-up goes on without
+        // the string, and the operator is told where to look.
+        qCWarning(shellLog).noquote() << "immediate start: the ticker cannot be laid out:" << e.text();
+        m_engine->setRunning(false);
+        m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
+        return true;
+    }
     m_clockRoutine->setRefreshCounter(59);
     m_engine->RunStringLoop();
     return true;

@@ -15,6 +15,7 @@
 #include "platform/power_control.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -83,6 +84,7 @@ signals:
 
 private:
     void applySettingsToWindows();
+    void warnIfNotStorable(const QString &key);
     void startDispatcherAtProgramStart();
 
     QString m_folder;
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<PanelDispatcherWindow> m_dispatcherView;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
+    QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };

@@ -97,7 +97,7 @@ void ControlPanel::applyLanguageFile()
     if (!m_context.fields.isOn(key::LoadTranslation) || !QFileInfo::exists(languagePath()))
         return;
     try {
-        LanguageFile(m_panelFields).apply(textfile::readLines(languagePath()));
+        LanguageFile(m_panelFields).apply(textfile::readLines(languagePath(), textfile::settingsFileMaxBytes));
     } catch (const Error &e) {
         qCWarning(panelLog).noquote() << "panel translation not applied:" << e.text();
     }

@@ -67,7 +67,7 @@ bool PanelPhraseList::removeSelected()
 
 void PanelPhraseList::load(const QString &path)
 {
-    setPhrases(textfile::readLines(path));
+    setPhrases(textfile::readLines(path, textfile::settingsFileMaxBytes));
 }
 
 void PanelPhraseList::save(const QString &path) const

@@ -99,7 +99,7 @@ void ClockRoutine::redraw(const QDateTime &now)
     style.font = m_clockFont;
     style.font.setPointSize(std::max(1, fields.integer(key::ClockFontSizePt)));
     style.colour = m_clockColour;
-    style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+    style.background = tickerfont::backgroundColour(fields);
     style.letterGapPx = letterGapPx;
     if (fields.number(key::OutlineWidthPx) >= 1) {
         style.outlineWidthPx = fields.number(key::OutlineWidthPx);

@@ -80,7 +80,7 @@ void DisplayProtocol::write(Existing existing)
         if (QFileInfo::exists(path)) {
             if (existing == Existing::Skip)
                 return;
-            lines = textfile::readLines(path) + m_pending;
+            lines = textfile::readLines(path, textfile::contentFileMaxBytes) + m_pending;
         }
         textfile::writeLines(path, lines);
     } catch (const Error &error) {

@@ -403,7 +403,7 @@ void RunningStringPages::SCButton9Click()
 {
     QColor initial;
     try {
-        initial = colourFromBgr(m_context.fields.integer(key::BackgroundColour));
+        initial = tickerfont::backgroundColour(m_context.fields);
     } catch (const Error &) {
         initial = Qt::black;
     }
@@ -441,7 +441,7 @@ void RunningStringPages::chooseTemporaryColour()
 {
     QColor initial;
     try {
-        initial = colourFromBgr(m_context.fields.integer(key::TemporaryColour));
+        initial = tickerfont::temporaryColour(m_context.fields);
     } catch (const Error &) {
         initial = Qt::black;
     }
@@ -499,7 +499,8 @@ void RunningStringPages::bindFieldLooks()
         fields.watch(name(key), this, [this, key] { showColourField(key); });
         showColourField(key);
     }
-    for (const char *key : {key::FontName, key::FontSizePt, key::FontStyle, key::FontColour, key::BackgroundColour})
+    for (const char *key :
+         {key::FontName, key::FontSizePt, key::FontStyle, key::FontColour, key::BackgroundColour, key::FontSample})
         fields.watch(name(key), this, [this] { showFontSample(); });
     showFontSample();
     for (const char *key : {key::TemporaryFontName, key::TemporaryFontSizePt})
@@ -529,7 +530,10 @@ void RunningStringPages::showColourField(const char *key)
     if (!field)
         return;
     try {
-        const QColor colour = colourFromBgr(m_context.fields.integer(key));
+        const Fields &fields = m_context.fields;
+        const QColor colour = key == key::BackgroundColour  ? tickerfont::backgroundColour(fields)
+                              : key == key::TemporaryColour ? tickerfont::temporaryColour(fields)
+                                                            : colourFromBgr(fields.integer(key));
         showColours(field, colour, readableOn(colour));
     } catch (const Error &) {
         field->setPalette(QPalette());
@@ -544,7 +548,7 @@ void RunningStringPages::showFontSample()
     const Fields &fields = m_context.fields;
     try {
         sample->setFont(tickerfont::baseFont(fields));
-        showColours(sample, colourFromBgr(fields.integer(key::BackgroundColour)), tickerfont::baseColour(fields));
+        showColours(sample, tickerfont::backgroundColour(fields), tickerfont::baseColour(fields));
     } catch (const Error &) {
         // The sample keeps its last look until the fields are numbers again.
     }

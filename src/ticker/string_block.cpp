@@ -62,7 +62,7 @@ LoadOutcome StringBlock::LoadStrFile(const QString &path, const QDateTime &now)
     const bool source = extension == QLatin1String(".txt");
     if (!source && extension != QLatin1String(".str"))
         return LoadOutcome::UnknownExtension;
-    const QStringList lines = textfile::readLines(path);
+    const QStringList lines = textfile::readLines(path, textfile::contentFileMaxBytes);
     const auto progress = [this](int done, int total) { emit loadProgress(done, total); };
     replace(source ? stringfile::parseSource(lines, now, progress) : stringfile::parseProcessed(lines, progress));
     return LoadOutcome::Loaded;

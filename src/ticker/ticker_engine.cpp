@@ -22,7 +22,7 @@ namespace kadrel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(engineLog, "kadrel.ticker")
+Q_LOGGING_CATEGORY(tickerLog, "kadrel.ticker")
 
 const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
 const char *const drawingError =
@@ -64,7 +64,12 @@ qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
 void TickerEngine::StartTicker()
 {
     m_running = true;
-    PlaceTicker();
+    try {
+        PlaceTicker();
+    } catch (const Error &) {
+        m_running = false; // nothing runs that could be stopped
+        throw;
+    }
     m_view.requestClockRedraw();
     m_view.showPanel();
     RunStringLoop();
@@ -130,7 +135,7 @@ QString TickerEngine::shownLine(const QString &text)
         return text;
     // A pair of UTF-16 halves stays whole.
     const qsizetype cut = text.at(maxShownLineChars - 1).isHighSurrogate() ? maxShownLineChars - 1 : maxShownLineChars;
-    qCWarning(engineLog).noquote() << "a line of" << text.size() << "characters is cut to" << cut << "for the screen:"
+    qCWarning(tickerLog).noquote() << "a line of" << text.size() << "characters is cut to" << cut << "for the screen:"
                                    << text.left(40) + QStringLiteral("…");
     return text.left(cut);
 }
@@ -269,8 +274,22 @@ void TickerEngine::move()
     m_loop.lastMoveUs = m_loop.dueUs;
 }
 
+void TickerEngine::reportLineFault(const char *message, const QString &cause)
+{
+    m_lineFaulted = true;
+    const QString fault = QString::fromUtf8(message) + u'\n' + cause;
+    if (m_faultsReported.contains(fault))
+        return;
+    m_faultsReported.insert(fault);
+    qCWarning(tickerLog).noquote() << "line" << m_linePosition + 1 << "of the block:" << cause;
+    m_context.notifier.message(QString::fromUtf8(message));
+}
+
 void TickerEngine::prepareLine()
 {
+    if (!m_lineFaulted)
+        m_faultsReported.clear();
+    m_lineFaulted = false;
     m_stripLeftPx = m_loop.windowWidthPx;
 
     const bool manual = m_manualPending;
@@ -290,8 +309,8 @@ void TickerEngine::prepareLine()
     m_loop.lineWidthPx = 0;
     try {
         applyTariff();
-    } catch (const Error &) {
-        m_context.notifier.message(QString::fromUtf8(tariffError));
+    } catch (const Error &e) {
+        reportLineFault(tariffError, e.text());
     }
     drawLine();
     m_manualPending = false;
@@ -327,8 +346,8 @@ void TickerEngine::prepareLine()
 
     try {
         m_protocol.record(entry);
-    } catch (const std::exception &) {
-        m_context.notifier.message(QString::fromUtf8(protocolError));
+    } catch (const std::exception &e) {
+        reportLineFault(protocolError, QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -361,7 +380,7 @@ void TickerEngine::applyTariff()
     m_stop.errorShown = false;
 
     if (effects.colour)
-        m_fontColour = colourFromBgr(fields.integer(key::TemporaryColour));
+        m_fontColour = tickerfont::temporaryColour(fields);
     if (effects.slowDown)
         m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
     if (effects.font) {
@@ -387,7 +406,7 @@ void TickerEngine::drawLine()
         LineStyle style;
         style.font = m_drawingFont;
         style.colour = m_fontColour;
-        style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+        style.background = tickerfont::backgroundColour(fields);
         style.letterGapPx = fields.number(key::LetterGapPx);
         if (m_loop.outline) {
             // A zero width with the outline switched on for this loop draws the thinnest pen.
@@ -412,10 +431,10 @@ void TickerEngine::drawLine()
             line.image = strip;
         }
         m_stripImage = line.image;
-    } catch (const Error &) {
-        m_context.notifier.message(QString::fromUtf8(drawingError));
+    } catch (const Error &e) {
+        reportLineFault(drawingError, e.text());
     } catch (const std::bad_alloc &) {
-        m_context.notifier.message(QString::fromUtf8(drawingError));
+        reportLineFault(drawingError, QStringLiteral("out of memory"));
     }
     emit stripChanged();
 }
@@ -430,10 +449,10 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     try {
         windowWidthPx = m_context.fields.integer(key::TickerWidthPx);
         holdMs = m_context.fields.integer(key::StopHoldMs);
-    } catch (const Error &) {
+    } catch (const Error &e) {
         // No stop at this step; the check repeats at the next one. One message per line is enough.
         if (!m_stop.errorShown)
-            m_context.notifier.message(QString::fromUtf8(shortStopError));
+            reportLineFault(shortStopError, e.text());
         m_stop.errorShown = true;
         return Halt::No;
     }

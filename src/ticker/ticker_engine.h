@@ -22,6 +22,7 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -160,6 +161,9 @@ private:
     void drawLine();
     Halt shortStopCheck();
     void move();
+    // A failure that comes back at every line (a field that is not a number)
+    // is reported at its first line only, until a line goes through clean.
+    void reportLineFault(const char *message, const QString &cause);
 
     Context &m_context;
     StringBlock &m_block;
@@ -175,6 +179,8 @@ private:
     bool m_manualPending = false;
     ShortStop m_stop;
     Loop m_loop;
+    QSet<QString> m_faultsReported; // message and cause
+    bool m_lineFaulted = false;     // the line on screen met a failure
 
     QFont m_drawingFont;
     QColor m_fontColour;

@@ -12,6 +12,20 @@ namespace {
 
 enum StyleBit { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
+// The look the fields are created with.
+constexpr int builtInBackgroundBgr = 12632256;      // silver
+constexpr int builtInTemporaryColourBgr = 12639424; // light green
+constexpr int builtInFontColourBgr = 65535;         // yellow
+constexpr int builtInFontSizePt = 36;
+
+QFont builtInFont()
+{
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setStyleHint(QFont::TypeWriter); // the substitute where it is not installed
+    font.setPointSize(builtInFontSizePt);
+    return withStyle(font, Bold);
+}
+
 } // namespace
 
 QFont withStyle(QFont font, int style)
@@ -46,6 +60,8 @@ QString styleName(int style)
 
 QFont baseFont(const Fields &fields)
 {
+    if (fields.hasBuiltInLook(key::FontSample))
+        return builtInFont();
     QFont font(fields.text(key::FontName));
     font.setPointSize(std::max(1, fields.integer(key::FontSizePt)));
     return withStyle(font, fields.integer(key::FontStyle));
@@ -53,11 +69,31 @@ QFont baseFont(const Fields &fields)
 
 QColor baseColour(const Fields &fields)
 {
-    return colourFromBgr(fields.integer(key::FontColour));
+    return colourFromBgr(fields.hasBuiltInLook(key::FontSample) ? builtInFontColourBgr
+                                                                : fields.integer(key::FontColour));
+}
+
+QColor backgroundColour(const Fields &fields)
+{
+    return colourFromBgr(fields.hasBuiltInLook(key::BackgroundColour) ? builtInBackgroundBgr
+                                                                      : fields.integer(key::BackgroundColour));
+}
+
+QColor temporaryColour(const Fields &fields)
+{
+    return colourFromBgr(fields.hasBuiltInLook(key::TemporaryColour) ? builtInTemporaryColourBgr
+                                                                     : fields.integer(key::TemporaryColour));
+}
+
+void keepBuiltInLook(Fields &fields)
+{
+    for (const char *field : {key::FontSample, key::BackgroundColour, key::TemporaryColour})
+        fields.setBuiltInLook(field, true);
 }
 
 void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour)
 {
+    fields.setBuiltInLook(key::FontSample, false);
     const int style = styleNumber(font);
     fields.setText(key::FontStyle, QString::number(style));
     fields.setText(key::FontStyleName, styleName(style));
@@ -68,6 +104,7 @@ void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour)
 
 void confirmBackgroundChoice(Fields &fields, const QColor &colour)
 {
+    fields.setBuiltInLook(key::BackgroundColour, false);
     fields.setText(key::BackgroundColour, QString::number(bgrFromColour(colour)));
 }
 
@@ -78,6 +115,7 @@ void confirmOutlineColourChoice(Fields &fields, const QColor &colour)
 
 void confirmTemporaryColourChoice(Fields &fields, const QColor &colour)
 {
+    fields.setBuiltInLook(key::TemporaryColour, false);
     fields.setText(key::TemporaryColour, QString::number(bgrFromColour(colour)));
 }
 

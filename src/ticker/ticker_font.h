@@ -15,10 +15,19 @@ class Fields;
 
 namespace tickerfont {
 
-// Throws the conversion error when the size or the style is not a number.
-// A style outside 0..15 leaves the style plain.
+// The look the string is drawn in. While the font sample SCEdit47 and the
+// colour fields SCEdit13 and SCEdit81 keep their built-in look (nothing has
+// applied the settings: a first start without "kadrel.cfg"), it is that look:
+// Lucida Console 36 bold yellow (or the nearest fixed-pitch font), a silver
+// background, a light green temporary colour. Otherwise it comes from the
+// texts; throws the conversion error when one is not a number. A style
+// outside 0..15 leaves the style plain.
 QFont baseFont(const Fields &fields);
 QColor baseColour(const Fields &fields);
+QColor backgroundColour(const Fields &fields);
+QColor temporaryColour(const Fields &fields);
+// The start-up found no settings to apply: the three fields keep their built-in look.
+void keepBuiltInLook(Fields &fields);
 
 QFont withStyle(QFont font, int styleNumber);
 int styleNumber(const QFont &font);

@@ -49,7 +49,7 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
 {
     setObjectName(QStringLiteral("TForm4"));
     try {
-        setBackground(colourFromBgr(context.fields.integer(key::BackgroundColour)));
+        setBackground(tickerfont::backgroundColour(context.fields));
     } catch (const Error &) {
         // The layout reads the colour again and reports it.
     }
@@ -90,7 +90,7 @@ void TickerWindow::PlaceTicker()
 
     // A first height that fits the base font; every line then sets its own.
     setTickerHeight(LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5);
-    setBackground(colourFromBgr(fields.integer(key::BackgroundColour)));
+    setBackground(tickerfont::backgroundColour(fields));
 
     placeFromSettings();
     raise();
@@ -196,7 +196,7 @@ void TickerWindow::applySettings()
 
 void TickerWindow::backgroundChosen()
 {
-    setBackground(colourFromBgr(m_context.fields.integer(key::BackgroundColour)));
+    setBackground(tickerfont::backgroundColour(m_context.fields));
     if (colourKey())
         setColourKey(background());
 }

@@ -1,4 +1,5 @@
 #include "app/component_table.h"
+#include "common/setting_value.h"
 #include "common/text_file.h"
 
 #include <gtest/gtest.h>
@@ -207,18 +208,13 @@ TEST(ComponentTable, DefaultsFitTheirKind)
     for (const Component &c : componentTable()) {
         SCOPED_TRACE(c.name);
         const QString value = QString::fromUtf8(c.value);
-        switch (c.kind) {
-        case Kind::Spin: {
-            bool ok = false;
-            const int number = value.toInt(&ok);
-            ASSERT_TRUE(ok) << "not a number: " << value.toStdString();
+        // A number default that the program could not read back makes a
+        // settings file written with it damaged.
+        if (readsAsInteger(c)) {
             EXPECT_LE(c.minimum, c.maximum);
-            if (c.minimum != 0 || c.maximum != 0) {
-                EXPECT_GE(number, c.minimum);
-                EXPECT_LE(number, c.maximum);
-            }
-            break;
+            EXPECT_EQ(refusalOf(c, value), QString());
         }
+        switch (c.kind) {
         case Kind::Check:
             EXPECT_TRUE(value == "True" || value == "False") << value.toStdString();
             break;
@@ -232,8 +228,11 @@ TEST(ComponentTable, DefaultsFitTheirKind)
         default:
             break;
         }
-        if (c.kind != Kind::Spin) {
-            EXPECT_TRUE(c.minimum == 0 && c.maximum == 0) << "range on a field that is not a number field";
+        if (!readsAsInteger(c)) {
+            EXPECT_TRUE(c.minimum == 0 && c.maximum == 0) << "range on a field that is not read as a number";
+        }
+        if (c.kind != Kind::Edit) {
+            EXPECT_FALSE(c.integer);
         }
         if (c.kind != Kind::Combo) {
             EXPECT_STREQ(c.items, "");

@@ -41,10 +41,10 @@ TEST_F(RemoteSettingsTest, RefusesWhatTheFieldCannotHoldOrTheFileCannotStore)
     } cases[] = {
         {"settings set SpinEdit99999 1", "error unknown setting SpinEdit99999"},
         {"settings set SpinEdit1", "error settings set takes a key and a value"},
-        {"settings set SpinEdit1 abc", "error 'abc' is not a valid integer value"},
-        {"settings set SpinEdit1 1001", "error SpinEdit1 takes 0..1000"},
+        {"settings set SpinEdit1 abc", "error SpinEdit1: 'abc' is not a valid integer value"},
+        {"settings set SpinEdit1 1001", "error SpinEdit1: 1001 is out of range 0..1000"},
         {"settings set SCCheckbox18 yes", "error SCCheckbox18 is a switch: the value is True or False"},
-        {"settings set SCEdit41 Смайл 😀", "error SCEdit41: the settings file cannot store this value in Windows-1251"},
+        {"settings set SCEdit41 Смайл 😀", "error SCEdit41: the character '😀' (U+1F600) cannot be stored in Windows-1251"},
         {"settings set SCEdit102 secret", "error SCEdit102 is the login entry and is never stored"},
     };
     const QString clockText = fields.text(key::ClockText);

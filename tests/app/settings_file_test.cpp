@@ -1,9 +1,12 @@
+#include "app/component_table.h"
 #include "app/language_file.h"
 #include "app/settings_file.h"
 #include "app/settings_storage.h"
 
 #include "common/text_file.h"
 #include "test_support.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,48 @@ TEST(SettingsFile, ReadingRules)
     Fixture f;
     f.file.apply(fileOf({"SpinEdit1 3", "SpinEdit1 4"}));
     EXPECT_EQ(f.fields.number("SpinEdit1"), 4); // a later line wins
+}
+
+QStringList loggedLines;
+
+void keepLogLine(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    loggedLines.append(text);
+}
+
+TEST(SettingsFile, NumbersOutsideTheirRangeAreReadAsTheNearestBoundWithOneLogLine)
+{
+    test::ProgramFolder folder;
+    Fields fields(componentTable());
+    SecretBox box(folder.file("secret.key"));
+    ProtectedSettings secrets(box);
+    loggedLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
+    const SettingsReadResult r = SettingsFile(fields, secrets)
+                                     .apply(fileOf({"SpinEdit13 50", "SpinEdit4 1000", "SpinEdit43 0", "SpinEdit14 1000000000",
+                                                    "SCEdit18 6000", "SCEdit13 -5", "SCEdit43 -99999"}));
+    // A text field keeps its text as typed; it is its reading that keeps the range.
+    const int fontSizePt = fields.integer("SCEdit18");
+    fields.integer("SCEdit18");
+    const int backgroundColour = fields.integer("SCEdit13");
+    const int tickerTopPx = fields.integer("SCEdit43");
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(fields.number("SpinEdit13"), 10);
+    EXPECT_EQ(fields.number("SpinEdit4"), 100);
+    EXPECT_EQ(fields.number("SpinEdit43"), 5);
+    EXPECT_EQ(fields.number("SpinEdit14"), 1000);
+    EXPECT_EQ(fields.text("SCEdit18"), "6000");
+    EXPECT_EQ(fontSizePt, 300);
+    EXPECT_EQ(backgroundColour, 0);
+    EXPECT_EQ(tickerTopPx, -32000);
+    EXPECT_EQ(loggedLines,
+              (QStringList{"SpinEdit13: 50 is out of range 0..10; 10 is used", "SpinEdit4: 1000 is out of range 5..100; 100 is used",
+                           "SpinEdit43: 0 is out of range 5..120; 5 is used",
+                           "SpinEdit14: 1000000000 is out of range 0..1000; 1000 is used",
+                           "SCEdit18: 6000 is out of range 1..300; 300 is used", "SCEdit13: -5 is out of range 0..16777215; 0 is used",
+                           "SCEdit43: -99999 is out of range -32000..32000; -32000 is used"}));
 }
 
 TEST(SettingsFile, DamagedNumberStopsReadingKeepsEarlierValuesAndBackup)

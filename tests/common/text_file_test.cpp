@@ -2,7 +2,11 @@
 #include "common/text_file.h"
 #include "test_support.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kadrel;
 
@@ -38,11 +42,39 @@ TEST(TextFile, WritesCrLfWholeAndReportsUnreadableFiles)
     test::ProgramFolder folder;
     textfile::writeLines(folder.file("x.txt"), {QStringLiteral("Привет"), QString()});
     EXPECT_EQ(folder.read("x.txt"), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n"));
-    EXPECT_EQ(textfile::readLines(folder.file("x.txt")), (QStringList{QStringLiteral("Привет"), QString()}));
+    EXPECT_EQ(textfile::readLines(folder.file("x.txt"), textfile::settingsFileMaxBytes), (QStringList{QStringLiteral("Привет"), QString()}));
     try {
-        textfile::readLines(folder.file("missing.txt"));
+        textfile::readLines(folder.file("missing.txt"), textfile::settingsFileMaxBytes);
         FAIL() << "no error";
     } catch (const Error &e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Cannot open file \""))) << e.what();
+    }
+}
+
+TEST(TextFile, ReadsOnlyRegularFilesUpToTheLimit)
+{
+    test::ProgramFolder folder;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.file("zero")));
+    folder.write("limit", QByteArray(1024, 'a'));
+    folder.write("over", QByteArray(1025, 'a'));
+    struct Case {
+        const char *name;
+        const char *reason; // empty: read whole
+    } cases[] = {
+        {"fifo", "It is not a regular file."},
+        {"zero", "It is not a regular file."},
+        {".", "It is not a regular file."},
+        {"over", "It is larger than 1024 bytes."},
+        {"limit", ""},
+    };
+    for (const Case &c : cases) {
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        try {
+            EXPECT_EQ(textfile::readBytes(path, 1024).size(), 1024) << c.name;
+            EXPECT_STREQ(c.reason, "") << c.name;
+        } catch (const Error &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLatin1(c.reason)));
+        }
     }
 }

@@ -64,3 +64,28 @@ TEST(PlanCommand, NextPrintsTheLineTheDispatcherWouldArmAndItsWait)
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "'tomorrow' is not a valid date and time\n");
 }
+
+TEST(PlanCommand, AnEmptyOrMissingMomentIsAnErrorInEveryCommand)
+{
+    test::ProgramFolder folder;
+    const QString plan = folder.file("day.pln");
+    textfile::writeLines(plan, {"13.10.10 12:10:30|s1|00|13.10.10 13:50:30"});
+    const QString text = folder.file("block.txt");
+    textfile::writeLines(text, {"1Строка"});
+    const QStringList commands[] = {
+        {"plan", "next", plan, "--at", ""},
+        {"plan", "next", plan, "--at", "  "},
+        {"plan", "next", plan, "--at"},
+        {"plan", "check", plan, "--at", ""},
+        {"plan", "check", plan, "--at", "13.10.10"},
+        {"strings", "show", text, "--at", ""},
+        {"strings", "show", text, "--at"},
+        {"strings", "show", text, "--at", "13.13.10 12:00:00"},
+    };
+    for (const QStringList &args : commands) {
+        const test::ToolRun r = kadrelctl(args);
+        EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.out, "") << args.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+}

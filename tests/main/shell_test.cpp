@@ -5,12 +5,14 @@
 #include "app/keys.h"
 #include "app/settings_file.h"
 #include "app/window_notifier.h"
+#include "common/colour.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
 #include "ticker/ticker_engine.h"
+#include "ticker/ticker_window.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -60,7 +62,7 @@ TEST(Shell, FirstStartShowsTheDamagedSettingsMessageOnceAndKeepsDefaults)
     p.shell->exiting();
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel.cfg")));
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel_lang.cfg")));
-    EXPECT_EQ(textfile::readLines(p.folder.file("panel.txt")), QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
+    EXPECT_EQ(textfile::readLines(p.folder.file("panel.txt"), textfile::settingsFileMaxBytes), QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
 }
 
 TEST(Shell, SavedSettingsAreAppliedAtTheNextStart)
@@ -145,5 +147,66 @@ TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
     p.shell->exitProgram();
     protocols.refresh();
     ASSERT_EQ(protocols.entryList().size(), 1);
-    EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first())).isEmpty());
+    EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first()), textfile::contentFileMaxBytes).isEmpty());
+}
+
+TEST(Shell, AStartWithPortControlAllowedOpensThePortAndLeavesEveryPinAsItWas)
+{
+    Program p;
+    p.start();
+    p.shell->fields().setOn(key::AllowPortControl, true);
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.port.data = 0x85; // equipment on pins 2, 4 and 9 is running
+    p.start();
+    p.shell->initial();
+    EXPECT_EQ(p.port.reads, 1);
+    EXPECT_TRUE(p.port.written.empty());
+    EXPECT_EQ(p.port.data, 0x85);
+}
+
+TEST(Shell, AFirstStartWithoutSettingsRunsTheStringInTheFieldsBuiltInLookUntilASaveAndRestart)
+{
+    Program p;
+    p.folder.write("block.txt", "1Строка\r\n");
+    p.start();
+    p.shell->initial();
+    p.shell->fields().setText(key::StartStringFile, p.folder.file("block.txt"));
+    ASSERT_TRUE(p.shell->immediateStart());
+    EXPECT_EQ(p.shell->tickerWindow().background(), QColor(192, 192, 192)); // silver, not the text 84214
+    const QFont font = p.shell->engine().drawingFont();
+    EXPECT_EQ(font.family(), "Lucida Console");
+    EXPECT_EQ(font.pointSize(), 36);
+    EXPECT_TRUE(font.bold());
+    EXPECT_EQ(p.shell->engine().fontColour(), QColor(255, 255, 0));
+    EXPECT_EQ(p.shell->fields().text(key::BackgroundColour), "84214");
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.start();
+    p.shell->initial();
+    ASSERT_TRUE(p.shell->immediateStart());
+    EXPECT_EQ(p.shell->tickerWindow().background(), colourFromBgr(84214));
+    EXPECT_EQ(p.shell->engine().drawingFont().family(), "Verdana");
+    EXPECT_EQ(p.shell->engine().drawingFont().pointSize(), 32);
+}
+
+TEST(Shell, AFieldKeepsACharacterTheFileCannotHoldAndWarnsOnceWhileItIsThere)
+{
+    Program p;
+    p.start();
+    p.shell->initial();
+    p.notifier.messages.clear();
+    Fields &fields = p.shell->fields();
+    const std::vector<QString> once{QStringLiteral("В поле SCEdit41 есть символ 'ö' (U+00F6), которого нет в кодировке "
+                                                   "Windows-1251: в файле kadrel.cfg на его месте будет «?».")};
+    fields.setText(key::ClockText, QStringLiteral("Zeit in Köln"));
+    fields.setText(key::ClockText, QStringLiteral("Zeit in Köln "));
+    EXPECT_EQ(fields.text(key::ClockText), QStringLiteral("Zeit in Köln "));
+    EXPECT_EQ(p.notifier.messages, once);
+
+    fields.setText(key::ClockText, QStringLiteral("Время №1 €"));
+    fields.setText(key::ClockText, QStringLiteral("Köln"));
+    EXPECT_EQ(p.notifier.messages.size(), 2u) << "told again once it came back";
 }

@@ -25,8 +25,11 @@ public:
     ProgramCopy(const ProgramCopy &) = delete;
     ProgramCopy &operator=(const ProgramCopy &) = delete;
 
-    // Starts one more process of the copy; it stays owned by this object.
-    QProcess *start(const QStringList &args = {});
+    // Where a process's log (its standard error) goes.
+    enum class Log { Forwarded, Captured };
+    // Starts one more process of the copy; it stays owned by this object. A
+    // captured log is read with readAllStandardError().
+    QProcess *start(const QStringList &args = {}, Log log = Log::Forwarded);
     // Whether a copy answers "ping" on the instance channel within the time.
     bool answers(int withinMs) const;
 

@@ -28,7 +28,7 @@ protected:
     {
         protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text), true});
     }
-    QStringList file(const QString &name) { return textfile::readLines(folder.file(QStringLiteral("log/") + name)); }
+    QStringList file(const QString &name) { return textfile::readLines(folder.file(QStringLiteral("log/") + name), textfile::contentFileMaxBytes); }
 
     SimulatedClock clock{test::at("13.02.2010 14:05:09")};
     RecordingNotifier notifier;

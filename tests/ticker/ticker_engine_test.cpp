@@ -537,6 +537,23 @@ TEST_F(EngineTest, ABadColourIsReportedAsADrawingErrorAndTheLoopGoesOn)
     EXPECT_FALSE(engine.stripImage().isNull());
 }
 
+TEST_F(EngineTest, AFaultThatRepeatsAtEveryLineIsReportedOnceUntilALineGoesThroughClean)
+{
+    const std::vector<QString> once{QString::fromUtf8(drawingError)};
+    fields.setText(key::TickerWidthPx, QStringLiteral("40"));
+    fields.setText(key::BackgroundColour, QStringLiteral("blue"));
+    setBlock(lines({"1x", "2y", "3z"}));
+    engine.StartTicker();
+    runUntilShown(7);
+    EXPECT_EQ(notifier.messages, once);
+
+    fields.setText(key::BackgroundColour, QStringLiteral("84214"));
+    runUntilShown(9);
+    fields.setText(key::BackgroundColour, QStringLiteral("blue"));
+    runUntilShown(12);
+    EXPECT_EQ(notifier.messages.size(), 2u) << "the cause came back after a clean line";
+}
+
 TEST_F(EngineTest, ABadStopFieldIsReportedOnceAndTheCheckRepeats)
 {
     fields.setText(key::TickerWidthPx, QStringLiteral("wide"));

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 namespace kadrelctl {
 
 using CommandFunction = int (*)(const QStringList &args, QTextStream &out, QTextStream &err);
@@ -21,7 +23,10 @@ struct CommandRegistrar {
     CommandRegistrar(const char *name, const char *usage, CommandFunction run);
 };
 
-// "--name VALUE" taken out of args; empty when absent.
+// "--name VALUE" taken out of args: nullopt when the option is absent, an
+// empty text when it is given empty or without a value (callers refuse that).
+std::optional<QString> takeOptionValue(QStringList &args, const QString &name);
+// The same, with absent and empty alike.
 QString takeOption(QStringList &args, const QString &name);
 
 // The program folder kadrelctl works on: the folder of kadrel7 beside it.

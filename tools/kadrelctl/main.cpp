@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <clocale>
 #include <vector>
 
@@ -21,14 +22,19 @@ CommandRegistrar::CommandRegistrar(const char *name, const char *usage, CommandF
     commands().push_back({name, usage, run});
 }
 
-QString takeOption(QStringList &args, const QString &name)
+std::optional<QString> takeOptionValue(QStringList &args, const QString &name)
 {
     const qsizetype i = args.indexOf(name);
-    if (i < 0 || i + 1 >= args.size())
-        return {};
-    const QString value = args.at(i + 1);
-    args.remove(i, 2);
+    if (i < 0)
+        return std::nullopt;
+    const QString value = args.value(i + 1);
+    args.remove(i, std::min<qsizetype>(2, args.size() - i));
     return value;
+}
+
+QString takeOption(QStringList &args, const QString &name)
+{
+    return takeOptionValue(args, name).value_or(QString());
 }
 
 QString programFolder()

@@ -64,29 +64,29 @@ int next(const QStringList &lines, const QDateTime &now, QTextStream &out, QText
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QStringList args = arguments;
-    const QString at = kadrelctl::takeOption(args, QStringLiteral("--at"));
+    const std::optional<QString> at = kadrelctl::takeOptionValue(args, QStringLiteral("--at"));
     if (args.size() != 2 || (args.at(0) != QLatin1String("check") && args.at(0) != QLatin1String("next"))) {
         err << "usage: kadrelctl plan check FILE | plan next FILE [--at \"DD.MM.YY hh:mm:ss\"]\n";
         return 2;
     }
+    QDateTime now = QDateTime::currentDateTime();
+    if (at) {
+        try {
+            now = readPlanDateTime(*at, now.date().year());
+        } catch (const Error &e) {
+            err << e.text() << "\n";
+            return 2;
+        }
+    }
     QStringList lines;
     try {
-        lines = textfile::readLines(args.at(1));
+        lines = textfile::readLines(args.at(1), textfile::contentFileMaxBytes);
     } catch (const Error &e) {
         err << e.text() << "\n";
         return 1;
     }
     if (args.at(0) == QLatin1String("check"))
         return check(lines, out);
-    QDateTime now = QDateTime::currentDateTime();
-    if (!at.isEmpty()) {
-        try {
-            now = readPlanDateTime(at, now.date().year());
-        } catch (const Error &e) {
-            err << e.text() << "\n";
-            return 2;
-        }
-    }
     return next(lines, now, out, err);
 }
 

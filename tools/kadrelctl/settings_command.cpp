@@ -4,7 +4,6 @@
 #include "settings_handover.h"
 
 #include "app/component_table.h"
-#include "app/keys.h"
 #include "app/settings_file.h"
 
 #include "common/error.h"
@@ -40,33 +39,12 @@ void applyOrFail(SettingsFile &file, const QByteArray &bytes)
         throw Failure{QStringLiteral("line %1 is damaged: %2").arg(result.failedLine).arg(result.error)};
 }
 
-// The value the field would hold, or a refusal.
-void checkValue(const Fields &fields, const QString &key, const QString &value)
-{
-    switch (fields.component(key).kind) {
-    case Kind::Spin:
-        parseInteger(value);
-        break;
-    case Kind::Check:
-        if (value != QLatin1String("True") && value != QLatin1String("False"))
-            throw Failure{QStringLiteral("%1 is a switch: the value is True or False").arg(key)};
-        break;
-    default:
-        for (QChar c : value)
-            if (c.unicode() < 0x20)
-                throw Failure{QStringLiteral("%1: the value may not hold control characters").arg(key)};
-        if (key == QLatin1String(kadrel::key::AdminPasswordEntry))
-            throw Failure{QStringLiteral("%1 is the login entry and is never stored").arg(key)};
-    }
-}
-
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
 {
     QStringList args = argsIn;
-    QString path = kadrelctl::takeOption(args, QStringLiteral("--file"));
-    if (path.isEmpty())
-        path = kadrelctl::programFolder() + QStringLiteral("kadrel.cfg");
-    if (args.isEmpty()) {
+    const std::optional<QString> fileOption = kadrelctl::takeOptionValue(args, QStringLiteral("--file"));
+    const QString path = fileOption.value_or(kadrelctl::programFolder() + QStringLiteral("kadrel.cfg"));
+    if (args.isEmpty() || path.isEmpty()) {
         err << "usage: kadrelctl " << usage << "\n";
         return 2;
     }
@@ -77,7 +55,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
     SettingsFile file(fields, secrets);
     try {
         if (verb == QLatin1String("dump") && args.isEmpty()) {
-            const QByteArray bytes = textfile::readBytes(path);
+            const QByteArray bytes = textfile::readBytes(path, textfile::settingsFileMaxBytes);
             for (const QString &line : SettingsFile::decodeLines(bytes)) {
                 SettingsLine setting;
                 if (SettingsFile::splitLine(line, setting))
@@ -91,7 +69,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
         if (verb == QLatin1String("get") && args.size() == 1) {
             const QString key = args.at(0);
             requireSetting(fields, key);
-            applyOrFail(file, textfile::readBytes(path));
+            applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
             out << valueForDisplay(key, fields.valueText(key)) << '\n';
             out.flush();
             kadrelctl::reportNewerValues(path, fields, {key}, err);
@@ -100,8 +78,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
         if (verb == QLatin1String("set") && args.size() == 2) {
             const QString key = args.at(0);
             const QString value = args.at(1);
-            requireSetting(fields, key);
-            checkValue(fields, key, value);
+            if (const QString refused = SettingsFile::refusal(fields, key, value); !refused.isEmpty())
+                throw Failure{refused};
             // A running copy would write its own values over the file at exit: it takes the change.
             if (kadrelctl::runningCopyHolds(path)) {
                 const kadrelctl::HandOver handed = kadrelctl::handOverSet(key, value, err);
@@ -109,7 +87,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
                     return handed == kadrelctl::HandOver::Done ? 0 : 1;
             }
             const bool exists = QFileInfo::exists(path);
-            const QByteArray bytes = exists ? textfile::readBytes(path) : QByteArray();
+            const QByteArray bytes = exists ? textfile::readBytes(path, textfile::settingsFileMaxBytes) : QByteArray();
             applyOrFail(file, bytes);
             // A text takes the value as typed, so a protected key is sealed or hashed on writing.
             if (fields.component(key).kind == Kind::Edit || fields.component(key).kind == Kind::Combo)
@@ -121,25 +99,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
                 return 0;
             }
             const QByteArray newLine = SettingsFile::scramble(textfile::toCp1251(file.lineFor(key)));
-            // Every other line stays as it is; the key's own lines take the new value.
-            QList<QByteArray> lines = bytes.split('\n');
-            bool replaced = false;
-            for (QByteArray &raw : lines) {
-                const bool cr = raw.endsWith('\r');
-                SettingsLine setting;
-                if (SettingsFile::splitLine(textfile::fromCp1251(SettingsFile::unscramble(cr ? raw.chopped(1) : raw)),
-                                            setting)
-                    && setting.key == key) {
-                    raw = newLine + (cr ? "\r" : "");
-                    replaced = true;
-                }
-            }
-            QByteArray result = lines.join('\n');
-            if (!replaced) {
-                if (!result.isEmpty() && !result.endsWith('\n'))
-                    result += "\r\n";
-                result += newLine + "\r\n";
-            }
+            const QByteArray result = SettingsFile::withLine(bytes, key, newLine);
             textfile::writeBytes(path, result);
             return 0;
         }

@@ -42,11 +42,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     args.removeFirst();
     QDateTime moment = QDateTime::currentDateTime();
-    if (args.contains(QStringLiteral("--at"))) {
-        const QString at = kadrelctl::takeOption(args, QStringLiteral("--at"));
-        const std::optional<QDateTime> parsed = parseMoment(at);
+    if (const std::optional<QString> at = kadrelctl::takeOptionValue(args, QStringLiteral("--at"))) {
+        const std::optional<QDateTime> parsed = parseMoment(*at);
         if (!parsed) {
-            err << "strings: '" << at << "' is not a moment of the form DD.MM.YY hh:mm:ss\n";
+            err << "strings: '" << *at << "' is not a moment of the form DD.MM.YY hh:mm:ss\n";
             return 2;
         }
         moment = *parsed;
