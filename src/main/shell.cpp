@@ -180,6 +180,7 @@ void Shell::exiting()
     m_fields.setText(key::WindowLeft, QString::number(m_mainWindow->x()));
     try {
         m_storage.write();
+        qCInfo(shellLog).noquote() << "settings written to" << m_storage.settingsPath();
     } catch (const Error &e) {
         m_notifier.message(e.text());
     }
@@ -187,12 +188,13 @@ void Shell::exiting()
 
 void Shell::exitProgram()
 {
-    if (m_exited)
-        return;
-    m_exited = true;
-    exiting();
-    m_protocol->flushAtExit();
-    m_engine->setRunning(false);
+    // The files are written once; a later way out only asks for the end again.
+    if (!m_exited) {
+        m_exited = true;
+        exiting();
+        m_protocol->flushAtExit();
+        m_engine->setRunning(false);
+    }
     emit quitRequested();
 }
 

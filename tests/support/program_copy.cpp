@@ -44,7 +44,7 @@ ProgramCopy::~ProgramCopy()
     QFile::remove(socket());
 }
 
-QProcess *ProgramCopy::start(const QStringList &args)
+QProcess *ProgramCopy::start(const QStringList &args, ErrorOutput errors)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,7 +52,8 @@ QProcess *ProgramCopy::start(const QStringList &args)
     env.insert(instanceEnvironment());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.file(QStringLiteral("config")));
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(errors == ErrorOutput::Forwarded ? QProcess::ForwardedErrorChannel
+                                                                    : QProcess::SeparateChannels);
     process->start(m_program, args);
     if (!process->waitForStarted(30000))
         ADD_FAILURE() << "kadrel7 does not start: " << process->errorString().toStdString();

@@ -25,8 +25,12 @@ public:
     ProgramCopy(const ProgramCopy &) = delete;
     ProgramCopy &operator=(const ProgramCopy &) = delete;
 
+    enum class ErrorOutput {
+        Forwarded, // to this test's own error output
+        Kept,      // readable from the process (readAllStandardError)
+    };
     // Starts one more process of the copy; it stays owned by this object.
-    QProcess *start(const QStringList &args = {});
+    QProcess *start(const QStringList &args = {}, ErrorOutput errors = ErrorOutput::Forwarded);
     // Whether a copy answers "ping" on the instance channel within the time.
     bool answers(int withinMs) const;
 
