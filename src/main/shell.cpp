@@ -191,8 +191,9 @@ void Shell::exitProgram()
     // The files are written once; a later way out only asks for the end again.
     if (!m_exited) {
         m_exited = true;
-        exiting();
+        // The protocol first: its flush names the last protocol file, which the settings keep.
         m_protocol->flushAtExit();
+        exiting();
         m_engine->setRunning(false);
     }
     emit quitRequested();

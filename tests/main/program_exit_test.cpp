@@ -195,10 +195,12 @@ TEST_P(WaysOut, EndTheProgramWithThePanelShownAfterWritingEverythingOnce)
     EXPECT_TRUE(QFileInfo::exists(onAir.run.folder().file("kadrel.cfg")));
     EXPECT_TRUE(QFileInfo::exists(onAir.run.folder().file("panel.txt")));
 
-    // The records shown went to a protocol file.
+    // The records shown went to a protocol file, and the saved settings name it.
     const QStringList written = onAir.protocolFiles();
     ASSERT_EQ(written.size(), 1);
     EXPECT_FALSE(textfile::readLines(onAir.protocolFolder() + "/" + written.first()).isEmpty());
+    EXPECT_EQ(QFileInfo(onAir.savedSetting(key::ProtocolFile)).canonicalFilePath(),
+              QFileInfo(onAir.protocolFolder() + "/" + written.first()).canonicalFilePath());
 }
 
 std::string wayName(const testing::TestParamInfo<WayOut> &info)
