@@ -113,6 +113,8 @@ void Shell::initial()
     }
     if (applyFailed)
         m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
+    // Records a run that died left in the protocol journal are written out before any new one.
+    m_protocol->recoverJournal();
 
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));

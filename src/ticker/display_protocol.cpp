@@ -8,11 +8,14 @@
 #include "common/notifier.h"
 #include "common/text_file.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace kadrel {
 
 namespace {
+Q_LOGGING_CATEGORY(protocolLog, "kadrel.protocol")
 constexpr qint64 msPerMinute = 60000;
 }
 
@@ -52,6 +55,51 @@ void DisplayProtocol::record(const ProtocolEntry &entry)
     const QString line = recordLine(entry, m_context.clock.now());
     m_pending.append(line);
     m_log.append(line);
+    appendToJournal(line);
+}
+
+QString DisplayProtocol::journalPath() const
+{
+    const Fields &fields = m_context.fields;
+    const QString folder = fields.text(key::ProtocolFolder);
+    if (!fields.isOn(key::ProtocolWriting) || folder.isEmpty())
+        return {};
+    return folder + u'/' + QLatin1String(journalName);
+}
+
+void DisplayProtocol::appendToJournal(const QString &line)
+{
+    const QString path = journalPath();
+    if (path.isEmpty())
+        return;
+    try {
+        textfile::appendLine(path, line);
+        m_journalFailing = false;
+    } catch (const Error &error) {
+        // The record stays pending in memory; the periodic write reports the folder to the operator.
+        if (!m_journalFailing)
+            qCWarning(protocolLog).noquote() << error.text();
+        m_journalFailing = true;
+    }
+}
+
+void DisplayProtocol::recoverJournal()
+{
+    const QString path = journalPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QStringList lines;
+    try {
+        lines = textfile::readLines(path);
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+        return;
+    }
+    qCInfo(protocolLog).noquote() << lines.size() << "records of an earlier run recovered from" << path;
+    m_pending = lines + m_pending;
+    for (const QString &line : lines)
+        m_log.append(line);
+    write(Existing::Extend);
 }
 
 void DisplayProtocol::writeFile()
@@ -89,6 +137,8 @@ void DisplayProtocol::write(Existing existing)
     }
     m_pending.clear();
     m_log.clear();
+    // Every record of the journal is in the file now.
+    QFile::remove(folder + u'/' + QLatin1String(journalName));
 }
 
 } // namespace kadrel

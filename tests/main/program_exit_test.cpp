@@ -12,6 +12,7 @@
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
 #include "program_copy.h"
+#include "ticker/display_protocol.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -71,8 +72,9 @@ class ProgramOnAir {
 public:
     ProgramOnAir()
     {
-        run.folder().write("block.str", "^1\r\n~0\r\n1Первое объявление\r\n^2\r\n~0\r\n2Второе объявление\r\n"
-                                        "^3\r\n~0\r\n3Третье объявление\r\n");
+        run.folder().write("block.str", textfile::joinCrLf(test::lines({"^1", "~0", "1Первое объявление", "^2", "~0",
+                                                                         "2Второе объявление", "^3", "~0",
+                                                                         "3Третье объявление"})));
         QDir().mkpath(protocolFolder());
         SimulatedClock clock{QDateTime::currentDateTime()};
         RecordingNotifier notifier;
@@ -213,5 +215,33 @@ INSTANTIATE_TEST_SUITE_P(ProgramOnAir, WaysOut,
                          testing::Values(WayOut::Terminate, WayOut::Hangup, WayOut::SessionEnd, WayOut::KillWord,
                                          WayOut::PanelExitButton),
                          wayName);
+
+TEST(KilledProgram, LosesNoProtocolRecordTheNextStartWritesThemOut)
+{
+    ProgramOnAir onAir;
+    QProcess *program = onAir.startOnAir();
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && onAir.status().value("ticker").toObject().value("passCounter").toInt() < 1)
+        QThread::msleep(100);
+    ASSERT_EQ(test::runTool("kadrelctl", {"string", "stop"}, onAir.run.instanceEnvironment()).code, 0);
+    const QJsonObject ticker = onAir.status().value("ticker").toObject();
+    const int shown = ticker.value("passCounter").toInt() * 3 + ticker.value("linePosition").toInt();
+    ASSERT_GE(shown, 3);
+
+    program->kill(); // SIGKILL: nothing of the exit runs
+    ASSERT_TRUE(program->waitForFinished(30000));
+    ASSERT_TRUE(onAir.protocolFiles().isEmpty()) << "the five-minute period has not come";
+
+    onAir.run.start();
+    ASSERT_TRUE(onAir.run.answers(30000));
+    const QStringList written = onAir.protocolFiles();
+    ASSERT_EQ(written.size(), 1);
+    const QStringList records = textfile::readLines(onAir.protocolFolder() + "/" + written.first());
+    ASSERT_EQ(records.size(), shown);
+    const char *const texts[] = {"Первое объявление ", "Второе объявление ", "Третье объявление "};
+    for (int i = 0; i < shown; ++i)
+        EXPECT_TRUE(records.at(i).endsWith(QString::fromUtf8(texts[i % 3]))) << records.at(i).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(onAir.protocolFolder() + "/" + DisplayProtocol::journalName));
+}
 
 } // namespace

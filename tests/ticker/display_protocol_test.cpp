@@ -9,6 +9,7 @@
 #include "ticker/display_protocol.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace kadrel;
@@ -76,6 +77,32 @@ TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod
     record("c");
     clock.advance(60 * minuteMs);
     EXPECT_EQ(protocol.pending().size(), 1);
+}
+
+TEST_F(DisplayProtocolTest, WhileWritingIsOnEveryRecordIsJournalledUntilAFileHoldsIt)
+{
+    const QString journal = folder.file(QStringLiteral("log/") + DisplayProtocol::journalName);
+    record("a");
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "writing is off";
+    fields.setOn(key::ProtocolWriting, true);
+    record("b");
+    record("c");
+    EXPECT_EQ(textfile::readLines(journal), protocol.pending().mid(1));
+
+    clock.advance(5 * minuteMs);
+    EXPECT_EQ(file(QStringLiteral("201002131410.csv")).size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    // A journal left behind is written out by the next start, after what the minute's file holds.
+    textfile::writeLines(journal, {QStringLiteral("0 повтор ;20100213_14_11_00;7;2;d")});
+    clock.advance(minuteMs - 9000); // 14:11:00
+    textfile::writeLines(folder.file(QStringLiteral("log/201002131411.csv")), {QStringLiteral("earlier")});
+    DisplayProtocol next{context};
+    next.recoverJournal();
+    EXPECT_EQ(file(QStringLiteral("201002131411.csv")),
+              (QStringList{QStringLiteral("earlier"), QStringLiteral("0 повтор ;20100213_14_11_00;7;2;d")}));
+    EXPECT_TRUE(next.pending().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 TEST_F(DisplayProtocolTest, AnExistingFileOfTheMinuteIsNeverReplaced)
