@@ -50,8 +50,6 @@ QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime 
 
 void DisplayProtocol::record(const ProtocolEntry &entry)
 {
-    if (!entry.countsEqual)
-        return;
     const QString line = recordLine(entry, m_context.clock.now());
     m_pending.append(line);
     m_log.append(line);

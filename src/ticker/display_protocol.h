@@ -27,8 +27,7 @@ struct ProtocolEntry {
     int passCounter = 0;
     QString index;
     QString tariff;
-    QString text;             // as drawn
-    bool countsEqual = false; // the three lists of the block had equal lengths
+    QString text; // as drawn
 };
 
 class DisplayProtocol : public QObject {
@@ -40,8 +39,7 @@ public:
     // "<pass> повтор ;YYYYMMDD_hh_mm_ss;<index>;<tariff>;<text>"
     static QString recordLine(const ProtocolEntry &entry, const QDateTime &moment);
 
-    // Appends a record stamped with one reading of the clock; nothing when
-    // the lists of the block had different lengths.
+    // Appends a record stamped with one reading of the clock.
     void record(const ProtocolEntry &entry);
 
     const QStringList &pending() const { return m_pending; }

@@ -12,6 +12,7 @@
 #include "ticker_font.h"
 #include "ticker_view.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 namespace kadrel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(tickerLog, "kadrel.ticker")
 
 const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
 const char *const drawingError =
@@ -38,6 +41,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
 {
     m_timer->setSingleShot(true);
     m_timer->setCallback([this] { runDue(m_context.clock.monotonicMs() * 1000); });
+    connect(&m_block, &StringBlock::changed, this, [this] { m_unequalCountsLogged = false; });
     try {
         m_drawingFont = tickerfont::baseFont(m_context.fields);
         m_fontColour = tickerfont::baseColour(m_context.fields);
@@ -285,7 +289,16 @@ void TickerEngine::prepareLine()
     entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
     entry.tariff = m_block.tariffAt(m_linePosition);
     entry.text = m_loop.text;
-    entry.countsEqual = m_block.countsEqual();
+    if (!m_block.countsEqual() && !m_unequalCountsLogged) {
+        // The records go on, with the index or tariff of a missing line empty.
+        qCWarning(tickerLog).noquote()
+            << QStringLiteral("the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
+                              "protocol records of lines beyond a shorter list leave its field empty")
+                   .arg(m_block.texts().size())
+                   .arg(m_block.indexes().size())
+                   .arg(m_block.tariffs().size());
+        m_unequalCountsLogged = true;
+    }
 
     if (m_linePosition >= int(m_block.texts().size()) - 1) {
         const QString startFile = m_context.fields.text(key::StartStringFile);

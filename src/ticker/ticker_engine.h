@@ -166,6 +166,7 @@ private:
     int m_passCounter = 0;
     QString m_manualPhrase;
     bool m_manualPending = false;
+    bool m_unequalCountsLogged = false; // once per block: a load or an edit of the lists clears it
     ShortStop m_stop;
     Loop m_loop;
 

@@ -27,7 +27,7 @@ protected:
     }
     void record(const char *text, int pass = 0)
     {
-        protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text), true});
+        protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text)});
     }
     QStringList file(const QString &name) { return textfile::readLines(folder.file(QStringLiteral("log/") + name)); }
 
@@ -47,9 +47,6 @@ TEST_F(DisplayProtocolTest, RecordNamesPassMomentIndexTariffAndShownText)
     EXPECT_EQ(protocol.log().rowCount(), 1);
     EXPECT_EQ(protocol.log().data(protocol.log().index(0), Qt::DisplayRole).toString(), protocol.pending().at(0));
     EXPECT_EQ(protocol.log().objectName(), QStringLiteral("MemoLog"));
-
-    protocol.record({4, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), false});
-    EXPECT_EQ(protocol.pending().size(), 1) << "unequal list lengths record nothing";
 }
 
 TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod)
@@ -168,10 +165,10 @@ TEST_F(DisplayProtocolTest, ExitWritesWhatIsPendingAndAddsToAnExistingFileOfTheM
 
 TEST_F(DisplayProtocolTest, TheVisibleListKeepsTheLatestRecordsAndTheFileGetsThemAll)
 {
-    fields.setOn(key::ProtocolWriting, true);
     const int total = ProtocolLog::maxRows + 5;
     for (int i = 0; i < total; ++i)
-        protocol.record({i, QString(), QString(), QString(), true});
+        protocol.record({i, QString(), QString(), QString()});
+    fields.setOn(key::ProtocolWriting, true);
     EXPECT_EQ(protocol.log().rowCount(), ProtocolLog::maxRows);
     EXPECT_TRUE(protocol.log().lines().first().startsWith(QStringLiteral("5 повтор")));
     protocol.writeFile();

@@ -518,12 +518,33 @@ TEST_F(EngineTest, TheProtocolRecordsTheLineOnScreen)
     EXPECT_TRUE(protocol.pending()[2].endsWith(QStringLiteral(";7;02;Hello ")));
 }
 
-TEST_F(EngineTest, UnequalListsLeaveTheProtocolEmpty)
+QStringList tickerWarnings;
+
+void keepTickerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("kadrel.ticker"))
+        tickerWarnings.append(text);
+}
+
+TEST_F(EngineTest, UnequalListsAreRecordedWithTheMissingFieldsEmptyAndLoggedOncePerBlock)
+{
+    tickerWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTickerWarnings);
     setBlock(lines({"1Hello", "2World"}), lines({"7"}), lines({"0", "0"}));
     engine.StartTicker();
-    runUntilShown(3);
-    EXPECT_TRUE(protocol.pending().isEmpty());
+    runUntilShown(4);
+    ASSERT_EQ(protocol.pending().size(), 4);
+    EXPECT_TRUE(protocol.pending()[0].endsWith(QStringLiteral(";7;0;Hello ")));
+    EXPECT_TRUE(protocol.pending()[1].endsWith(QStringLiteral(";;0;World ")));
+    EXPECT_TRUE(protocol.pending()[3].endsWith(QStringLiteral(";;0;World ")));
+    EXPECT_EQ(tickerWarnings.size(), 1) << tickerWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(tickerWarnings.value(0).contains(QStringLiteral("texts 2, indexes 1, tariffs 2")));
+
+    block.replace({lines({"1Only"}), {}, {}}); // a new block, unequal again
+    runUntilShown(6);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(protocol.pending().last().endsWith(QStringLiteral(";;;Only ")));
+    EXPECT_EQ(tickerWarnings.size(), 2);
 }
 
 TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)
