@@ -305,12 +305,15 @@ void TickerEngine::prepareLine()
         if (!startFile.isEmpty() && m_context.fields.isOn(key::ReloadBlockEachPass)) {
             try {
                 LoadStrFile(startFile);
+                if (m_reloadFailing)
+                    qCInfo(tickerLog).noquote() << "the start string file is read again:" << startFile;
+                m_reloadFailing = false;
             } catch (const Error &error) {
-                // A failed reload ends the loop; the windows stay where they are.
-                m_running = false;
-                endLoop();
-                m_context.notifier.error(error.text());
-                return;
+                // The block on air stays on air (a file being replaced is briefly missing); the reload is
+                // tried again at the end of the next pass, and a failure that lasts is reported once.
+                if (!m_reloadFailing)
+                    m_context.notifier.error(error.text());
+                m_reloadFailing = true;
             }
         }
         m_linePosition = 0;

@@ -167,6 +167,7 @@ private:
     QString m_manualPhrase;
     bool m_manualPending = false;
     bool m_unequalCountsLogged = false; // once per block: a load or an edit of the lists clears it
+    bool m_reloadFailing = false;       // the last reload at the end of a pass failed (and was reported)
     ShortStop m_stop;
     Loop m_loop;
 
