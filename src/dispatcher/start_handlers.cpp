@@ -12,10 +12,16 @@
 #include "running_string.h"
 #include "signalling.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <span>
 
 namespace kadrel {
+
+namespace {
+Q_LOGGING_CATEGORY(startLog, "kadrel.dispatcher")
+}
 
 // What the dispatcher does around one output kind's start and stop.
 struct OutputKind {
@@ -184,7 +190,8 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
             string.setRunning(true);
             string.placeTicker();
             string.refreshClock();
-        } catch (const Error &) {
+        } catch (const Error &error) {
+            qCWarning(startLog).noquote() << error.text();
             m_context.notifier.message(text::StringFileLoadFailed);
         }
     }

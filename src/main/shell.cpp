@@ -161,7 +161,9 @@ void Shell::startDispatcherAtProgramStart()
 bool Shell::immediateStart()
 {
     try {
-        m_engine->LoadStrFile(m_fields.text(key::StartStringFile));
+        // Without a start string file the string shows the block it holds (the built-in sample at first).
+        if (const QString startFile = m_fields.text(key::StartStringFile); !startFile.isEmpty())
+            m_engine->LoadStrFile(startFile);
     } catch (const Error &e) {
         qCWarning(shellLog).noquote() << "immediate start:" << e.text();
         return false;

@@ -296,10 +296,8 @@ void RunningStringPages::SCButton1Click()
 void RunningStringPages::openStringFile(const QString &path)
 {
     m_context.fields.setText(key::StartStringFile, path);
-    guarded([&] {
-        if (m_parts.engine.LoadStrFile(path) == LoadOutcome::UnknownExtension)
-            m_counts->show();
-    });
+    guarded([&] { m_parts.engine.LoadStrFile(path); });
+    m_counts->show();
     showBlock();
 }
 

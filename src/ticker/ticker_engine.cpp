@@ -117,9 +117,9 @@ void TickerEngine::PlaceTicker()
     m_drawingFont = tickerfont::baseFont(m_context.fields);
 }
 
-LoadOutcome TickerEngine::LoadStrFile(const QString &path)
+void TickerEngine::LoadStrFile(const QString &path)
 {
-    return m_block.LoadStrFile(path, m_context.clock.now());
+    m_block.LoadStrFile(path, m_context.clock.now());
 }
 
 void TickerEngine::pushManualPhrase(const QString &phrase)

@@ -69,7 +69,7 @@ public:
     // The ticker window's layout; the drawing font becomes the base font.
     void PlaceTicker();
     // LoadStrFile at this moment of the clock (see StringBlock::LoadStrFile).
-    LoadOutcome LoadStrFile(const QString &path);
+    void LoadStrFile(const QString &path);
 
     // The control panel's phrase: shown once as the next line, then the due line follows.
     void pushManualPhrase(const QString &phrase);

@@ -103,6 +103,29 @@ TEST(Shell, ImmediateStartWithTheDispatcherOnArmsItAndRunsTheString)
     EXPECT_EQ(p.shell->fields().text(key::CurrentPlanLine), "13.10.10 12:10:30|s1|00|13.10.10 13:50:30");
 }
 
+TEST(Shell, TheDispatcherReportsAStringFileWithACapitalExtensionAsNotLoaded)
+{
+    Program p;
+    p.folder.write("plan.pln", "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\r\n");
+    p.folder.write("news.TXT", "^1\r\n~0\r\n!01.01.30\r\n1News\r\n");
+    p.start();
+    p.shell->fields().setOn(key::DispatcherOn, true);
+    p.shell->fields().setOn(key::LoadPlanFile, true);
+    p.shell->fields().setText(key::PlanFilePath, p.folder.file("plan.pln"));
+    p.shell->fields().setText(key::StringFileSlots[0], p.folder.file("news.TXT"));
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.start();
+    p.shell->initial();
+    const QStringList before = p.shell->block().texts();
+    p.notifier.messages.clear();
+    p.clock.advance(11 * 60 * 1000); // past the start at 12:10:30
+    EXPECT_EQ(p.shell->fields().text(key::StartStringFile), p.folder.file("news.TXT"));
+    EXPECT_EQ(p.notifier.messages, std::vector<QString>{QStringLiteral("Ошибка загрузки файла строки!!")});
+    EXPECT_EQ(p.shell->block().texts(), before);
+}
+
 TEST(Shell, ImmediateStartFailsWhenTheStartStringFileCannotBeRead)
 {
     Program p;
