@@ -130,7 +130,8 @@ void DisplayProtocol::write(Existing existing)
         }
         textfile::writeLines(path, lines);
     } catch (const Error &error) {
-        m_context.notifier.error(error.text());
+        // The file's name changes every period: one message stays open for the failure, its text updated.
+        m_context.notifier.errorFrom(QStringLiteral("protocol file"), error.text());
         return;
     }
     m_pending.clear();

@@ -17,6 +17,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +153,121 @@ TEST(WindowNotifier, ShowsAnIdenticalTextOnlyOnceWhileItIsOpen)
     EXPECT_EQ(notifier.openCount(), 1);
     notifier.message("one");
     EXPECT_EQ(notifier.openCount(), 2);
+}
+
+namespace {
+
+QStringList operatorLines;
+
+void keepOperatorLines(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QLatin1String(context.category) == QLatin1String("kadrel.operator"))
+        operatorLines.append(text);
+}
+
+std::vector<QMessageBox *> visibleBoxes(const char *objectName)
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->objectName() == objectName)
+            boxes.push_back(box);
+    return boxes;
+}
+
+// Boxes an earlier test left open.
+void closeAllBoxes()
+{
+    for (const char *name : {"notice", "question"})
+        for (QMessageBox *box : visibleBoxes(name))
+            box->done(0);
+}
+
+} // namespace
+
+TEST(WindowNotifier, OpenBoxesStandApartAndAtMostAHandfulAreOpen)
+{
+    closeAllBoxes();
+    operatorLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepOperatorLines);
+    {
+        WindowNotifier notifier;
+        const int sent = WindowNotifier::maxOpen + 3;
+        for (int i = 0; i < sent; ++i)
+            notifier.message(QStringLiteral("text %1").arg(i));
+        EXPECT_EQ(operatorLines.size(), sent) << "every text is logged";
+        EXPECT_EQ(notifier.openCount(), WindowNotifier::maxOpen);
+        const std::vector<QMessageBox *> boxes = visibleBoxes("notice");
+        ASSERT_EQ(int(boxes.size()), WindowNotifier::maxOpen);
+        QSet<QString> texts;
+        for (QMessageBox *box : boxes) {
+            texts.insert(box->text());
+            for (QMessageBox *other : boxes) {
+                if (other != box) {
+                    EXPECT_NE(other->pos(), box->pos()) << "two boxes on one spot";
+                }
+            }
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("text %1").arg(sent - 1))) << "the newest is shown";
+        EXPECT_FALSE(texts.contains(QStringLiteral("text 0"))) << "the oldest gave way";
+        for (QMessageBox *box : boxes)
+            box->done(0);
+        EXPECT_EQ(notifier.openCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+}
+
+TEST(WindowNotifier, ARepeatingFailureKeepsOneBoxWithItsLatestTextAndARepeatCount)
+{
+    closeAllBoxes();
+    operatorLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepOperatorLines);
+    {
+        WindowNotifier notifier;
+        for (const char *minute : {"1405", "1410", "1415", "1420"})
+            notifier.errorFrom("protocol file",
+                               QStringLiteral("Cannot create file \"/gone/20100213%1.csv\". No such file").arg(minute));
+        notifier.message("Ошибка загрузки файла строки!!");
+        notifier.message("Ошибка загрузки файла строки!!");
+        EXPECT_EQ(operatorLines.size(), 6) << "every occurrence is logged";
+        EXPECT_EQ(notifier.openCount(), 2);
+        for (QMessageBox *box : visibleBoxes("notice")) {
+            if (box->text().startsWith("Cannot create file")) {
+                EXPECT_EQ(box->text(), "Cannot create file \"/gone/201002131420.csv\". No such file");
+                EXPECT_EQ(box->informativeText(), WindowNotifier::repeatsText(3));
+                EXPECT_EQ(box->informativeText(), "Повторов: 3");
+            } else {
+                EXPECT_EQ(box->text(), "Ошибка загрузки файла строки!!");
+                EXPECT_EQ(box->informativeText(), "Повторов: 1");
+            }
+            box->done(0);
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+TEST(WindowNotifier, AsksWithTheButtonsTheQuestionNames)
+{
+    struct Case {
+        Buttons buttons;
+        QMessageBox::StandardButton agree;
+        QMessageBox::StandardButton refuse;
+    };
+    closeAllBoxes();
+    WindowNotifier notifier;
+    for (const Case &c : {Case{Buttons::OkCancel, QMessageBox::Ok, QMessageBox::Cancel},
+                          Case{Buttons::YesNo, QMessageBox::Yes, QMessageBox::No}}) {
+        for (const bool agreeing : {true, false}) {
+            std::optional<Answer> answer;
+            notifier.ask("Выход из программы", "Вы уверенны,что программа должна быть закрыта?", c.buttons,
+                         [&answer](Answer a) { answer = a; });
+            const std::vector<QMessageBox *> boxes = visibleBoxes("question");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0]->standardButtons(), QMessageBox::StandardButtons(c.agree | c.refuse));
+            EXPECT_EQ(boxes[0]->defaultButton(), boxes[0]->button(c.agree));
+            boxes[0]->button(agreeing ? c.agree : c.refuse)->click();
+            EXPECT_EQ(answer, agreeing ? Answer::Yes : Answer::No);
+        }
+    }
 }
 
 TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
