@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -39,11 +40,24 @@ QString WindowNotifier::repeatsText(int repeats)
     return QStringLiteral("Повторов: %1").arg(repeats);
 }
 
-int WindowNotifier::freeSlot() const
+void WindowNotifier::arrange()
 {
-    for (int slot = 0;; ++slot)
-        if (std::none_of(m_open.begin(), m_open.end(), [slot](const Open &o) { return o.slot == slot; }))
-            return slot;
+    std::erase_if(m_open, [](const Open &o) { return !o.box; });
+    if (m_open.empty())
+        return;
+    QRect area;
+    if (m_parentWindow && m_parentWindow->isVisible())
+        area = m_parentWindow->frameGeometry();
+    else if (const QScreen *screen = m_open.front().box->screen())
+        area = screen->availableGeometry();
+    int top = area.top() + area.height() / 8;
+    for (const Open &open : m_open) {
+        QMessageBox *box = open.box;
+        box->adjustSize();
+        const QRect frame = box->frameGeometry();
+        box->move(area.center().x() - frame.width() / 2, top);
+        top += frame.height() + gapPx;
+    }
 }
 
 void WindowNotifier::show(const QString &source, const QString &text, Kind kind)
@@ -53,6 +67,7 @@ void WindowNotifier::show(const QString &source, const QString &text, Kind kind)
         same->repeats += 1;
         same->box->setText(text);
         same->box->setInformativeText(repeatsText(same->repeats));
+        arrange(); // the box grew by the count's line
         return;
     }
     if (int(m_open.size()) >= maxOpen) {
@@ -69,14 +84,13 @@ void WindowNotifier::show(const QString &source, const QString &text, Kind kind)
     box->setObjectName(QStringLiteral("notice"));
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    const int slot = freeSlot();
-    m_open.push_back({source, box, slot, 0});
+    m_open.push_back({source, box, 0});
     connect(box, &QMessageBox::finished, this, [this, box] {
-        std::erase_if(m_open, [box](const Open &o) { return o.box == box || !o.box; });
+        std::erase_if(m_open, [box](const Open &o) { return o.box == box; });
+        arrange();
     });
     box->show();
-    // Shown where Qt places a lone box, then moved aside by its slot.
-    box->move(box->pos() + QPoint(slot * offsetPx, slot * offsetPx));
+    arrange();
 }
 
 void WindowNotifier::ask(const QString &title, const QString &text, Buttons buttons,

@@ -16,14 +16,14 @@ namespace kadrel {
 // Shows each text in a message box that does not block the event loop and
 // logs every text. One box per source of failure (the text itself, or the
 // source errorFrom names): a repeat updates the open box's text and its
-// repeat count instead of opening another. At most maxOpen boxes are open;
-// each stands offset from the others, so none hides another's text; past
-// maxOpen the oldest box gives way to the newest.
+// repeat count instead of opening another. At most maxOpen boxes are open,
+// stacked one below the other (the oldest on top), so none hides another's
+// text; past maxOpen the oldest box gives way to the newest.
 class WindowNotifier : public QObject, public Notifier {
     Q_OBJECT
 public:
     static constexpr int maxOpen = 5;
-    static constexpr int offsetPx = 32; // between two open boxes, right and down
+    static constexpr int gapPx = 8; // between two stacked boxes
 
     explicit WindowNotifier(QObject *parent = nullptr);
     void setParentWindow(QWidget *window) { m_parentWindow = window; }
@@ -42,11 +42,10 @@ private:
     struct Open {
         QString source;
         QPointer<QMessageBox> box;
-        int slot = 0;
         int repeats = 0;
     };
     void show(const QString &source, const QString &text, Kind kind);
-    int freeSlot() const;
+    void arrange(); // the open boxes in a column, centred over the parent window or the screen
 
     QWidget *m_parentWindow = nullptr;
     std::vector<Open> m_open; // oldest first

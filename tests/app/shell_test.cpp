@@ -203,7 +203,7 @@ TEST(WindowNotifier, OpenBoxesStandApartAndAtMostAHandfulAreOpen)
             texts.insert(box->text());
             for (QMessageBox *other : boxes) {
                 if (other != box) {
-                    EXPECT_NE(other->pos(), box->pos()) << "two boxes on one spot";
+                    EXPECT_FALSE(other->frameGeometry().intersects(box->frameGeometry())) << "one box hides another";
                 }
             }
         }
