@@ -11,6 +11,7 @@
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
 #include "ticker/ticker_engine.h"
+#include "no_power.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -28,12 +29,7 @@ using namespace kadrel;
 
 namespace {
 
-class NoPower : public PowerControl {
-public:
-    QString logOffForce() override { return {}; }
-    QString suspend() override { return {}; }
-    QString powerOff() override { return {}; }
-};
+using test::NoPower;
 
 struct Program {
     test::ProgramFolder folder;

@@ -11,6 +11,7 @@
 #include "panel/panel_wiring_window.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
+#include "no_power.h"
 #include "program_copy.h"
 #include "ticker/display_protocol.h"
 
@@ -29,12 +30,7 @@ using namespace kadrel;
 
 namespace {
 
-class NoPower : public PowerControl {
-public:
-    QString logOffForce() override { return {}; }
-    QString suspend() override { return {}; }
-    QString powerOff() override { return {}; }
-};
+using test::NoPower;
 
 const QString panelTitle = QStringLiteral("Панель ручного управления Kadrel7");
 
