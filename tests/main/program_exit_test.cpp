@@ -92,6 +92,13 @@ public:
         const QWidget *exitButton = panel.component(QString::fromLatin1(key::panel::ExitButton));
         exitButtonCentre = exitButton->mapTo(&panel, exitButton->rect().center());
         panel.hide();
+
+        MainWindow &main = shell.mainWindow();
+        main.show();
+        QApplication::processEvents();
+        const QWidget *mainExit = main.component(QString::fromLatin1(key::ExitButtons[0]));
+        mainExitButtonCentre = mainExit->mapTo(&main, mainExit->rect().center());
+        main.hide();
     }
 
     QString protocolFolder() const { return run.folder().file("protocol"); }
@@ -127,11 +134,27 @@ public:
     QStringList protocolFiles() const { return QDir(protocolFolder(), "*.csv").entryList(); }
 
     test::ProgramCopy run;
-    QPoint exitButtonCentre;
+    QPoint exitButtonCentre;     // the panel's, from its top-left corner
+    QPoint mainExitButtonCentre; // the main window's "Выход" on its first page
     QString panelWindow;
 };
 
-enum class WayOut { Terminate, Hangup, SessionEnd, KillWord, PanelExitButton };
+enum class WayOut { Terminate, Hangup, SessionEnd, KillWord, PanelExitButton, MainWindowExitButton };
+
+// Clicks at a point of a shown window, given from the window's top-left corner.
+void clickIn(const QString &window, QPoint point)
+{
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    QPoint corner;
+    for (const QString &line : geometry.split(u'\n')) {
+        if (line.startsWith("X="))
+            corner.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            corner.setY(line.mid(2).toInt());
+    }
+    xdotool({"mousemove", "--sync", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y()),
+             "click", "1"});
+}
 
 void takeWayOut(WayOut way, ProgramOnAir &onAir, QProcess &program)
 {
@@ -153,18 +176,17 @@ void takeWayOut(WayOut way, ProgramOnAir &onAir, QProcess &program)
         EXPECT_TRUE(killer->waitForFinished(30000));
         break;
     }
+    case WayOut::MainWindowExitButton: {
+        // A second start shows the main window, which the running string hid.
+        QProcess *second = onAir.run.start();
+        EXPECT_TRUE(second->waitForFinished(30000));
+        const QString main = visibleWindow(QStringLiteral("Kadrel  v\\. 7\\.9\\.10"));
+        ASSERT_FALSE(main.isEmpty()) << "the main window is not shown";
+        clickIn(main, onAir.mainExitButtonCentre);
+        break;
+    }
     case WayOut::PanelExitButton: {
-        const QString geometry = xdotool({"getwindowgeometry", "--shell", onAir.panelWindow});
-        int x = 0;
-        int y = 0;
-        for (const QString &line : geometry.split(u'\n')) {
-            if (line.startsWith("X="))
-                x = line.mid(2).toInt();
-            if (line.startsWith("Y="))
-                y = line.mid(2).toInt();
-        }
-        xdotool({"mousemove", "--sync", QString::number(x + onAir.exitButtonCentre.x()),
-                 QString::number(y + onAir.exitButtonCentre.y()), "click", "1"});
+        clickIn(onAir.panelWindow, onAir.exitButtonCentre);
         const QString question = visibleWindow(QString::fromUtf8("^Выход из программы$"));
         ASSERT_FALSE(question.isEmpty()) << "no exit question";
         xdotool({"windowfocus", "--sync", question, "key", "Return"}); // OK is the default button
@@ -203,13 +225,14 @@ TEST_P(WaysOut, EndTheProgramWithThePanelShownAfterWritingEverythingOnce)
 
 std::string wayName(const testing::TestParamInfo<WayOut> &info)
 {
-    static const char *const names[] = {"Terminate", "Hangup", "SessionEnd", "KillWord", "PanelExitButton"};
+    static const char *const names[] = {"Terminate",       "Hangup", "SessionEnd", "KillWord", "PanelExitButton",
+                                        "MainWindowExitButton"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramOnAir, WaysOut,
                          testing::Values(WayOut::Terminate, WayOut::Hangup, WayOut::SessionEnd, WayOut::KillWord,
-                                         WayOut::PanelExitButton),
+                                         WayOut::PanelExitButton, WayOut::MainWindowExitButton),
                          wayName);
 
 TEST(KilledProgram, LosesNoProtocolRecordTheNextStartWritesThemOut)
