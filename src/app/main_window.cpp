@@ -184,9 +184,39 @@ void MainWindow::build()
         }
         }
     }
-    for (const PageContent &p : pages)
-        if (p.layout)
-            p.layout->addStretch(1);
+    // A page set takes a page's height. Elsewhere the rows stand at the top
+    // until a list or memo that can take the height is installed.
+    for (const PageContent &p : pages) {
+        if (!p.layout || p.pageSet)
+            continue;
+        auto *spacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+        p.layout->addSpacerItem(spacer);
+        p.layout->setStretch(p.layout->count() - 1, 1);
+        m_pageSpacers.insert(p.widget, spacer);
+    }
+}
+
+void MainWindow::giveHeightTo(QWidget *place)
+{
+    QWidget *child = place;
+    QWidget *page = place->parentWidget();
+    while (page && !m_pageSpacers.contains(page)) {
+        child = page;
+        page = page->parentWidget();
+    }
+    if (!page)
+        return;
+    auto *layout = static_cast<QBoxLayout *>(page->layout());
+    if (QSpacerItem *spacer = m_pageSpacers.value(page)) {
+        layout->removeItem(spacer);
+        delete spacer;
+        m_pageSpacers.insert(page, nullptr);
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == child || (item->layout() && item->layout()->indexOf(child) >= 0))
+            layout->setStretch(i, 1);
+    }
 }
 
 QWidget *MainWindow::createField(const Component &c, QWidget *parent)
@@ -297,6 +327,8 @@ void MainWindow::install(const QString &name, QWidget *widget)
         return;
     place->layout()->addWidget(widget);
     place->show();
+    if (widget->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag)
+        giveHeightTo(place);
 }
 
 void MainWindow::bindButton(const QString &name, std::function<void()> operation)

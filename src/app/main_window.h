@@ -14,6 +14,7 @@
 
 class QTabWidget;
 class QLabel;
+class QSpacerItem;
 
 namespace kadrel {
 
@@ -49,11 +50,14 @@ private:
     void build();
     QWidget *createField(const Component &c, QWidget *parent);
     void bindTexts(const QString &name);
+    // The page's spare height goes to the row or group that holds place.
+    void giveHeightTo(QWidget *place);
 
     Fields &m_fields;
     QHash<QString, QWidget *> m_components;
     QHash<QString, QWidget *> m_pageByPath;        // page path -> page content widget
     QHash<QWidget *, std::function<void()>> m_clicks;
+    QHash<QWidget *, QSpacerItem *> m_pageSpacers; // page content -> its spacer; null once a row takes the height
 };
 
 } // namespace kadrel

@@ -210,6 +210,15 @@ QByteArray joinCrLf(const QStringList &lines)
     return out;
 }
 
+void appendLine(const QString &path, const QString &line)
+{
+    QFile file(path);
+    const QByteArray bytes = joinCrLf({line});
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()
+        || ::fdatasync(file.handle()) != 0)
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
 void writeLines(const QString &path, const QStringList &lines)
 {
     writeBytes(path, joinCrLf(lines));

@@ -37,4 +37,8 @@ void writeLines(const QString &path, const QStringList &lines);
 
 QByteArray joinCrLf(const QStringList &lines); // cp1251, CR LF after every line
 
+// Adds one line at the end of a journal file (created when missing) and waits
+// until it is on the disk. Throws kadrel::Error when it cannot be written.
+void appendLine(const QString &path, const QString &line);
+
 } // namespace kadrel::textfile

@@ -80,12 +80,13 @@ void Planner::save(const QString &path)
         write(path);
         return;
     }
-    m_context.notifier.ask(text::PlannerOverwriteTitle, text::PlannerOverwriteQuestion, [this, path](Answer answer) {
-        if (answer == Answer::Yes)
-            write(path);
-        else
-            m_context.notifier.message(text::PlannerNotSaved);
-    });
+    m_context.notifier.ask(text::PlannerOverwriteTitle, text::PlannerOverwriteQuestion, Buttons::YesNo,
+                           [this, path](Answer answer) {
+                               if (answer == Answer::Yes)
+                                   write(path);
+                               else
+                                   m_context.notifier.message(text::PlannerNotSaved);
+                           });
 }
 
 void Planner::toggleHelp()

@@ -13,9 +13,15 @@
 #include "running_string.h"
 #include "signalling.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 
 namespace kadrel {
+
+namespace {
+Q_LOGGING_CATEGORY(startLog, "kadrel.dispatcher")
+}
 
 namespace {
 
@@ -150,7 +156,8 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
             string.setRunning(true);
             string.placeTicker();
             string.refreshClock();
-        } catch (const Error &) {
+        } catch (const Error &error) {
+            qCWarning(startLog).noquote() << error.text();
             m_context.notifier.message(text::StringFileLoadFailed);
         }
     }

@@ -35,7 +35,8 @@ void onSignal(int)
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the program the way the exit button does.
+// SIGTERM, SIGINT and SIGHUP (the terminal or the session ends) end the
+// program the way the exit button does.
 void watchTerminationSignals(Shell &shell)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
@@ -52,6 +53,7 @@ void watchTerminationSignals(Shell &shell)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace

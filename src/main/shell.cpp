@@ -120,6 +120,8 @@ void Shell::initial()
     }
     if (applyFailed)
         m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
+    // Records a run that died left in the protocol journal are written out before any new one.
+    m_protocol->recoverJournal();
 
     // The dispatcher's string slot 0 is the start string file.
     m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
@@ -184,7 +186,9 @@ void Shell::startDispatcherAtProgramStart()
 bool Shell::immediateStart()
 {
     try {
-        m_engine->LoadStrFile(m_fields.text(key::StartStringFile));
+        // Without a start string file the string shows the block it holds (the built-in sample at first).
+        if (const QString startFile = m_fields.text(key::StartStringFile); !startFile.isEmpty())
+            m_engine->LoadStrFile(startFile);
     } catch (const Error &e) {
         qCWarning(shellLog).noquote() << "immediate start:" << e.text();
         return false;
@@ -214,6 +218,7 @@ void Shell::exiting()
     m_fields.setText(key::WindowLeft, QString::number(m_mainWindow->x()));
     try {
         m_storage.write();
+        qCInfo(shellLog).noquote() << "settings written to" << m_storage.settingsPath();
     } catch (const Error &e) {
         m_notifier.message(e.text());
     }
@@ -221,12 +226,14 @@ void Shell::exiting()
 
 void Shell::exitProgram()
 {
-    if (m_exited)
-        return;
-    m_exited = true;
-    exiting();
-    m_protocol->flushAtExit();
-    m_engine->setRunning(false);
+    // The files are written once; a later way out only asks for the end again.
+    if (!m_exited) {
+        m_exited = true;
+        // The protocol first: its flush names the last protocol file, which the settings keep.
+        m_protocol->flushAtExit();
+        exiting();
+        m_engine->setRunning(false);
+    }
     emit quitRequested();
 }
 

@@ -71,7 +71,7 @@ public:
     bool immediateStart();
     void exiting();        // `Exiting`: both settings files and the panel's files; reports a write failure
     // Every way out (exit buttons, the panel's exit, signals, the session
-    // ending): `Exiting`, the protocol records not yet written, then the end.
+    // ending): the protocol records not yet written, `Exiting`, then the end.
     void exitProgram();
     void showMainWindow(); // a second copy asked for it
     // One request line from the single-instance channel; returns the answer.

@@ -33,7 +33,7 @@ QString Autostart::entryPath() const
 
 void Autostart::request()
 {
-    m_notifier.ask(autostarttext::QuestionTitle, autostarttext::Question, [this](Answer answer) {
+    m_notifier.ask(autostarttext::QuestionTitle, autostarttext::Question, Buttons::OkCancel, [this](Answer answer) {
         if (answer != Answer::Yes)
             return;
         try {

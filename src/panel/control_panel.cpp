@@ -253,7 +253,7 @@ void ControlPanel::dispatcherLabelClicked()
 void ControlPanel::exit()
 {
     QPointer<ControlPanel> self(this);
-    m_context.notifier.ask(paneltext::ExitTitle, paneltext::ExitQuestion, [self](Answer answer) {
+    m_context.notifier.ask(paneltext::ExitTitle, paneltext::ExitQuestion, Buttons::OkCancel, [self](Answer answer) {
         if (!self || answer != Answer::Yes)
             return;
         if (self->m_links.exitProgram)

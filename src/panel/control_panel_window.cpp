@@ -489,10 +489,15 @@ bool ControlPanelWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-// The panel has no close button; it closes with the program.
+// The panel has no close button: a close from the window system is refused.
+// The program closes it on its way out (the application's quit closes every
+// window and is abandoned when one refuses), so that close is accepted.
 void ControlPanelWindow::closeEvent(QCloseEvent *event)
 {
-    event->ignore();
+    if (event->spontaneous())
+        event->ignore();
+    else
+        event->accept();
 }
 
 } // namespace kadrel

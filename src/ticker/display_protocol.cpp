@@ -8,11 +8,14 @@
 #include "common/notifier.h"
 #include "common/text_file.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace kadrel {
 
 namespace {
+Q_LOGGING_CATEGORY(protocolLog, "kadrel.protocol")
 constexpr qint64 msPerMinute = 60000;
 }
 
@@ -47,11 +50,54 @@ QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime 
 
 void DisplayProtocol::record(const ProtocolEntry &entry)
 {
-    if (!entry.countsEqual)
-        return;
     const QString line = recordLine(entry, m_context.clock.now());
     m_pending.append(line);
     m_log.append(line);
+    appendToJournal(line);
+}
+
+QString DisplayProtocol::journalPath() const
+{
+    const Fields &fields = m_context.fields;
+    const QString folder = fields.text(key::ProtocolFolder);
+    if (!fields.isOn(key::ProtocolWriting) || folder.isEmpty())
+        return {};
+    return folder + u'/' + QLatin1String(journalName);
+}
+
+void DisplayProtocol::appendToJournal(const QString &line)
+{
+    const QString path = journalPath();
+    if (path.isEmpty())
+        return;
+    try {
+        textfile::appendLine(path, line);
+        m_journalFailing = false;
+    } catch (const Error &error) {
+        // The record stays pending in memory; the periodic write reports the folder to the operator.
+        if (!m_journalFailing)
+            qCWarning(protocolLog).noquote() << error.text();
+        m_journalFailing = true;
+    }
+}
+
+void DisplayProtocol::recoverJournal()
+{
+    const QString path = journalPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QStringList lines;
+    try {
+        lines = textfile::readLines(path);
+    } catch (const Error &error) {
+        m_context.notifier.error(error.text());
+        return;
+    }
+    qCInfo(protocolLog).noquote() << lines.size() << "records of an earlier run recovered from" << path;
+    m_pending = lines + m_pending;
+    for (const QString &line : lines)
+        m_log.append(line);
+    write(Existing::Extend);
 }
 
 void DisplayProtocol::writeFile()
@@ -84,11 +130,14 @@ void DisplayProtocol::write(Existing existing)
         }
         textfile::writeLines(path, lines);
     } catch (const Error &error) {
-        m_context.notifier.error(error.text());
+        // The file's name changes every period: one message stays open for the failure, its text updated.
+        m_context.notifier.errorFrom(QStringLiteral("protocol file"), error.text());
         return;
     }
     m_pending.clear();
     m_log.clear();
+    // Every record of the journal is in the file now.
+    QFile::remove(folder + u'/' + QLatin1String(journalName));
 }
 
 } // namespace kadrel

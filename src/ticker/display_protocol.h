@@ -4,6 +4,11 @@
 // starts, kept until Timer7 writes them to "YYYYMMDDHHMM.csv" in the folder
 // SCEdit103. Timer7 runs every SpinEdit43 minutes exactly while SCCheckbox22
 // is on, and follows both settings at once.
+//
+// While writing is on, every record is also appended at once to the journal
+// "kadrel_protocol.journal" in that folder, so a crash or a power cut loses
+// none: a written protocol file clears the journal, and the next start writes
+// out a journal left behind as a protocol file of its own.
 
 #include "protocol_log.h"
 
@@ -22,8 +27,7 @@ struct ProtocolEntry {
     int passCounter = 0;
     QString index;
     QString tariff;
-    QString text;             // as drawn
-    bool countsEqual = false; // the three lists of the block had equal lengths
+    QString text; // as drawn
 };
 
 class DisplayProtocol : public QObject {
@@ -35,8 +39,7 @@ public:
     // "<pass> повтор ;YYYYMMDD_hh_mm_ss;<index>;<tariff>;<text>"
     static QString recordLine(const ProtocolEntry &entry, const QDateTime &moment);
 
-    // Appends a record stamped with one reading of the clock; nothing when
-    // the lists of the block had different lengths.
+    // Appends a record stamped with one reading of the clock.
     void record(const ProtocolEntry &entry);
 
     const QStringList &pending() const { return m_pending; }
@@ -53,15 +56,25 @@ public:
     // lines, so nothing shown goes unlogged.
     void flushAtExit();
 
+    // At start, once the settings are read: the records of a journal that an
+    // earlier run left behind are written out as flushAtExit writes them.
+    void recoverJournal();
+
+    static constexpr const char *journalName = "kadrel_protocol.journal";
+
 private:
     enum class Existing { Skip, Extend };
     void write(Existing existing);
     void applyTimer();
+    // The journal's path, empty while records are not written to files.
+    QString journalPath() const;
+    void appendToJournal(const QString &line);
 
     Context &m_context;
     std::unique_ptr<Timer> m_timer;
     QStringList m_pending;
     ProtocolLog m_log;
+    bool m_journalFailing = false; // a failure is logged once until the journal is written again
 };
 
 } // namespace kadrel

@@ -112,6 +112,7 @@ void RunningStringPages::buildLists()
     m_listPanel->setStretchFactor(1, 1);
     m_listPanel->setStretchFactor(2, 8);
     m_listPanel->setMinimumHeight(160);
+    m_listPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // the lists take the page's height
     // The lists scroll together, line for line. A list that cannot scroll as
     // far stops at its end without holding the others back.
     for (QPlainTextEdit *edit : m_lists)
@@ -293,10 +294,8 @@ void RunningStringPages::SCButton1Click()
 void RunningStringPages::openStringFile(const QString &path)
 {
     m_context.fields.setText(key::StartStringFile, path);
-    guarded([&] {
-        if (m_parts.engine.LoadStrFile(path) == LoadOutcome::UnknownExtension)
-            m_counts->show();
-    });
+    guarded([&] { m_parts.engine.LoadStrFile(path); });
+    m_counts->show();
     showBlock();
 }
 

@@ -1,5 +1,6 @@
 #include "string_block.h"
 
+#include "common/error.h"
 #include "common/text_file.h"
 #include "sample_block.h"
 #include "string_file.h"
@@ -56,16 +57,17 @@ void StringBlock::setTariffAt(int i, const QString &tariff)
     emit changed();
 }
 
-LoadOutcome StringBlock::LoadStrFile(const QString &path, const QDateTime &now)
+void StringBlock::LoadStrFile(const QString &path, const QDateTime &now)
 {
     const QString extension = extensionOf(path);
     const bool source = extension == QLatin1String(".txt");
     if (!source && extension != QLatin1String(".str"))
-        return LoadOutcome::UnknownExtension;
+        throw Error(QStringLiteral("Cannot load string file \"%1\": its extension must be \".txt\" or \".str\", "
+                                   "in lower case")
+                        .arg(path));
     const QStringList lines = textfile::readLines(path, textfile::contentFileMaxBytes);
     const auto progress = [this](int done, int total) { emit loadProgress(done, total); };
     replace(source ? stringfile::parseSource(lines, now, progress) : stringfile::parseProcessed(lines, progress));
-    return LoadOutcome::Loaded;
 }
 
 SaveOutcome StringBlock::SaveStrFile(const QString &path) const

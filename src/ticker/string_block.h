@@ -12,11 +12,6 @@
 
 namespace kadrel {
 
-enum class LoadOutcome {
-    Loaded,
-    UnknownExtension, // neither ".txt" nor ".str" (compared exactly): the block is left as it was
-};
-
 enum class SaveOutcome {
     Saved,
     NothingToSave, // the text list is empty: no file is written, none is replaced
@@ -49,8 +44,10 @@ public:
     // Replaces the block by the content of a ".txt" or ".str" file, taking
     // ".txt" announcements that are still valid at `now`. The file is read and
     // parsed whole first: when it cannot be read, the block stays as it was
-    // and the kadrel::Error ("Cannot open file ...") reaches the caller.
-    LoadOutcome LoadStrFile(const QString &path, const QDateTime &now);
+    // and the kadrel::Error ("Cannot open file ...") reaches the caller. Any
+    // other extension (".TXT" too: compared exactly) is an Error naming the
+    // file and the two extensions, and the block stays as it was.
+    void LoadStrFile(const QString &path, const QDateTime &now);
 
     // Writes the block as a ".str" file (replacing it whole); throws
     // kadrel::Error when the file cannot be written. The block is unchanged.

@@ -41,6 +41,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
 {
     m_timer->setSingleShot(true);
     m_timer->setCallback([this] { runDue(m_context.clock.monotonicMs() * 1000); });
+    connect(&m_block, &StringBlock::changed, this, [this] { m_unequalCountsLogged = false; });
     try {
         m_drawingFont = tickerfont::baseFont(m_context.fields);
         m_fontColour = tickerfont::baseColour(m_context.fields);
@@ -124,9 +125,9 @@ void TickerEngine::PlaceTicker()
     m_drawingFont = tickerfont::baseFont(m_context.fields);
 }
 
-LoadOutcome TickerEngine::LoadStrFile(const QString &path)
+void TickerEngine::LoadStrFile(const QString &path)
 {
-    return m_block.LoadStrFile(path, m_context.clock.now());
+    m_block.LoadStrFile(path, m_context.clock.now());
 }
 
 QString TickerEngine::shownLine(const QString &text)
@@ -321,19 +322,31 @@ void TickerEngine::prepareLine()
     entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
     entry.tariff = m_block.tariffAt(m_linePosition);
     entry.text = m_loop.text;
-    entry.countsEqual = m_block.countsEqual();
+    if (!m_block.countsEqual() && !m_unequalCountsLogged) {
+        // The records go on, with the index or tariff of a missing line empty.
+        qCWarning(tickerLog).noquote()
+            << QStringLiteral("the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
+                              "protocol records of lines beyond a shorter list leave its field empty")
+                   .arg(m_block.texts().size())
+                   .arg(m_block.indexes().size())
+                   .arg(m_block.tariffs().size());
+        m_unequalCountsLogged = true;
+    }
 
     if (m_linePosition >= int(m_block.texts().size()) - 1) {
         const QString startFile = m_context.fields.text(key::StartStringFile);
         if (!startFile.isEmpty() && m_context.fields.isOn(key::ReloadBlockEachPass)) {
             try {
                 LoadStrFile(startFile);
+                if (m_reloadFailing)
+                    qCInfo(tickerLog).noquote() << "the start string file is read again:" << startFile;
+                m_reloadFailing = false;
             } catch (const Error &error) {
-                // A failed reload ends the loop; the windows stay where they are.
-                m_running = false;
-                endLoop();
-                m_context.notifier.error(error.text());
-                return;
+                // The block on air stays on air (a file being replaced is briefly missing); the reload is
+                // tried again at the end of the next pass, and a failure that lasts is reported once.
+                if (!m_reloadFailing)
+                    m_context.notifier.error(error.text());
+                m_reloadFailing = true;
             }
         }
         m_linePosition = 0;

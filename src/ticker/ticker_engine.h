@@ -74,7 +74,7 @@ public:
     // The ticker window's layout; the drawing font becomes the base font.
     void PlaceTicker();
     // LoadStrFile at this moment of the clock (see StringBlock::LoadStrFile).
-    LoadOutcome LoadStrFile(const QString &path);
+    void LoadStrFile(const QString &path);
 
     // The text as it is shown: cut to maxShownLineChars, logged when it is cut.
     static QString shownLine(const QString &text);
@@ -177,6 +177,8 @@ private:
     int m_passCounter = 0;
     QString m_manualPhrase;
     bool m_manualPending = false;
+    bool m_unequalCountsLogged = false; // once per block: a load or an edit of the lists clears it
+    bool m_reloadFailing = false;       // the last reload at the end of a pass failed (and was reported)
     ShortStop m_stop;
     Loop m_loop;
     QSet<QString> m_faultsReported; // message and cause

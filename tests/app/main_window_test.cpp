@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -99,4 +100,39 @@ TEST(MainWindow, FilteredFieldsDropOrReplaceTypedCharacters)
     type("SCEdit3", Qt::Key_Delete, "");
     EXPECT_EQ(stopMs->text(), "0");
     EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit104"))->echoMode(), QLineEdit::Password);
+}
+
+TEST(MainWindow, PagesUseTheWholeWindowHeight)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    auto *memo = new QPlainTextEdit;
+    window.install("Memo1", memo);
+    auto *tabs = qobject_cast<QTabWidget *>(window.component("PageControl1"));
+    ASSERT_NE(tabs, nullptr);
+    window.show();
+    // Per top page: its height and that of what should take it (a page set, or the memo).
+    const auto measure = [&](QSize size) {
+        window.resize(size);
+        std::vector<std::pair<int, int>> heights;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            auto *page = qobject_cast<QScrollArea *>(tabs->widget(i));
+            QWidget *filler = page->widget()->findChild<QTabWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!filler && memo->isVisibleTo(page))
+                filler = memo;
+            heights.emplace_back(page->viewport()->height(), filler ? filler->height() : -1);
+        }
+        return heights;
+    };
+    const auto small = measure(QSize(1000, 720));
+    const auto tall = measure(QSize(1000, 1000));
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (small[i].second < 0)
+            continue;
+        // Every pixel the window grows goes to the page set or the memo, none to empty space.
+        EXPECT_NEAR(tall[i].second - small[i].second, tall[i].first - small[i].first, 2)
+            << tabs->tabText(i).toStdString();
+    }
 }

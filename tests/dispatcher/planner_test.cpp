@@ -66,6 +66,7 @@ TEST_F(PlannerPage, SaveAsksBeforeReplacingAFile)
     notifier.answer = Answer::No;
     planner.save(path);
     EXPECT_EQ(notifier.questions, std::vector<QString>{"ВНИМАНИЕ: Заменить существующий файл ?"});
+    EXPECT_EQ(notifier.questionButtons, std::vector<Buttons>{Buttons::YesNo});
     EXPECT_EQ(notifier.messages, std::vector<QString>{"План-файл не создан!"});
     EXPECT_EQ(folder.read("pz131010.pln"), textfile::toCp1251("13.10.10 12:10:30|s1|00|13.10.10 13:50:30|новости\r\n"));
 

@@ -13,12 +13,17 @@
 #include "platform/speaker_fake.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_window.h"
+#include "no_power.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -26,12 +31,7 @@ using namespace kadrel;
 
 namespace {
 
-class NoPower : public PowerControl {
-public:
-    QString logOffForce() override { return {}; }
-    QString suspend() override { return {}; }
-    QString powerOff() override { return {}; }
-};
+using test::NoPower;
 
 struct Program {
     test::ProgramFolder folder;
@@ -105,6 +105,29 @@ TEST(Shell, ImmediateStartWithTheDispatcherOnArmsItAndRunsTheString)
     EXPECT_EQ(p.shell->fields().text(key::CurrentPlanLine), "13.10.10 12:10:30|s1|00|13.10.10 13:50:30");
 }
 
+TEST(Shell, TheDispatcherReportsAStringFileWithACapitalExtensionAsNotLoaded)
+{
+    Program p;
+    p.folder.write("plan.pln", "13.10.10 12:10:30|s1|00|13.10.10 13:50:30\r\n");
+    p.folder.write("news.TXT", "^1\r\n~0\r\n!01.01.30\r\n1News\r\n");
+    p.start();
+    p.shell->fields().setOn(key::DispatcherOn, true);
+    p.shell->fields().setOn(key::LoadPlanFile, true);
+    p.shell->fields().setText(key::PlanFilePath, p.folder.file("plan.pln"));
+    p.shell->fields().setText(key::StringFileSlots[0], p.folder.file("news.TXT"));
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.start();
+    p.shell->initial();
+    const QStringList before = p.shell->block().texts();
+    p.notifier.messages.clear();
+    p.clock.advance(11 * 60 * 1000); // past the start at 12:10:30
+    EXPECT_EQ(p.shell->fields().text(key::StartStringFile), p.folder.file("news.TXT"));
+    EXPECT_EQ(p.notifier.messages, std::vector<QString>{QStringLiteral("Ошибка загрузки файла строки!!")});
+    EXPECT_EQ(p.shell->block().texts(), before);
+}
+
 TEST(Shell, ImmediateStartFailsWhenTheStartStringFileCannotBeRead)
 {
     Program p;
@@ -128,6 +151,121 @@ TEST(WindowNotifier, ShowsAnIdenticalTextOnlyOnceWhileItIsOpen)
     EXPECT_EQ(notifier.openCount(), 1);
     notifier.message("one");
     EXPECT_EQ(notifier.openCount(), 2);
+}
+
+namespace {
+
+QStringList operatorLines;
+
+void keepOperatorLines(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (QLatin1String(context.category) == QLatin1String("kadrel.operator"))
+        operatorLines.append(text);
+}
+
+std::vector<QMessageBox *> visibleBoxes(const char *objectName)
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->objectName() == objectName)
+            boxes.push_back(box);
+    return boxes;
+}
+
+// Boxes an earlier test left open.
+void closeAllBoxes()
+{
+    for (const char *name : {"notice", "question"})
+        for (QMessageBox *box : visibleBoxes(name))
+            box->done(0);
+}
+
+} // namespace
+
+TEST(WindowNotifier, OpenBoxesStandApartAndAtMostAHandfulAreOpen)
+{
+    closeAllBoxes();
+    operatorLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepOperatorLines);
+    {
+        WindowNotifier notifier;
+        const int sent = WindowNotifier::maxOpen + 3;
+        for (int i = 0; i < sent; ++i)
+            notifier.message(QStringLiteral("text %1").arg(i));
+        EXPECT_EQ(operatorLines.size(), sent) << "every text is logged";
+        EXPECT_EQ(notifier.openCount(), WindowNotifier::maxOpen);
+        const std::vector<QMessageBox *> boxes = visibleBoxes("notice");
+        ASSERT_EQ(int(boxes.size()), WindowNotifier::maxOpen);
+        QSet<QString> texts;
+        for (QMessageBox *box : boxes) {
+            texts.insert(box->text());
+            for (QMessageBox *other : boxes) {
+                if (other != box) {
+                    EXPECT_FALSE(other->frameGeometry().intersects(box->frameGeometry())) << "one box hides another";
+                }
+            }
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("text %1").arg(sent - 1))) << "the newest is shown";
+        EXPECT_FALSE(texts.contains(QStringLiteral("text 0"))) << "the oldest gave way";
+        for (QMessageBox *box : boxes)
+            box->done(0);
+        EXPECT_EQ(notifier.openCount(), 0);
+    }
+    qInstallMessageHandler(previous);
+}
+
+TEST(WindowNotifier, ARepeatingFailureKeepsOneBoxWithItsLatestTextAndARepeatCount)
+{
+    closeAllBoxes();
+    operatorLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepOperatorLines);
+    {
+        WindowNotifier notifier;
+        for (const char *minute : {"1405", "1410", "1415", "1420"})
+            notifier.errorFrom("protocol file",
+                               QStringLiteral("Cannot create file \"/gone/20100213%1.csv\". No such file").arg(minute));
+        notifier.message("Ошибка загрузки файла строки!!");
+        notifier.message("Ошибка загрузки файла строки!!");
+        EXPECT_EQ(operatorLines.size(), 6) << "every occurrence is logged";
+        EXPECT_EQ(notifier.openCount(), 2);
+        for (QMessageBox *box : visibleBoxes("notice")) {
+            if (box->text().startsWith("Cannot create file")) {
+                EXPECT_EQ(box->text(), "Cannot create file \"/gone/201002131420.csv\". No such file");
+                EXPECT_EQ(box->informativeText(), WindowNotifier::repeatsText(3));
+                EXPECT_EQ(box->informativeText(), "Повторов: 3");
+            } else {
+                EXPECT_EQ(box->text(), "Ошибка загрузки файла строки!!");
+                EXPECT_EQ(box->informativeText(), "Повторов: 1");
+            }
+            box->done(0);
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+TEST(WindowNotifier, AsksWithTheButtonsTheQuestionNames)
+{
+    struct Case {
+        Buttons buttons;
+        QMessageBox::StandardButton agree;
+        QMessageBox::StandardButton refuse;
+    };
+    closeAllBoxes();
+    WindowNotifier notifier;
+    for (const Case &c : {Case{Buttons::OkCancel, QMessageBox::Ok, QMessageBox::Cancel},
+                          Case{Buttons::YesNo, QMessageBox::Yes, QMessageBox::No}}) {
+        for (const bool agreeing : {true, false}) {
+            std::optional<Answer> answer;
+            notifier.ask("Выход из программы", "Вы уверенны,что программа должна быть закрыта?", c.buttons,
+                         [&answer](Answer a) { answer = a; });
+            const std::vector<QMessageBox *> boxes = visibleBoxes("question");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0]->standardButtons(), QMessageBox::StandardButtons(c.agree | c.refuse));
+            EXPECT_EQ(boxes[0]->defaultButton(), boxes[0]->button(c.agree));
+            boxes[0]->button(agreeing ? c.agree : c.refuse)->click();
+            EXPECT_EQ(answer, agreeing ? Answer::Yes : Answer::No);
+        }
+    }
 }
 
 TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)

@@ -60,6 +60,7 @@ TEST_F(AutostartTest, OkWritesTheEntryAndASecondPressReplacesIt)
     Autostart first(notifier, QStringLiteral("/opt/old/kadrel7"), autostartFolder());
     first.request();
     EXPECT_EQ(notifier.questions, std::vector<QString>{question});
+    EXPECT_EQ(notifier.questionButtons, std::vector<Buttons>{Buttons::OkCancel});
     EXPECT_EQ(notifier.messages, std::vector<QString>{done});
     ASSERT_TRUE(QFileInfo::exists(autostartFolder() + "/Kadrel.desktop")) << "the folder is created when missing";
 

@@ -193,6 +193,7 @@ TEST_F(ControlPanelTest, ExitOnlyAfterTheOperatorsOk)
     panel->exit();
     EXPECT_EQ(f.notifier.questions,
               std::vector<QString>{QStringLiteral("Выход из программы: Вы уверенны,что программа должна быть закрыта?")});
+    EXPECT_EQ(f.notifier.questionButtons, std::vector<Buttons>{Buttons::OkCancel});
     EXPECT_TRUE(calls().isEmpty());
 
     f.notifier.answer = Answer::Yes;

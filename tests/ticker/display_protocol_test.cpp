@@ -9,6 +9,7 @@
 #include "ticker/display_protocol.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace kadrel;
@@ -26,7 +27,7 @@ protected:
     }
     void record(const char *text, int pass = 0)
     {
-        protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text), true});
+        protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text)});
     }
     QStringList file(const QString &name) { return textfile::readLines(folder.file(QStringLiteral("log/") + name), textfile::contentFileMaxBytes); }
 
@@ -46,9 +47,6 @@ TEST_F(DisplayProtocolTest, RecordNamesPassMomentIndexTariffAndShownText)
     EXPECT_EQ(protocol.log().rowCount(), 1);
     EXPECT_EQ(protocol.log().data(protocol.log().index(0), Qt::DisplayRole).toString(), protocol.pending().at(0));
     EXPECT_EQ(protocol.log().objectName(), QStringLiteral("MemoLog"));
-
-    protocol.record({4, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("x"), false});
-    EXPECT_EQ(protocol.pending().size(), 1) << "unequal list lengths record nothing";
 }
 
 TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod)
@@ -76,6 +74,32 @@ TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod
     record("c");
     clock.advance(60 * minuteMs);
     EXPECT_EQ(protocol.pending().size(), 1);
+}
+
+TEST_F(DisplayProtocolTest, WhileWritingIsOnEveryRecordIsJournalledUntilAFileHoldsIt)
+{
+    const QString journal = folder.file(QStringLiteral("log/") + DisplayProtocol::journalName);
+    record("a");
+    EXPECT_FALSE(QFileInfo::exists(journal)) << "writing is off";
+    fields.setOn(key::ProtocolWriting, true);
+    record("b");
+    record("c");
+    EXPECT_EQ(textfile::readLines(journal), protocol.pending().mid(1));
+
+    clock.advance(5 * minuteMs);
+    EXPECT_EQ(file(QStringLiteral("201002131410.csv")).size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+
+    // A journal left behind is written out by the next start, after what the minute's file holds.
+    textfile::writeLines(journal, {QStringLiteral("0 повтор ;20100213_14_11_00;7;2;d")});
+    clock.advance(minuteMs - 9000); // 14:11:00
+    textfile::writeLines(folder.file(QStringLiteral("log/201002131411.csv")), {QStringLiteral("earlier")});
+    DisplayProtocol next{context};
+    next.recoverJournal();
+    EXPECT_EQ(file(QStringLiteral("201002131411.csv")),
+              (QStringList{QStringLiteral("earlier"), QStringLiteral("0 повтор ;20100213_14_11_00;7;2;d")}));
+    EXPECT_TRUE(next.pending().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 TEST_F(DisplayProtocolTest, AnExistingFileOfTheMinuteIsNeverReplaced)
@@ -141,10 +165,10 @@ TEST_F(DisplayProtocolTest, ExitWritesWhatIsPendingAndAddsToAnExistingFileOfTheM
 
 TEST_F(DisplayProtocolTest, TheVisibleListKeepsTheLatestRecordsAndTheFileGetsThemAll)
 {
-    fields.setOn(key::ProtocolWriting, true);
     const int total = ProtocolLog::maxRows + 5;
     for (int i = 0; i < total; ++i)
-        protocol.record({i, QString(), QString(), QString(), true});
+        protocol.record({i, QString(), QString(), QString()});
+    fields.setOn(key::ProtocolWriting, true);
     EXPECT_EQ(protocol.log().rowCount(), ProtocolLog::maxRows);
     EXPECT_TRUE(protocol.log().lines().first().startsWith(QStringLiteral("5 повтор")));
     protocol.writeFile();

@@ -170,11 +170,12 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
     EXPECT_EQ(fields.text(key::StartStringFile), missing);
     EXPECT_EQ(list(key::TextList)->toPlainText(), QStringLiteral("5Завтра ещё в силе"));
 
-    // An extension in capitals is no string file: nothing but the counts.
+    // An extension in capitals is no string file: the block stays and the error says why.
     folder.write("LOUD.TXT", "^9\r\n~9\r\n!01.01.30\r\n1x\r\n");
     pages.openStringFile(folder.file("LOUD.TXT"));
     EXPECT_EQ(block.texts(), lines({"5Завтра ещё в силе"}));
-    EXPECT_EQ(notifier.errors.size(), 1u);
+    ASSERT_EQ(notifier.errors.size(), 2u);
+    EXPECT_TRUE(notifier.errors[1].startsWith(QStringLiteral("Cannot load string file \"%1\"").arg(folder.file("LOUD.TXT"))));
 
     // Cancelling the dialog changes nothing.
     click(component(key::OpenStringButton));
@@ -368,7 +369,7 @@ TEST_F(RunningStringPagesTest, TheProtocolListIsShownExactlyWhileItsSwitchIsOn)
     EXPECT_TRUE(place->isHidden());
     fields.setOn(key::ProtocolVisible, true);
     EXPECT_FALSE(place->isHidden());
-    protocol.record({3, QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Скидки "), true});
+    protocol.record({3, QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Скидки ")});
     ASSERT_EQ(view->model()->rowCount(), 1);
     EXPECT_EQ(view->model()->index(0, 0).data().toString(),
               QStringLiteral("3 повтор ;20100213_14_05_09;7;2;Скидки "));

@@ -89,7 +89,7 @@ TEST_F(StringBlockFiles, SaveAndLoadRoundTripInWindows1251)
     EXPECT_EQ(folder.read("block.str"), textfile::toCp1251(QString::fromUtf8("^7\r\n~1\r\n1Скидки ] сегодня\r\n^8\r\n~0\r\n no icon\r\n")));
 
     StringBlock loaded;
-    ASSERT_EQ(loaded.LoadStrFile(folder.file("block.str"), reference), LoadOutcome::Loaded);
+    loaded.LoadStrFile(folder.file("block.str"), reference);
     EXPECT_EQ(loaded.content(), content);
 }
 
@@ -125,14 +125,23 @@ TEST_F(StringBlockFiles, AnUnreadableFileKeepsTheBlockOnAir)
     EXPECT_EQ(block.content(), onAir);
 }
 
-TEST_F(StringBlockFiles, OnlyTheExactLowerCaseExtensionsAreLoaded)
+TEST_F(StringBlockFiles, AnyOtherExtensionThanLowerCaseTxtOrStrFailsNamingTheFileAndTheExtensions)
 {
     folder.write("upper.TXT", "^1\r\n~0\r\n!01.01.11\r\n1a\r\n");
+    folder.write("UPPER.STR", "1a\r\n");
     folder.write("other.dat", "1a\r\n");
     const StringBlockContent before = block.content();
-    EXPECT_EQ(block.LoadStrFile(folder.file("upper.TXT"), reference), LoadOutcome::UnknownExtension);
-    EXPECT_EQ(block.LoadStrFile(folder.file("other.dat"), reference), LoadOutcome::UnknownExtension);
-    EXPECT_EQ(block.LoadStrFile(folder.file("dir.txt/none"), reference), LoadOutcome::UnknownExtension);
+    for (const char *name : {"upper.TXT", "UPPER.STR", "other.dat", "dir.txt/none"}) {
+        const QString path = folder.file(name);
+        try {
+            block.LoadStrFile(path, reference);
+            ADD_FAILURE() << name << " loads";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text(), QStringLiteral("Cannot load string file \"%1\": its extension must be \".txt\" or "
+                                                   "\".str\", in lower case")
+                                        .arg(path));
+        }
+    }
     EXPECT_EQ(block.content(), before);
 }
 

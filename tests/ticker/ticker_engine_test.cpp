@@ -187,20 +187,27 @@ TEST_F(EngineTest, WithoutTheReloadSwitchTheFileIsNotReadAgain)
     EXPECT_EQ(shown[1].text, QStringLiteral("first "));
 }
 
-TEST_F(EngineTest, AFailedReloadEndsTheLoopAndKeepsTheBlock)
+TEST_F(EngineTest, AFailedReloadKeepsTheBlockOnAirReportsOnceAndIsTriedAgainAtTheNextPass)
 {
     fields.setText(key::StartStringFile, folder.file(QStringLiteral("gone.str")));
     fields.setOn(key::ReloadBlockEachPass, true);
-    setBlock(lines({"1only"}));
+    setBlock(lines({"1only", "2more"}));
     engine.StartTicker();
-    ASSERT_EQ(notifier.errors.size(), 1u);
+    runUntilShown(6);
+    ASSERT_EQ(notifier.errors.size(), 1u) << "one report while the file stays missing";
     EXPECT_TRUE(notifier.errors[0].startsWith(QStringLiteral("Cannot open file"))) << notifier.errors[0].toStdString();
-    EXPECT_FALSE(engine.isLoopActive());
-    EXPECT_FALSE(engine.isRunning());
-    EXPECT_EQ(block.texts(), lines({"1only"}));
-    EXPECT_EQ(view.aboveScreenCalls, 0) << "the windows stay where they are";
-    clock.advance(10000);
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(engine.isLoopActive());
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_EQ(shown[5].text, QStringLiteral("more "));
+    EXPECT_EQ(view.aboveScreenCalls, 0);
+
+    // The file returns: the pass on air ends, then the new block comes.
+    folder.write(QStringLiteral("gone.str"), "3back\r\n");
+    runUntilShown(10);
+    EXPECT_EQ(shown[7].text, QStringLiteral("more "));
+    EXPECT_EQ(shown[8].text, QStringLiteral("back "));
+    EXPECT_EQ(shown[9].text, QStringLiteral("back "));
+    EXPECT_EQ(notifier.errors.size(), 1u);
 }
 
 TEST_F(EngineTest, AManualPhraseComesNextWithTheIconAndTariffOfTheLineBeforeIt)
@@ -583,12 +590,33 @@ TEST_F(EngineTest, TheProtocolRecordsTheLineOnScreen)
     EXPECT_TRUE(protocol.pending()[2].endsWith(QStringLiteral(";7;02;Hello ")));
 }
 
-TEST_F(EngineTest, UnequalListsLeaveTheProtocolEmpty)
+QStringList tickerWarnings;
+
+void keepTickerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("kadrel.ticker"))
+        tickerWarnings.append(text);
+}
+
+TEST_F(EngineTest, UnequalListsAreRecordedWithTheMissingFieldsEmptyAndLoggedOncePerBlock)
+{
+    tickerWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTickerWarnings);
     setBlock(lines({"1Hello", "2World"}), lines({"7"}), lines({"0", "0"}));
     engine.StartTicker();
-    runUntilShown(3);
-    EXPECT_TRUE(protocol.pending().isEmpty());
+    runUntilShown(4);
+    ASSERT_EQ(protocol.pending().size(), 4);
+    EXPECT_TRUE(protocol.pending()[0].endsWith(QStringLiteral(";7;0;Hello ")));
+    EXPECT_TRUE(protocol.pending()[1].endsWith(QStringLiteral(";;0;World ")));
+    EXPECT_TRUE(protocol.pending()[3].endsWith(QStringLiteral(";;0;World ")));
+    EXPECT_EQ(tickerWarnings.size(), 1) << tickerWarnings.join(u'\n').toStdString();
+    EXPECT_TRUE(tickerWarnings.value(0).contains(QStringLiteral("texts 2, indexes 1, tariffs 2")));
+
+    block.replace({lines({"1Only"}), {}, {}}); // a new block, unequal again
+    runUntilShown(6);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(protocol.pending().last().endsWith(QStringLiteral(";;;Only ")));
+    EXPECT_EQ(tickerWarnings.size(), 2);
 }
 
 TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)

@@ -59,10 +59,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     StringBlock block;
     block.replace({});
     try {
-        if (block.LoadStrFile(path, moment) == LoadOutcome::UnknownExtension) {
-            err << "strings: " << path << ": not loaded, the extension is neither \".txt\" nor \".str\"\n";
-            return 1;
-        }
+        block.LoadStrFile(path, moment);
     } catch (const Error &error) {
         err << "strings: " << error.text() << "\n";
         return 1;
