@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "block_ticker_text.h"
 #include "engine_running_string.h"
 
 #include "app/component_table.h"
@@ -7,6 +8,8 @@
 #include "common/error.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages_window.h"
+#include "net/net_pages_window.h"
+#include "net/rss_reader.h"
 #include "panel/clock_face_window.h"
 #include "panel/clock_routine.h"
 #include "panel/icon_slots.h"
@@ -76,6 +79,10 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
+    m_tickerText = std::make_unique<BlockTickerText>(*m_block);
+    m_rss = std::make_unique<RssReader>(m_context, *m_tickerText);
+    m_netPages = std::make_unique<NetPages>(*m_mainWindow, *m_rss);
+
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
         m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
@@ -121,6 +128,7 @@ void Shell::initial()
     if (m_fields.isOn(key::AllowPortControl))
         m_dispatcher->signalling().allowPortControl();
     startDispatcherAtProgramStart();
+    m_rss->startAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.
     m_panel->initial();

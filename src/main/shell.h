@@ -19,6 +19,7 @@
 
 namespace kadrel {
 
+class BlockTickerText;
 class ClockFaceWindow;
 class ClockRoutine;
 class DisplayProtocol;
@@ -27,11 +28,13 @@ class DispatcherPages;
 class EngineRunningString;
 class IconSlots;
 class IconWindow;
+class NetPages;
 class PanelClockRoutine;
 class PanelDispatcherLink;
 class PanelEngineTicker;
 class PanelWiring;
 class ParallelPort;
+class RssReader;
 class RunningStringPages;
 class Speaker;
 class StringBlock;
@@ -60,6 +63,7 @@ public:
     Dispatcher &dispatcher() { return *m_dispatcher; }
     PanelWiring &panel() { return *m_panel; }
     StringBlock &block() { return *m_block; }
+    RssReader &rss() { return *m_rss; }
 
     void initial();        // `Initial`
     // The start word "r": the start string file, the dispatcher, then the
@@ -108,6 +112,9 @@ private:
     std::unique_ptr<PanelWiring> m_panel;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
+    std::unique_ptr<BlockTickerText> m_tickerText;
+    std::unique_ptr<RssReader> m_rss;
+    std::unique_ptr<NetPages> m_netPages;
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };

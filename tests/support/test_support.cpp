@@ -40,6 +40,17 @@ void click(QWidget *widget)
     QApplication::sendEvent(widget, &press);
 }
 
+bool waitFor(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(60000);
+    while (!done() && guard.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
 ProgramFolder::ProgramFolder() = default;
 
 QString ProgramFolder::path() const

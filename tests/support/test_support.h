@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
 
 class QWidget;
@@ -21,6 +22,10 @@ QStringList lines(std::initializer_list<const char *> items);
 // A button is clicked; any other widget gets a left mouse press near its
 // top-left corner. A missing widget is a test failure.
 void click(QWidget *widget);
+
+// Runs this thread's event loop until done() holds; false when a minute
+// passes first (a bound against hanging, not a measure).
+bool waitFor(const std::function<bool()> &done);
 
 // A temporary folder that stands in for the program folder.
 class ProgramFolder {
