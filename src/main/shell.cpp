@@ -8,6 +8,9 @@
 #include "common/error.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages_window.h"
+#include "net/dial_link.h"
+#include "net/ftp_download.h"
+#include "net/ftp_upload.h"
 #include "net/net_pages_window.h"
 #include "net/rss_reader.h"
 #include "panel/clock_face_window.h"
@@ -19,6 +22,7 @@
 #include "panel/panel_engine_ticker.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
+#include "ticker/html_export.h"
 #include "ticker/running_string_pages_window.h"
 #include "ticker/string_block.h"
 #include "ticker/string_block_counts.h"
@@ -81,7 +85,13 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_tickerText = std::make_unique<BlockTickerText>(*m_block);
     m_rss = std::make_unique<RssReader>(m_context, *m_tickerText);
-    m_netPages = std::make_unique<NetPages>(*m_mainWindow, *m_rss);
+    m_dialLink = std::make_unique<NoDialLink>();
+    m_ftpDownload = std::make_unique<FtpDownload>(m_context, *m_dialLink);
+    m_ftpUpload = std::make_unique<FtpUpload>(m_context, *m_dialLink, *m_tickerText,
+                                              [this](const QString &source, const QString &target) {
+                                                  htmlexport::FileStrToHtml(source, target, m_context.clock.now());
+                                              });
+    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow, NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload});
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
@@ -129,6 +139,8 @@ void Shell::initial()
         m_dispatcher->signalling().allowPortControl();
     startDispatcherAtProgramStart();
     m_rss->startAtProgramStart();
+    m_ftpDownload->connection().startAtProgramStart();
+    m_ftpUpload->connection().startAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.
     m_panel->initial();

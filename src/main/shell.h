@@ -22,11 +22,14 @@ namespace kadrel {
 class BlockTickerText;
 class ClockFaceWindow;
 class ClockRoutine;
+class DialLink;
 class DisplayProtocol;
 class Dispatcher;
 class DispatcherPages;
 class EngineRunningString;
 class IconSlots;
+class FtpDownload;
+class FtpUpload;
 class IconWindow;
 class NetPages;
 class PanelClockRoutine;
@@ -64,6 +67,8 @@ public:
     PanelWiring &panel() { return *m_panel; }
     StringBlock &block() { return *m_block; }
     RssReader &rss() { return *m_rss; }
+    FtpDownload &ftpDownload() { return *m_ftpDownload; }
+    FtpUpload &ftpUpload() { return *m_ftpUpload; }
 
     void initial();        // `Initial`
     // The start word "r": the start string file, the dispatcher, then the
@@ -114,6 +119,9 @@ private:
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
     std::unique_ptr<BlockTickerText> m_tickerText;
     std::unique_ptr<RssReader> m_rss;
+    std::unique_ptr<DialLink> m_dialLink;
+    std::unique_ptr<FtpDownload> m_ftpDownload;
+    std::unique_ptr<FtpUpload> m_ftpUpload;
     std::unique_ptr<NetPages> m_netPages;
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player

@@ -1,26 +1,49 @@
 #pragma once
 
 // The network pages of the main window TForm1 ("FTP" and "Интернет"): their
-// buttons call the operations of the RSS import and the FTP exchange; fields
-// whose text may be long show it whole as their tooltip.
+// buttons call the operations of the RSS import and the FTP exchange, the
+// lists show the downloaded names (lbList) and the upload list (LBlist2), and
+// fields whose text may be long show it whole as their tooltip.
 
 #include <QObject>
 
+class QListWidget;
+
 namespace kadrel {
 
+struct Context;
+class FtpDownload;
+class FtpUpload;
 class MainWindow;
 class RssReader;
+
+struct NetParts {
+    RssReader &rss;
+    FtpDownload &download;
+    FtpUpload &upload;
+};
 
 class NetPages : public QObject {
     Q_OBJECT
 public:
-    NetPages(MainWindow &window, RssReader &rss, QObject *parent = nullptr);
+    NetPages(Context &context, MainWindow &window, NetParts parts, QObject *parent = nullptr);
+
+    // SCButton79: the folder dialog for SCEdit84.
+    void chooseLocalFolder();
+    // SCButton106: the file dialog OpenDialog6; the choice joins the upload list.
+    void chooseUploadFile();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QListWidget *installList(const char *key);
+
+    Context &m_context;
     MainWindow &m_window;
+    NetParts m_parts;
+    QListWidget *m_downloaded = nullptr;
+    QListWidget *m_uploadList = nullptr;
 };
 
 } // namespace kadrel

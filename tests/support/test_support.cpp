@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
@@ -61,6 +63,7 @@ QString ProgramFolder::path() const
 void ProgramFolder::write(const QString &name, const QByteArray &bytes) const
 {
     QFile f(file(name));
+    QDir().mkpath(QFileInfo(f.fileName()).path());
     if (!f.open(QIODevice::WriteOnly))
         ADD_FAILURE() << "cannot write " << name.toStdString();
     f.write(bytes);

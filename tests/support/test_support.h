@@ -33,7 +33,7 @@ public:
     ProgramFolder();
     QString path() const; // with a trailing separator
     QString file(const QString &name) const { return path() + name; }
-    void write(const QString &name, const QByteArray &bytes) const;
+    void write(const QString &name, const QByteArray &bytes) const; // creates the folders on the way
     QByteArray read(const QString &name) const;
 
 private:
