@@ -108,6 +108,19 @@ FtpAccount FtpConnection::account() const
             fields.text(m_side.password)};
 }
 
+std::optional<FtpAccount> FtpConnection::accountForTransfer(const char *transfer)
+{
+    try {
+        return account();
+    } catch (const Error &e) {
+        if (permanentLink())
+            qCWarning(ftpLog).noquote() << transfer << e.text();
+        else
+            m_context.notifier.error(e.text());
+        return std::nullopt;
+    }
+}
+
 QString FtpConnection::remoteFolder() const
 {
     return m_context.fields.text(m_side.remoteFolder);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kadrel {
 
@@ -64,6 +65,9 @@ public:
     bool permanentLink() const;
     // The account of the fields; a port that is not an integer throws the conversion error.
     FtpAccount account() const;
+    // The account for a transfer; after a conversion error none: the error is
+    // logged over the permanent link and shown in dial-up mode.
+    std::optional<FtpAccount> accountForTransfer(const char *transfer);
     QString remoteFolder() const;
 
     // Connect button: "already connected", or login and the current directory.

@@ -30,22 +30,15 @@ void FtpDownload::download(bool automatic)
         qCInfo(ftpLog) << "download already running; this request is dropped";
         return;
     }
-    const bool permanent = m_connection.permanentLink();
-    FtpAccount account;
-    try {
-        account = m_connection.account();
-    } catch (const Error &e) {
-        if (permanent)
-            qCWarning(ftpLog).noquote() << "download:" << e.text();
-        else
-            m_context.notifier.error(e.text());
+    const std::optional<FtpAccount> account = m_connection.accountForTransfer("download:");
+    if (!account)
         return;
-    }
+    const bool permanent = m_connection.permanentLink();
     if (!permanent)
         m_connection.dial();
     m_busy = true;
     m_connection.run<ftp::DownloadRun>(
-        [account, remote = m_connection.remoteFolder(), local = localFolder()](FtpClient &client) {
+        [account = *account, remote = m_connection.remoteFolder(), local = localFolder()](FtpClient &client) {
             client.setAccount(account);
             return ftp::download(client, remote, local);
         },

@@ -47,17 +47,10 @@ void FtpUpload::upload(bool automatic)
         qCInfo(ftpLog) << "upload already running; this request is dropped";
         return;
     }
-    const bool permanent = m_connection.permanentLink();
-    FtpAccount account;
-    try {
-        account = m_connection.account();
-    } catch (const Error &e) {
-        if (permanent)
-            qCWarning(ftpLog).noquote() << "upload:" << e.text();
-        else
-            m_context.notifier.error(e.text());
+    const std::optional<FtpAccount> account = m_connection.accountForTransfer("upload:");
+    if (!account)
         return;
-    }
+    const bool permanent = m_connection.permanentLink();
     QString page;
     bool pageFailed = false;
     if (m_context.fields.isOn(key::FtpPublishString)) {
@@ -68,7 +61,7 @@ void FtpUpload::upload(bool automatic)
         m_connection.dial();
     m_busy = true;
     m_connection.run<ftp::UploadRun>(
-        [account, files = m_files, remote = m_connection.remoteFolder(), page, permanent](FtpClient &client) {
+        [account = *account, files = m_files, remote = m_connection.remoteFolder(), page, permanent](FtpClient &client) {
             client.setAccount(account);
             return ftp::upload(client, files, remote, page,
                                permanent ? ftp::PageAfterError::Send : ftp::PageAfterError::Skip);

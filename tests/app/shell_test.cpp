@@ -5,13 +5,10 @@
 #include "app/keys.h"
 #include "app/settings_file.h"
 #include "app/window_notifier.h"
-#include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
 #include "ticker/ticker_engine.h"
-#include "test_support.h"
+#include "in_process_program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,29 +19,7 @@
 
 using namespace kadrel;
 
-namespace {
-
-class NoPower : public PowerControl {
-public:
-    QString logOffForce() override { return {}; }
-    QString suspend() override { return {}; }
-    QString powerOff() override { return {}; }
-};
-
-struct Program {
-    test::ProgramFolder folder;
-    SimulatedClock clock{test::at("13.10.2010 12:00:00")};
-    RecordingNotifier notifier;
-    NoPower power;
-    FakeParallelPort port;
-    FakeSpeaker speaker;
-    SecretBox box{folder.file("secret.key")};
-    std::unique_ptr<Shell> shell;
-
-    void start() { shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box); }
-};
-
-} // namespace
+using Program = test::InProcessProgram;
 
 TEST(Shell, FirstStartShowsTheDamagedSettingsMessageOnceAndKeepsDefaults)
 {

@@ -1,20 +1,15 @@
 // The network exchange wired into the whole program, in-process: settings
 // read at start, the real buttons of the main window, the real string block.
 
-#include "main/shell.h"
-
 #include "app/component_table.h"
 #include "app/net_keys.h"
 #include "app/settings_file.h"
-#include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "local_server.h"
 #include "net/ftp_download.h"
 #include "net/ftp_upload.h"
 #include "net/rss_reader.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
-#include "test_support.h"
+#include "in_process_program.h"
 #include "ticker/string_block.h"
 
 #include <QListWidget>
@@ -26,52 +21,38 @@ using namespace kadrel::test;
 
 namespace {
 
-class NoPower : public PowerControl {
-public:
-    QString logOffForce() override { return {}; }
-    QString suspend() override { return {}; }
-    QString powerOff() override { return {}; }
-};
+// "kadrel.cfg" with these settings (the rest at their defaults), then the start-up.
+void startWith(InProcessProgram &p, const std::vector<std::pair<const char *, QString>> &settings)
+{
+    Fields fields(componentTable());
+    ProtectedSettings secrets(p.box);
+    for (const auto &[key, value] : settings)
+        SettingsFile(fields, secrets).applyValue(QString::fromLatin1(key), value);
+    p.folder.write(QStringLiteral("kadrel.cfg"), SettingsFile(fields, secrets).encode());
+    p.start();
+    p.shell->initial();
+}
 
-struct Program {
-    ProgramFolder folder;
-    SimulatedClock clock{at("15.12.2026 06:00:00")};
-    RecordingNotifier notifier;
-    NoPower power;
-    FakeParallelPort port;
-    FakeSpeaker speaker;
-    SecretBox box{folder.file("secret.key")};
-    std::unique_ptr<Shell> shell;
-
-    // "kadrel.cfg" with these settings (the rest at their defaults), then the start-up.
-    void start(const std::vector<std::pair<const char *, QString>> &settings)
-    {
-        Fields fields(componentTable());
-        ProtectedSettings secrets(box);
-        for (const auto &[key, value] : settings)
-            SettingsFile(fields, secrets).applyValue(QString::fromLatin1(key), value);
-        folder.write(QStringLiteral("kadrel.cfg"), SettingsFile(fields, secrets).encode());
-        shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box);
-        shell->initial();
-    }
-    void click(const char *key) { test::click(shell->mainWindow().component(QString::fromLatin1(key))); }
-};
+void clickButton(InProcessProgram &p, const char *key)
+{
+    click(p.shell->mainWindow().component(QString::fromLatin1(key)));
+}
 
 } // namespace
 
 TEST(NetWiring, RssButtonAndTimerWorkOnTheStringOnAir)
 {
-    Program p;
+    InProcessProgram p(QStringLiteral("15.12.2026 06:00:00"));
     p.folder.write(QStringLiteral("news.xml"), R"(<rss version="2.0"><channel><lastBuildDate>сегодня</lastBuildDate>
 <item><title>Первая</title></item><item><title>Вторая</title></item></channel></rss>)");
-    p.start({{key::RssAddress, QStringLiteral("news.xml")}, {key::RssAutoUpdate, QStringLiteral("True")},
+    startWith(p, {{key::RssAddress, QStringLiteral("news.xml")}, {key::RssAutoUpdate, QStringLiteral("True")},
              {key::RssIntervalMin, QStringLiteral("7")}});
     Timer &timer = p.shell->rss().timer();
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.intervalMs(), 7 * 60000); // from its field at start
 
     const qsizetype before = p.shell->block().texts().size();
-    p.click(key::RssLoadButton);
+    clickButton(p, key::RssLoadButton);
     ASSERT_TRUE(waitFor([&] { return p.shell->block().texts().size() == before + 3; }));
     EXPECT_EQ(p.shell->block().texts().mid(before), (QStringList{" _ сегодня", " _ Первая", " _ Вторая"}));
     EXPECT_EQ(p.shell->fields().text(key::TextLineCount), QString::number(before + 3));
@@ -85,14 +66,14 @@ TEST(NetWiring, RssButtonAndTimerWorkOnTheStringOnAir)
 
 TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
 {
-    Program p;
+    InProcessProgram p(QStringLiteral("15.12.2026 06:00:00"));
     p.folder.write(QStringLiteral("server/in/plan.pln"), "plan");
     p.folder.write(QStringLiteral("server/out/.keep"), "");
     LocalServer server;
     ASSERT_TRUE(server.startFtp(p.folder.file("server"), QStringLiteral("op"), QStringLiteral("pw")))
         << server.failure().toStdString();
     const QString port = QString::number(server.port());
-    p.start({{key::FtpReceiveHost, QStringLiteral("127.0.0.1")}, {key::FtpReceivePort, port},
+    startWith(p, {{key::FtpReceiveHost, QStringLiteral("127.0.0.1")}, {key::FtpReceivePort, port},
              {key::FtpReceiveUser, QStringLiteral("op")}, {key::FtpReceivePassword, QStringLiteral("pw")},
              {key::FtpReceiveRemoteFolder, QStringLiteral("in")}, {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
              {key::FtpReceivePermanentLink, QStringLiteral("True")}, {key::FtpSendHost, QStringLiteral("127.0.0.1")},
@@ -101,7 +82,7 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
              {key::FtpSendPermanentLink, QStringLiteral("True")}, {key::FtpPublishString, QStringLiteral("True")}});
     EXPECT_TRUE(p.shell->ftpDownload().connection().linkTimer().isActive()); // its first minute from start
 
-    p.click(key::FtpDownloadButton);
+    clickButton(p, key::FtpDownloadButton);
     auto *list = p.shell->mainWindow().findChild<QListWidget *>(QStringLiteral("lbList"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return list->count() == 1; }));
@@ -109,7 +90,7 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     EXPECT_EQ(p.folder.read(QStringLiteral("inbox/plan.pln")), QByteArray("plan"));
 
     p.shell->block().replace({lines({"1Акция <сегодня>", "2Кофе"}), lines({"0", "0"}), lines({"0", "0"})});
-    p.click(key::FtpUploadButton);
+    clickButton(p, key::FtpUploadButton);
     ASSERT_TRUE(waitFor([&] { return !p.folder.read(QStringLiteral("server/out/run_string.htm")).isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !p.shell->ftpUpload().busy(); }));
     const QStringList page = textfile::readLines(p.folder.file("server/out/run_string.htm"));
