@@ -56,5 +56,14 @@ inline constexpr Key FtpSendLinkTimer = "TimStFTP2";
 // Dial-up entries of the two directions.
 inline constexpr Key DialReceiveEntry = "SCEdit86";
 inline constexpr Key DialSendEntry = "SCEdit95";
+inline constexpr Key DialReceiveListButton = "SCButton68"; // "Выбрать соединение"
+inline constexpr Key DialReceiveList = "ListBox2";
+inline constexpr Key DialReceiveButton = "SCButton69";
+inline constexpr Key HangUpReceiveButton = "SCButton70";
+inline constexpr Key DialSendListButton = "SCButton71";
+inline constexpr Key DialSendList = "ListBox3";
+inline constexpr Key DialSendButton = "SCButton72";
+inline constexpr Key HangUpSendButton = "SCButton73";
+inline constexpr Key DialStatusLabel = "Label1";          // progress of the dialled connection
 
 } // namespace kadrel::key

@@ -12,6 +12,7 @@
 #include "net/ftp_download.h"
 #include "net/ftp_upload.h"
 #include "net/net_pages_window.h"
+#include "net/network_manager_dial_link.h"
 #include "net/rss_reader.h"
 #include "panel/clock_face_window.h"
 #include "panel/clock_routine.h"
@@ -85,13 +86,15 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_tickerText = std::make_unique<BlockTickerText>(*m_block);
     m_rss = std::make_unique<RssReader>(m_context, *m_tickerText);
-    m_dialLink = std::make_unique<NoDialLink>();
+    auto dialLink = std::make_unique<NetworkManagerDialLink>();
+    dialLink->onDialRefused = [this](const QString &text) { m_notifier.error(text); };
+    m_dialLink = std::move(dialLink);
     m_ftpDownload = std::make_unique<FtpDownload>(m_context, *m_dialLink);
     m_ftpUpload = std::make_unique<FtpUpload>(m_context, *m_dialLink, *m_tickerText,
                                               [this](const QString &source, const QString &target) {
                                                   htmlexport::FileStrToHtml(source, target, m_context.clock.now());
                                               });
-    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow, NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload});
+    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow, NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)

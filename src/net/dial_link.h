@@ -5,16 +5,27 @@
 // directions.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace kadrel {
 
 class DialLink {
 public:
     virtual ~DialLink() = default;
-    // Starts dialling the named entry (the previous connection is hung up first).
+    // The names of the dial-up entries of the phonebook; empty when it cannot be read.
+    virtual QStringList entries() { return {}; }
+    // Starts dialling the named entry (the previous connection is hung up
+    // first). An entry that is not found: nothing happens.
     virtual void dial(const QString &entry) = 0;
-    // Hangs up the current connection; true when there was one to hang up.
+    // Hangs up the current connection; true when that succeeded.
     virtual bool hangUp() = 0;
+
+    // Progress texts of the dialled connection, on the UI thread.
+    std::function<void(const QString &)> onStatus;
+    // A dial refused at once, with the system's text.
+    std::function<void(const QString &)> onDialRefused;
 };
 
 // Where no dial-up service is available: nothing is dialled, nothing hung up.

@@ -177,7 +177,7 @@ void FtpConnection::dial()
     m_dial.dial(entry);
 }
 
-void FtpConnection::hangUpAfterTransfer()
+void FtpConnection::hangUpWithMessage()
 {
     if (m_dial.hangUp())
         m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));

@@ -79,8 +79,8 @@ public:
 
     // Dial-up mode before a transfer: dials the entry of this direction.
     void dial();
-    // Dial-up mode after a transfer, error or not.
-    void hangUpAfterTransfer();
+    // Dial-up mode after a transfer (error or not) and the hang-up buttons: "Отсоединились" on success.
+    void hangUpWithMessage();
     // An automatic transfer that ended normally arms the connection-time timer.
     void armLinkTimer();
 

@@ -59,7 +59,7 @@ void FtpDownload::download(bool automatic)
                     m_context.notifier.error(run.error);
             }
             if (!permanent)
-                m_connection.hangUpAfterTransfer();
+                m_connection.hangUpWithMessage();
             if (automatic && (permanent || run.error.isEmpty()))
                 m_connection.armLinkTimer();
             emit finished(run);

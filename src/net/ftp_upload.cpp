@@ -80,7 +80,7 @@ void FtpUpload::upload(bool automatic)
             if (!run.pageError.isEmpty())
                 m_context.notifier.error(run.pageError);
             if (!permanent)
-                m_connection.hangUpAfterTransfer();
+                m_connection.hangUpWithMessage();
             const bool normal = !pageFailed && run.pageError.isEmpty() && (permanent || run.error.isEmpty());
             if (automatic && normal)
                 m_connection.armLinkTimer();

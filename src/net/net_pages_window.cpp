@@ -1,5 +1,6 @@
 #include "net_pages_window.h"
 
+#include "dial_link.h"
 #include "ftp_download.h"
 #include "ftp_upload.h"
 #include "rss_reader.h"
@@ -12,6 +13,7 @@
 #include "common/notifier.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +67,16 @@ NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject
         m_uploadList->addItems(m_parts.upload.uploadList());
     });
 
+    bindDialGroup(download.connection(), key::DialReceiveListButton, key::DialReceiveList, key::DialReceiveEntry,
+                  key::DialReceiveButton, key::HangUpReceiveButton);
+    bindDialGroup(upload.connection(), key::DialSendListButton, key::DialSendList, key::DialSendEntry,
+                  key::DialSendButton, key::HangUpSendButton);
+    // The progress of a dialled connection shows in Label1; its caption in the files stays as it is.
+    m_parts.dial.onStatus = [this](const QString &status) {
+        if (auto *label = qobject_cast<QLabel *>(m_window.component(name(key::DialStatusLabel))))
+            label->setText(status);
+    };
+
     for (const char *key : textAsTooltip)
         if (QWidget *field = window.component(name(key)))
             field->installEventFilter(this);
@@ -81,6 +93,20 @@ QListWidget *NetPages::installList(const char *key)
     list->setToolTip(m_context.fields.caption(name(key)));
     m_window.install(name(key), list);
     return list;
+}
+
+void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+                             const char *dialButton, const char *hangUpButton)
+{
+    QListWidget *entries = installList(list);
+    m_window.bindButton(name(listButton), [this, entries] {
+        entries->clear();
+        entries->addItems(m_parts.dial.entries());
+    });
+    connect(entries, &QListWidget::itemClicked, this,
+            [this, entry](QListWidgetItem *item) { m_context.fields.setText(entry, item->text()); });
+    m_window.bindButton(name(dialButton), [&connection] { connection.dial(); });
+    m_window.bindButton(name(hangUpButton), [&connection] { connection.hangUpWithMessage(); });
 }
 
 void NetPages::chooseLocalFolder()

@@ -12,6 +12,8 @@ class QListWidget;
 namespace kadrel {
 
 struct Context;
+class DialLink;
+class FtpConnection;
 class FtpDownload;
 class FtpUpload;
 class MainWindow;
@@ -21,6 +23,7 @@ struct NetParts {
     RssReader &rss;
     FtpDownload &download;
     FtpUpload &upload;
+    DialLink &dial;
 };
 
 class NetPages : public QObject {
@@ -38,6 +41,9 @@ protected:
 
 private:
     QListWidget *installList(const char *key);
+    // The dial-up group of one direction: list, choice, dial, hang up.
+    void bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+                       const char *dialButton, const char *hangUpButton);
 
     Context &m_context;
     MainWindow &m_window;
