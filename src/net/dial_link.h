@@ -17,8 +17,10 @@ public:
     // The names of the dial-up entries of the phonebook; empty when it cannot be read.
     virtual QStringList entries() { return {}; }
     // Starts dialling the named entry (the previous connection is hung up
-    // first). An entry that is not found: nothing happens.
-    virtual void dial(const QString &entry) = 0;
+    // first); true when dialling started. An entry that is not found: nothing happens.
+    virtual bool dial(const QString &entry) = 0;
+    // Whether the connection dialled last is up.
+    virtual bool isConnected() = 0;
     // Hangs up the current connection; true when that succeeded.
     virtual bool hangUp() = 0;
 
@@ -31,7 +33,8 @@ public:
 // Where no dial-up service is available: nothing is dialled, nothing hung up.
 class NoDialLink : public DialLink {
 public:
-    void dial(const QString &) override {}
+    bool dial(const QString &) override { return false; }
+    bool isConnected() override { return false; }
     bool hangUp() override { return false; }
 };
 

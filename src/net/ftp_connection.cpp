@@ -64,8 +64,11 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
                              std::function<void(bool automatic)> transfer, QObject *parent)
     : QObject(parent), m_context(context), m_dial(dial), m_side(side), m_client(std::make_unique<FtpClient>()),
       m_transferTimer(context.clock.createTimer(name(side.transferTimer))),
-      m_linkTimer(context.clock.createTimer(name(side.linkTimer)))
+      m_linkTimer(context.clock.createTimer(name(side.linkTimer))),
+      m_linkPoll(context.clock.createTimer(name(side.linkTimer) + QStringLiteral("LinkPoll")))
 {
+    m_linkPoll->setSingleShot(true);
+    m_linkPoll->setCallback([this] { checkLink(); });
     Fields &fields = m_context.fields;
     m_transferTimer->setIntervalMs(fields.number(side.intervalMin) * msPerMinute);
     m_transferTimer->setCallback([transfer = std::move(transfer)] { transfer(true); });
@@ -167,14 +170,38 @@ void FtpConnection::startAtProgramStart()
     m_linkTimer->start(firstLinkTimerMs);
 }
 
-void FtpConnection::dial()
+bool FtpConnection::dial()
 {
     const QString entry = m_context.fields.text(m_side.dialEntry);
     if (entry.isEmpty()) {
         m_context.notifier.message(QString::fromUtf8(ftptext::noEntryName));
+        return false;
+    }
+    return m_dial.dial(entry);
+}
+
+void FtpConnection::whenLinkUp(std::function<void()> transfer)
+{
+    if (permanentLink() || !dial()) {
+        transfer();
         return;
     }
-    m_dial.dial(entry);
+    m_waitingTransfer = std::move(transfer);
+    m_waitedMs = 0;
+    checkLink();
+}
+
+void FtpConnection::checkLink()
+{
+    const bool connected = m_dial.isConnected();
+    if (!connected && m_waitedMs < linkWaitMs) {
+        m_waitedMs += linkPollMs;
+        m_linkPoll->start(linkPollMs);
+        return;
+    }
+    if (!connected)
+        qCWarning(ftpLog) << "the dial-up link is not up after" << linkWaitMs / 1000 << "s; the transfer tries anyway";
+    std::exchange(m_waitingTransfer, {})();
 }
 
 void FtpConnection::hangUpWithMessage()

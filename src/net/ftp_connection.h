@@ -77,8 +77,13 @@ public:
     // Program start: the connection-time timer runs its first minute.
     void startAtProgramStart();
 
-    // Dial-up mode before a transfer: dials the entry of this direction.
-    void dial();
+    // The dial button: dials the entry of this direction ("Задайте имя
+    // соединения " when there is none); true when dialling started.
+    bool dial();
+    // Runs transfer over the permanent link at once; in dial-up mode after
+    // dialling, once the link is up or linkWaitMs have passed (the transfer
+    // then tries anyway).
+    void whenLinkUp(std::function<void()> transfer);
     // Dial-up mode after a transfer (error or not) and the hang-up buttons: "Отсоединились" on success.
     void hangUpWithMessage();
     // An automatic transfer that ended normally arms the connection-time timer.
@@ -96,12 +101,16 @@ public:
             std::move(done));
     }
 
+    static constexpr qint64 linkWaitMs = 60000;
+    static constexpr qint64 linkPollMs = 500;
+
     Timer &transferTimer() { return *m_transferTimer; }
     Timer &linkTimer() { return *m_linkTimer; }
     bool isConnected() const { return m_client->isConnected(); }
 
 private:
     void startTransferTimer();
+    void checkLink();
 
     Context &m_context;
     DialLink &m_dial;
@@ -109,6 +118,9 @@ private:
     std::unique_ptr<FtpClient> m_client;
     std::unique_ptr<Timer> m_transferTimer;
     std::unique_ptr<Timer> m_linkTimer;
+    std::unique_ptr<Timer> m_linkPoll;
+    std::function<void()> m_waitingTransfer;
+    qint64 m_waitedMs = 0;
     Worker m_worker; // last: it waits for running work before the client goes
 };
 

@@ -34,36 +34,37 @@ void FtpDownload::download(bool automatic)
     if (!account)
         return;
     const bool permanent = m_connection.permanentLink();
-    if (!permanent)
-        m_connection.dial();
     m_busy = true;
-    m_connection.run<ftp::DownloadRun>(
-        [account = *account, remote = m_connection.remoteFolder(), local = localFolder()](FtpClient &client) {
-            client.setAccount(account);
-            return ftp::download(client, remote, local);
-        },
-        [this, permanent, automatic](WorkResult<ftp::DownloadRun> result) {
-            m_busy = false;
-            ftp::DownloadRun run = result.ok() ? *result.value : ftp::DownloadRun{};
-            if (!result.ok())
-                run.error = result.error;
-            for (const QString &name : run.skipped)
-                qCWarning(ftpLog).noquote() << "download: listed name skipped, it could leave the local folder:" << name;
-            // After a dial-up run without error the list is cleared.
-            m_listed = permanent || !run.error.isEmpty() ? run.listed : QStringList();
-            emit listChanged();
-            if (!run.error.isEmpty()) {
-                if (permanent)
-                    qCWarning(ftpLog).noquote() << "download:" << run.error;
-                else
-                    m_context.notifier.error(run.error);
-            }
-            if (!permanent)
-                m_connection.hangUpWithMessage();
-            if (automatic && (permanent || run.error.isEmpty()))
-                m_connection.armLinkTimer();
-            emit finished(run);
-        });
+    m_connection.whenLinkUp([=, this] {
+        m_connection.run<ftp::DownloadRun>(
+            [account = *account, remote = m_connection.remoteFolder(), local = localFolder()](FtpClient &client) {
+                client.setAccount(account);
+                return ftp::download(client, remote, local);
+            },
+            [this, permanent, automatic](WorkResult<ftp::DownloadRun> result) {
+                m_busy = false;
+                ftp::DownloadRun run = result.ok() ? *result.value : ftp::DownloadRun{};
+                if (!result.ok())
+                    run.error = result.error;
+                for (const QString &name : run.skipped)
+                    qCWarning(ftpLog).noquote()
+                        << "download: listed name skipped, it could leave the local folder:" << name;
+                // After a dial-up run without error the list is cleared.
+                m_listed = permanent || !run.error.isEmpty() ? run.listed : QStringList();
+                emit listChanged();
+                if (!run.error.isEmpty()) {
+                    if (permanent)
+                        qCWarning(ftpLog).noquote() << "download:" << run.error;
+                    else
+                        m_context.notifier.error(run.error);
+                }
+                if (!permanent)
+                    m_connection.hangUpWithMessage();
+                if (automatic && (permanent || run.error.isEmpty()))
+                    m_connection.armLinkTimer();
+                emit finished(run);
+            });
+    });
 }
 
 } // namespace kadrel

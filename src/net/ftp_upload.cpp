@@ -57,35 +57,35 @@ void FtpUpload::upload(bool automatic)
         page = writePage();
         pageFailed = page.isEmpty();
     }
-    if (!permanent)
-        m_connection.dial();
     m_busy = true;
-    m_connection.run<ftp::UploadRun>(
-        [account = *account, files = m_files, remote = m_connection.remoteFolder(), page, permanent](FtpClient &client) {
-            client.setAccount(account);
-            return ftp::upload(client, files, remote, page,
-                               permanent ? ftp::PageAfterError::Send : ftp::PageAfterError::Skip);
-        },
-        [this, permanent, automatic, pageFailed](WorkResult<ftp::UploadRun> result) {
-            m_busy = false;
-            ftp::UploadRun run = result.ok() ? *result.value : ftp::UploadRun{};
-            if (!result.ok())
-                run.error = result.error;
-            if (!run.error.isEmpty()) {
-                if (permanent)
-                    qCWarning(ftpLog).noquote() << "upload:" << run.error;
-                else
-                    m_context.notifier.error(run.error);
-            }
-            if (!run.pageError.isEmpty())
-                m_context.notifier.error(run.pageError);
-            if (!permanent)
-                m_connection.hangUpWithMessage();
-            const bool normal = !pageFailed && run.pageError.isEmpty() && (permanent || run.error.isEmpty());
-            if (automatic && normal)
-                m_connection.armLinkTimer();
-            emit finished(run);
-        });
+    m_connection.whenLinkUp([=, this] {
+        m_connection.run<ftp::UploadRun>(
+            [account = *account, files = m_files, remote = m_connection.remoteFolder(), page, permanent](FtpClient &client) {
+                client.setAccount(account);
+                return ftp::upload(client, files, remote, page,
+                                   permanent ? ftp::PageAfterError::Send : ftp::PageAfterError::Skip);
+            },
+            [this, permanent, automatic, pageFailed](WorkResult<ftp::UploadRun> result) {
+                m_busy = false;
+                ftp::UploadRun run = result.ok() ? *result.value : ftp::UploadRun{};
+                if (!result.ok())
+                    run.error = result.error;
+                if (!run.error.isEmpty()) {
+                    if (permanent)
+                        qCWarning(ftpLog).noquote() << "upload:" << run.error;
+                    else
+                        m_context.notifier.error(run.error);
+                }
+                if (!run.pageError.isEmpty())
+                    m_context.notifier.error(run.pageError);
+                if (!permanent)
+                    m_connection.hangUpWithMessage();
+                const bool normal = !pageFailed && run.pageError.isEmpty() && (permanent || run.error.isEmpty());
+                if (automatic && normal)
+                    m_connection.armLinkTimer();
+                emit finished(run);
+            });
+    });
 }
 
 } // namespace kadrel

@@ -24,6 +24,7 @@ const char *const connectionInterface = "org.freedesktop.NetworkManager.Settings
 const char *const activeInterface = "org.freedesktop.NetworkManager.Connection.Active";
 constexpr int callTimeoutMs = 5000;
 constexpr qsizetype maxEntries = 100;
+constexpr uint activatedState = 2;
 
 QString str(const char *text)
 {
@@ -117,13 +118,13 @@ QString NetworkManagerDialLink::connectionPath(const QString &entry)
     return {};
 }
 
-void NetworkManagerDialLink::dial(const QString &entry)
+bool NetworkManagerDialLink::dial(const QString &entry)
 {
     hangUp(); // the previous connection goes first; its result does not matter
     const QString connection = connectionPath(entry);
     if (connection.isEmpty()) {
         qCWarning(dialLog).noquote() << "no dial-up entry named" << entry;
-        return;
+        return false;
     }
     QDBusInterface manager(str(service), str(managerPath), str(managerInterface), m_bus);
     manager.setTimeout(callTimeoutMs);
@@ -134,7 +135,7 @@ void NetworkManagerDialLink::dial(const QString &entry)
     if (!active.isValid()) {
         if (onDialRefused)
             onDialRefused(active.error().message().left(100));
-        return;
+        return false;
     }
     if (!m_active.isEmpty())
         m_bus.disconnect(str(service), m_active, str(activeInterface), QStringLiteral("StateChanged"), this,
@@ -142,6 +143,16 @@ void NetworkManagerDialLink::dial(const QString &entry)
     m_active = active.value().path();
     m_bus.connect(str(service), m_active, str(activeInterface), QStringLiteral("StateChanged"), this,
                   SLOT(stateChanged(uint, uint)));
+    return true;
+}
+
+bool NetworkManagerDialLink::isConnected()
+{
+    if (m_active.isEmpty())
+        return false;
+    QDBusInterface active(str(service), m_active, str(activeInterface), m_bus);
+    active.setTimeout(callTimeoutMs);
+    return active.property("State").toUInt() == activatedState;
 }
 
 bool NetworkManagerDialLink::hangUp()

@@ -18,7 +18,8 @@ public:
     explicit NetworkManagerDialLink(QDBusConnection bus = QDBusConnection::systemBus(), QObject *parent = nullptr);
 
     QStringList entries() override;
-    void dial(const QString &entry) override;
+    bool dial(const QString &entry) override;
+    bool isConnected() override;
     bool hangUp() override;
 
     // The text for a state of an active connection and its reason.

@@ -8,6 +8,7 @@
 #include "net_fixture.h"
 #include "ticker/html_export.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,13 +43,24 @@ qint64 partialDownloadBytes(const QString &folder)
 // A dial-up link that records what it was asked.
 class RecordingDialLink : public DialLink {
 public:
-    void dial(const QString &entry) override { calls.append(QStringLiteral("dial ") + entry); }
+    bool dial(const QString &entry) override
+    {
+        calls.append(QStringLiteral("dial ") + entry);
+        return true;
+    }
+    bool isConnected() override
+    {
+        ++polls;
+        return connected;
+    }
     bool hangUp() override
     {
         calls.append(QStringLiteral("hang up"));
         return true;
     }
     QStringList calls;
+    bool connected = true;
+    int polls = 0;
 };
 
 // A real FTP server on 127.0.0.1 whose root is the folder "server", and the
@@ -272,4 +284,39 @@ TEST_F(FtpTest, AutomaticTransfersTakeTheirIntervalsFromTheFieldsAtStartAndOnCha
     clock.advance(60000);
     EXPECT_EQ(dial.calls, QStringList{"hang up"});
     EXPECT_FALSE(downloader.connection().linkTimer().isActive());
+}
+
+TEST_F(FtpTest, ADialUpTransferWaitsForTheLinkAndThenTriesAnyway)
+{
+    ASSERT_TRUE(startServer()) << server.failure().toStdString();
+    putOnServer(QStringLiteral("x.txt"), "x");
+    fields.setOn(key::FtpReceivePermanentLink, false);
+    fields.setText(key::DialReceiveEntry, QStringLiteral("Модем"));
+    dial.connected = false;
+    bool finished = false;
+    QObject::connect(&downloader, &FtpDownload::finished, [&] { finished = true; });
+
+    downloader.download();
+    clock.advance(10000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(dial.polls, 10); // the link was watched all that time
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(QFileInfo::exists(local("x.txt"))); // nothing before the link is up
+    dial.connected = true;
+    clock.advance(FtpConnection::linkPollMs);
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(QFileInfo::exists(local("x.txt")));
+
+    // A link that never comes up: after the wait the transfer tries anyway (and here gets through).
+    finished = false;
+    dial.connected = false;
+    QFile::remove(local("x.txt"));
+    downloader.download();
+    clock.advance(FtpConnection::linkWaitMs - FtpConnection::linkPollMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(downloader.busy());
+    clock.advance(FtpConnection::linkPollMs);
+    ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_TRUE(QFileInfo::exists(local("x.txt")));
+    EXPECT_EQ(dial.calls, (QStringList{"dial Модем", "hang up", "dial Модем", "hang up"}));
 }
