@@ -73,7 +73,7 @@ QString NetworkManagerDialLink::statusText(uint state, uint reason)
     }
 }
 
-QStringList NetworkManagerDialLink::entries()
+QList<NetworkManagerDialLink::Profile> NetworkManagerDialLink::dialUpProfiles()
 {
     QDBusInterface settings(str(service), str(settingsPath), str(settingsInterface), m_bus);
     settings.setTimeout(callTimeoutMs);
@@ -82,7 +82,7 @@ QStringList NetworkManagerDialLink::entries()
         qCWarning(dialLog).noquote() << "connections not listed:" << paths.error().message();
         return {};
     }
-    QStringList names;
+    QList<Profile> profiles;
     for (const QDBusObjectPath &path : paths.value()) {
         QDBusInterface connection(str(service), path.path(), str(connectionInterface), m_bus);
         connection.setTimeout(callTimeoutMs);
@@ -91,30 +91,25 @@ QStringList NetworkManagerDialLink::entries()
             continue;
         const QVariantMap general = reply.value().value(QStringLiteral("connection"));
         if (isDialUpKind(general.value(QStringLiteral("type")).toString()))
-            names.append(general.value(QStringLiteral("id")).toString());
+            profiles.append({path.path(), general.value(QStringLiteral("id")).toString()});
     }
+    return profiles;
+}
+
+QStringList NetworkManagerDialLink::entries()
+{
+    QStringList names;
+    for (const Profile &profile : dialUpProfiles())
+        names.append(profile.name);
     // More entries than a phonebook holds: none, as the list never showed a part of them.
     return names.size() > maxEntries ? QStringList() : names;
 }
 
 QString NetworkManagerDialLink::connectionPath(const QString &entry)
 {
-    QDBusInterface settings(str(service), str(settingsPath), str(settingsInterface), m_bus);
-    settings.setTimeout(callTimeoutMs);
-    const QDBusReply<QList<QDBusObjectPath>> paths = settings.call(QStringLiteral("ListConnections"));
-    if (!paths.isValid())
-        return {};
-    for (const QDBusObjectPath &path : paths.value()) {
-        QDBusInterface connection(str(service), path.path(), str(connectionInterface), m_bus);
-        connection.setTimeout(callTimeoutMs);
-        const QDBusReply<ConnectionSettings> reply = connection.call(QStringLiteral("GetSettings"));
-        if (!reply.isValid())
-            continue;
-        const QVariantMap general = reply.value().value(QStringLiteral("connection"));
-        if (general.value(QStringLiteral("id")).toString() == entry
-            && isDialUpKind(general.value(QStringLiteral("type")).toString()))
-            return path.path();
-    }
+    for (const Profile &profile : dialUpProfiles())
+        if (profile.name == entry)
+            return profile.path;
     return {};
 }
 

@@ -29,6 +29,11 @@ private slots:
     void stateChanged(uint state, uint reason);
 
 private:
+    struct Profile {
+        QString path; // the settings object
+        QString name; // its id, the entry name
+    };
+    QList<Profile> dialUpProfiles();
     QString connectionPath(const QString &entry);
 
     QDBusConnection m_bus;
