@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev qt6-image-formats-plugins
     libsodium-dev googletest libgtest-dev
+    libcurl4-openssl-dev python3-pyftpdlib python3-dbusmock dbus-daemon
     xvfb xauth xcompmgr trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
 )
 if [ "${1:-}" = bench ]; then

@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include "block_ticker_text.h"
 #include "engine_running_string.h"
 
 #include "app/component_table.h"
@@ -16,8 +17,15 @@
 #include "main/panel_dispatcher_link.h"
 #include "main/panel_dispatcher_window.h"
 #include "main/panel_engine_ticker.h"
+#include "net/dial_link.h"
+#include "net/ftp_download.h"
+#include "net/ftp_upload.h"
+#include "net/net_pages_window.h"
+#include "net/network_manager_dial_link.h"
+#include "net/rss_reader.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
+#include "ticker/html_export.h"
 #include "ticker/running_string_pages_window.h"
 #include "ticker/string_block.h"
 #include "ticker/string_block_counts.h"
@@ -81,6 +89,18 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
     connect(&m_fields, &Fields::changed, this, [this](const QString &key) { warnIfNotStorable(key); });
+    m_tickerText = std::make_unique<BlockTickerText>(*m_block);
+    m_rss = std::make_unique<RssReader>(m_context, *m_tickerText);
+    auto dialLink = std::make_unique<NetworkManagerDialLink>();
+    dialLink->onDialRefused = [this](const QString &text) { m_notifier.error(text); };
+    m_dialLink = std::move(dialLink);
+    m_ftpDownload = std::make_unique<FtpDownload>(m_context, *m_dialLink);
+    m_ftpUpload = std::make_unique<FtpUpload>(m_context, *m_dialLink, *m_tickerText,
+                                              [this](const QString &source, const QString &target) {
+                                                  htmlexport::FileStrToHtml(source, target, m_context.clock.now());
+                                              });
+    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow, NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
+
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
         m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
@@ -129,6 +149,9 @@ void Shell::initial()
     // Port control allowed: the port is opened; the pins keep their levels.
     m_dispatcher->signalling().openPort();
     startDispatcherAtProgramStart();
+    m_rss->startAtProgramStart();
+    m_ftpDownload->connection().startAtProgramStart();
+    m_ftpUpload->connection().startAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.
     m_panel->initial();

@@ -21,20 +21,26 @@
 
 namespace kadrel {
 
+class BlockTickerText;
 class ClockFaceWindow;
 class ClockRoutine;
+class DialLink;
 class DisplayProtocol;
 class Dispatcher;
 class DispatcherPages;
 class EngineRunningString;
 class IconSlots;
+class FtpDownload;
+class FtpUpload;
 class IconWindow;
+class NetPages;
 class PanelClockRoutine;
 class PanelDispatcherLink;
 class PanelDispatcherWindow;
 class PanelEngineTicker;
 class PanelWiring;
 class ParallelPort;
+class RssReader;
 class RunningStringPages;
 class Speaker;
 class StringBlock;
@@ -63,6 +69,9 @@ public:
     Dispatcher &dispatcher() { return *m_dispatcher; }
     PanelWiring &panel() { return *m_panel; }
     StringBlock &block() { return *m_block; }
+    RssReader &rss() { return *m_rss; }
+    FtpDownload &ftpDownload() { return *m_ftpDownload; }
+    FtpUpload &ftpUpload() { return *m_ftpUpload; }
 
     void initial();        // `Initial`
     // The start word "r": the start string file, the dispatcher, then the
@@ -115,6 +124,12 @@ private:
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
     QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
+    std::unique_ptr<BlockTickerText> m_tickerText;
+    std::unique_ptr<RssReader> m_rss;
+    std::unique_ptr<DialLink> m_dialLink;
+    std::unique_ptr<FtpDownload> m_ftpDownload;
+    std::unique_ptr<FtpUpload> m_ftpUpload;
+    std::unique_ptr<NetPages> m_netPages;
     bool m_exited = false;
     int m_playerChoice = 0; // 0 built-in player, 1 external player
 };

@@ -6,15 +6,11 @@
 #include "app/settings_file.h"
 #include "app/window_notifier.h"
 #include "common/colour.h"
-#include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
+#include "in_process_program.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_window.h"
-#include "no_power.h"
-#include "test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,24 +25,7 @@
 
 using namespace kadrel;
 
-namespace {
-
-using test::NoPower;
-
-struct Program {
-    test::ProgramFolder folder;
-    SimulatedClock clock{test::at("13.10.2010 12:00:00")};
-    RecordingNotifier notifier;
-    NoPower power;
-    FakeParallelPort port;
-    FakeSpeaker speaker;
-    SecretBox box{folder.file("secret.key")};
-    std::unique_ptr<Shell> shell;
-
-    void start() { shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box); }
-};
-
-} // namespace
+using Program = test::InProcessProgram;
 
 TEST(Shell, FirstStartShowsTheDamagedSettingsMessageOnceAndKeepsDefaults)
 {

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTimer>
@@ -40,6 +42,17 @@ void click(QWidget *widget)
     QApplication::sendEvent(widget, &press);
 }
 
+bool waitFor(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(60000);
+    while (!done() && guard.isActive())
+        loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
 ProgramFolder::ProgramFolder() = default;
 
 QString ProgramFolder::path() const
@@ -50,6 +63,7 @@ QString ProgramFolder::path() const
 void ProgramFolder::write(const QString &name, const QByteArray &bytes) const
 {
     QFile f(file(name));
+    QDir().mkpath(QFileInfo(f.fileName()).path());
     if (!f.open(QIODevice::WriteOnly))
         ADD_FAILURE() << "cannot write " << name.toStdString();
     f.write(bytes);

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
 
 class QWidget;
@@ -22,13 +23,17 @@ QStringList lines(std::initializer_list<const char *> items);
 // top-left corner. A missing widget is a test failure.
 void click(QWidget *widget);
 
+// Runs this thread's event loop until done() holds; false when a minute
+// passes first (a bound against hanging, not a measure).
+bool waitFor(const std::function<bool()> &done);
+
 // A temporary folder that stands in for the program folder.
 class ProgramFolder {
 public:
     ProgramFolder();
     QString path() const; // with a trailing separator
     QString file(const QString &name) const { return path() + name; }
-    void write(const QString &name, const QByteArray &bytes) const;
+    void write(const QString &name, const QByteArray &bytes) const; // creates the folders on the way
     QByteArray read(const QString &name) const;
 
 private:

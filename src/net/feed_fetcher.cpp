@@ -1,0 +1,133 @@
+#include "feed_fetcher.h"
+
+#include "rss_feed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <memory>
+
+namespace kadrel {
+
+namespace {
+
+QString tooLarge()
+{
+    return QStringLiteral("the feed is larger than %1 bytes").arg(rss::maxFeedBytes);
+}
+
+} // namespace
+
+FeedFetcher::FeedFetcher(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+
+FeedFetcher::~FeedFetcher() = default;
+
+std::optional<QUrl> FeedFetcher::feedUrl(const QString &address, const QString &baseFolder)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        if (url.host().isEmpty())
+            return std::nullopt;
+        return url;
+    }
+    if (url.isValid() && scheme == QLatin1String("file"))
+        return url;
+    if (!scheme.isEmpty() && scheme.size() > 1) // another scheme; a one-letter one is a drive, not a scheme
+        return std::nullopt;
+    return QUrl::fromLocalFile(QDir(baseFolder).absoluteFilePath(text));
+}
+
+void FeedFetcher::fetch(const QString &address, const QString &baseFolder, std::function<void(FetchedFeed)> done)
+{
+    const std::optional<QUrl> url = feedUrl(address, baseFolder);
+    if (!url) {
+        const QString error = address.trimmed().isEmpty() ? QStringLiteral("no feed address")
+                                                          : QStringLiteral("not an http, https or file address");
+        QMetaObject::invokeMethod(this, [done = std::move(done), error] { done({{}, error}); }, Qt::QueuedConnection);
+        return;
+    }
+    if (url->isLocalFile())
+        fetchFile(url->toLocalFile(), std::move(done));
+    else
+        fetchHttp(*url, std::move(done));
+}
+
+void FeedFetcher::fetchFile(const QString &path, std::function<void(FetchedFeed)> done)
+{
+    m_files.run<FetchedFeed>(
+        [path](const std::atomic_bool &) {
+            QFile file(path);
+            if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+                return FetchedFeed{{}, QStringLiteral("cannot read %1").arg(path)};
+            if (file.size() > rss::maxFeedBytes)
+                return FetchedFeed{{}, tooLarge()};
+            // Read one byte past the cap, so a file that grew meanwhile is refused too.
+            QByteArray bytes = file.read(rss::maxFeedBytes + 1);
+            if (bytes.size() > rss::maxFeedBytes)
+                return FetchedFeed{{}, tooLarge()};
+            return FetchedFeed{bytes, {}};
+        },
+        [done = std::move(done)](WorkResult<FetchedFeed> result) {
+            done(result.ok() ? std::move(*result.value) : FetchedFeed{{}, result.error});
+        });
+}
+
+void FeedFetcher::fetchHttp(const QUrl &url, std::function<void(FetchedFeed)> done)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply *reply = m_network->get(request);
+
+    struct State {
+        QByteArray bytes;
+        QString error;
+        std::function<void(FetchedFeed)> done;
+    };
+    auto state = std::make_shared<State>();
+    state->done = std::move(done);
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, state] {
+        state->error = QStringLiteral("the feed did not arrive within %1 s").arg(totalTimeoutMs / 1000);
+        reply->abort();
+    });
+    deadline->start(totalTimeoutMs);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > rss::maxFeedBytes) {
+            state->error = tooLarge();
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
+        state->bytes += reply->read(rss::maxFeedBytes + 1 - state->bytes.size());
+        if (state->bytes.size() > rss::maxFeedBytes) {
+            state->error = tooLarge();
+            state->bytes.clear();
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, state] {
+        reply->deleteLater();
+        if (state->error.isEmpty() && reply->error() != QNetworkReply::NoError)
+            state->error = reply->errorString();
+        if (state->error.isEmpty()) {
+            state->bytes += reply->read(rss::maxFeedBytes + 1 - state->bytes.size());
+            if (state->bytes.size() > rss::maxFeedBytes)
+                state->error = tooLarge();
+        }
+        state->done(state->error.isEmpty() ? FetchedFeed{state->bytes, {}} : FetchedFeed{{}, state->error});
+    });
+}
+
+} // namespace kadrel

@@ -1,0 +1,68 @@
+#pragma once
+
+// One FTP connection on libcurl: login, CWD, NLST, RETR, STOR, PWD, QUIT.
+// Active data connections and binary transfers; connect and idle time-outs
+// of 30 s. The user name and password go only through libcurl's own options,
+// never into a URL or a log. The calls block: they run on a worker thread,
+// one at a time; the connection is kept for the next call until disconnect().
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+namespace kadrel {
+
+struct FtpAccount {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+};
+
+class FtpClient {
+public:
+    static constexpr long connectTimeoutS = 30;
+    static constexpr long idleTimeoutS = 30;
+    static constexpr qsizetype maxListingBytes = 1024 * 1024;
+    static constexpr qsizetype maxListedNames = 10000;
+
+    explicit FtpClient(const std::atomic_bool *cancelled = nullptr);
+    // A raised flag ends the running call with an error.
+    void setCancelFlag(const std::atomic_bool *cancelled) { m_cancelled = cancelled; }
+    ~FtpClient(); // QUIT when connected
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    // Whether the connection counts as connected: a call succeeded since
+    // the last disconnect or failure.
+    bool isConnected() const { return m_connected; }
+    void setAccount(const FtpAccount &account);
+
+    // Each throws kadrel::Error with the library's text on failure.
+    QString connectAndPwd();                           // login, then the current directory
+    void changeFolder(const QString &remoteFolder);    // login when needed, CWD
+    QStringList nameList(const QString &remoteFolder); // CWD, NLST
+    // RETR into a temporary file beside localPath, which replaces localPath
+    // only when the whole file has arrived.
+    void retrieve(const QString &remoteFolder, const QString &name, const QString &localPath);
+    void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
+    void disconnect();                                 // QUIT and close
+
+    // Whether a listed name may become a local file name: no path separator,
+    // not "." or "..", no control character, at most 255 bytes.
+    static bool isSafeName(const QString &name);
+
+private:
+    QByteArray urlFor(const QString &remoteFolder, const QString &name) const;
+    void prepare(const QByteArray &url);
+    void perform(const QString &what);
+
+    void *m_curl = nullptr;
+    FtpAccount m_account;
+    std::atomic_bool m_connected{false}; // read on the UI thread, written by the worker
+    const std::atomic_bool *m_cancelled;
+    char m_errorBuffer[256] = {};
+};
+
+} // namespace kadrel

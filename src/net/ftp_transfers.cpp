@@ -1,0 +1,59 @@
+#include "ftp_transfers.h"
+
+#include "common/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kadrel::ftp {
+
+DownloadRun download(FtpClient &client, const QString &remoteFolder, const QString &localFolder)
+{
+    DownloadRun run;
+    try {
+        // Listing changes to the remote folder, connecting first when needed.
+        run.listed = client.nameList(remoteFolder);
+        if (!QDir().mkpath(localFolder))
+            throw Error(QStringLiteral("Cannot create folder \"%1\"").arg(localFolder));
+        for (const QString &name : run.listed) {
+            if (!FtpClient::isSafeName(name)) {
+                run.skipped.append(name);
+                continue;
+            }
+            client.retrieve(remoteFolder, name, QDir(localFolder).filePath(name));
+            run.fetched.append(name);
+        }
+    } catch (const Error &e) {
+        run.error = e.text();
+    }
+    return run;
+}
+
+UploadRun upload(FtpClient &client, const QStringList &files, const QString &remoteFolder, const QString &pagePath,
+                 PageAfterError pageAfterError)
+{
+    UploadRun run;
+    try {
+        client.changeFolder(remoteFolder); // a folder that does not exist fails here, before any STOR
+        for (const QString &path : files) {
+            const QString name = QFileInfo(path).fileName();
+            client.store(path, remoteFolder, name);
+            run.stored.append(name);
+        }
+    } catch (const Error &e) {
+        run.error = e.text();
+        if (pageAfterError == PageAfterError::Skip)
+            return run;
+    }
+    if (pagePath.isEmpty())
+        return run;
+    try {
+        client.store(pagePath, remoteFolder, QString::fromLatin1(pageName));
+        run.stored.append(QString::fromLatin1(pageName));
+    } catch (const Error &e) {
+        run.pageError = e.text();
+    }
+    return run;
+}
+
+} // namespace kadrel::ftp

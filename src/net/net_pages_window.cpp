@@ -1,0 +1,142 @@
+#include "net_pages_window.h"
+
+#include "dial_link.h"
+#include "ftp_download.h"
+#include "ftp_upload.h"
+#include "rss_reader.h"
+
+#include "app/file_dialog_window.h"
+#include "app/main_window.h"
+#include "app/net_keys.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace kadrel {
+
+namespace {
+
+QString name(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+// Fields whose whole text shows when the pointer rests on them.
+constexpr const char *textAsTooltip[] = {key::RssAddress,          key::FtpReceiveHost,  key::FtpReceiveRemoteFolder,
+                                         key::FtpReceiveLocalFolder, key::FtpSendHost,  key::FtpSendRemoteFolder,
+                                         key::DialReceiveEntry,    key::DialSendEntry};
+
+const char *const localFolderDialogTitle = "Выбрать папку для копирования.";
+
+} // namespace
+
+NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject *parent)
+    : QObject(parent), m_context(context), m_window(window), m_parts(parts)
+{
+    RssReader &rss = m_parts.rss;
+    window.bindButton(name(key::RssConnectButton), [&rss] { rss.SCButton12Click(); });
+    window.bindButton(name(key::RssLoadButton), [&rss] { rss.SCButton82Click(); });
+
+    FtpDownload &download = m_parts.download;
+    window.bindButton(name(key::FtpDownloadButton), [&download] { download.download(); });
+    window.bindButton(name(key::FtpReceiveConnectButton), [&download] { download.connection().connectByHand(); });
+    window.bindButton(name(key::FtpReceiveDisconnectButton), [&download] { download.connection().disconnectByHand(); });
+    window.bindButton(name(key::FtpLocalFolderButton), [this] { chooseLocalFolder(); });
+    FtpUpload &upload = m_parts.upload;
+    window.bindButton(name(key::FtpUploadButton), [&upload] { upload.upload(); });
+    window.bindButton(name(key::FtpSendConnectButton), [&upload] { upload.connection().connectByHand(); });
+    window.bindButton(name(key::FtpSendDisconnectButton), [&upload] { upload.connection().disconnectByHand(); });
+    window.bindButton(name(key::FtpAddFileButton), [this] { chooseUploadFile(); });
+    for (const char *info : {key::FtpReceiveInfoButton, key::FtpSendInfoButton})
+        window.bindButton(name(info), [this] { m_context.notifier.message(QString::fromUtf8(ftptext::information)); });
+
+    m_downloaded = installList(key::FtpDownloadedList);
+    connect(&download, &FtpDownload::listChanged, this, [this] {
+        m_downloaded->clear();
+        m_downloaded->addItems(m_parts.download.listedNames());
+    });
+    m_uploadList = installList(key::FtpUploadList);
+    connect(&upload, &FtpUpload::listChanged, this, [this] {
+        m_uploadList->clear();
+        m_uploadList->addItems(m_parts.upload.uploadList());
+    });
+
+    bindDialGroup(download.connection(), key::DialReceiveListButton, key::DialReceiveList, key::DialReceiveEntry,
+                  key::DialReceiveButton, key::HangUpReceiveButton);
+    bindDialGroup(upload.connection(), key::DialSendListButton, key::DialSendList, key::DialSendEntry,
+                  key::DialSendButton, key::HangUpSendButton);
+    // The progress of a dialled connection shows in Label1; its caption in the files stays as it is.
+    m_parts.dial.onStatus = [this](const QString &status) {
+        if (auto *label = qobject_cast<QLabel *>(m_window.component(name(key::DialStatusLabel))))
+            label->setText(status);
+    };
+
+    for (const char *key : textAsTooltip)
+        if (QWidget *field = window.component(name(key)))
+            field->installEventFilter(this);
+    for (const char *key : {key::FtpReceivePassword, key::FtpSendPassword})
+        if (auto *edit = qobject_cast<QLineEdit *>(window.component(name(key))))
+            edit->setEchoMode(QLineEdit::Password);
+}
+
+QListWidget *NetPages::installList(const char *key)
+{
+    auto *list = new QListWidget;
+    list->setObjectName(name(key));
+    list->setMinimumHeight(80);
+    list->setToolTip(m_context.fields.caption(name(key)));
+    m_window.install(name(key), list);
+    return list;
+}
+
+void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+                             const char *dialButton, const char *hangUpButton)
+{
+    QListWidget *entries = installList(list);
+    m_window.bindButton(name(listButton), [this, entries] {
+        entries->clear();
+        entries->addItems(m_parts.dial.entries());
+    });
+    connect(entries, &QListWidget::itemClicked, this,
+            [this, entry](QListWidgetItem *item) { m_context.fields.setText(entry, item->text()); });
+    m_window.bindButton(name(dialButton), [&connection] { connection.dial(); });
+    m_window.bindButton(name(hangUpButton), [&connection] { connection.hangUpWithMessage(); });
+}
+
+void NetPages::chooseLocalFolder()
+{
+    auto *dialog = new QFileDialog(&m_window, QString::fromUtf8(localFolderDialogTitle),
+                                   m_parts.download.localFolder());
+    dialog->setObjectName(QStringLiteral("LocalFolderDialog"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &folder) { m_context.fields.setText(key::FtpReceiveLocalFolder, folder); });
+    dialog->open();
+}
+
+void NetPages::chooseUploadFile()
+{
+    QFileDialog *dialog = createFileDialog(&m_window, m_context.fields, name(key::FtpAddFileDialog),
+                                           m_context.programFolder, DialogPurpose::Open);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { m_parts.upload.addFile(path); });
+    dialog->open();
+}
+
+bool NetPages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            edit->setToolTip(edit->text());
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kadrel

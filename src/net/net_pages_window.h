@@ -1,0 +1,55 @@
+#pragma once
+
+// The network pages of the main window TForm1 ("FTP" and "Интернет"): their
+// buttons call the operations of the RSS import and the FTP exchange, the
+// lists show the downloaded names (lbList) and the upload list (LBlist2), and
+// fields whose text may be long show it whole as their tooltip.
+
+#include <QObject>
+
+class QListWidget;
+
+namespace kadrel {
+
+struct Context;
+class DialLink;
+class FtpConnection;
+class FtpDownload;
+class FtpUpload;
+class MainWindow;
+class RssReader;
+
+struct NetParts {
+    RssReader &rss;
+    FtpDownload &download;
+    FtpUpload &upload;
+    DialLink &dial;
+};
+
+class NetPages : public QObject {
+    Q_OBJECT
+public:
+    NetPages(Context &context, MainWindow &window, NetParts parts, QObject *parent = nullptr);
+
+    // SCButton79: the folder dialog for SCEdit84.
+    void chooseLocalFolder();
+    // SCButton106: the file dialog OpenDialog6; the choice joins the upload list.
+    void chooseUploadFile();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QListWidget *installList(const char *key);
+    // The dial-up group of one direction: list, choice, dial, hang up.
+    void bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+                       const char *dialButton, const char *hangUpButton);
+
+    Context &m_context;
+    MainWindow &m_window;
+    NetParts m_parts;
+    QListWidget *m_downloaded = nullptr;
+    QListWidget *m_uploadList = nullptr;
+};
+
+} // namespace kadrel

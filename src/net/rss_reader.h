@@ -1,0 +1,57 @@
+#pragma once
+
+// The RSS import into the running string: the update (fetch, read, then the
+// removal of the previous feed lines and the additions in one step), its
+// buttons and its timer TimerRSS. The fetch and the reading run off the UI
+// thread, so the ticker keeps moving; one update runs at a time.
+
+#include "feed_fetcher.h"
+#include "rss_feed.h"
+
+#include "common/clock.h"
+#include "common/worker.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace kadrel {
+
+struct Context;
+class TickerText;
+
+class RssReader : public QObject {
+    Q_OBJECT
+public:
+    RssReader(Context &context, TickerText &ticker, QObject *parent = nullptr);
+    ~RssReader() override;
+
+    // The update. A request while an update runs is dropped: that update
+    // brings the feed.
+    void update();
+    // SCButton12: update now; then TimerRSS runs when SCCheckbox13 is on.
+    void SCButton12Click();
+    // SCButton82: the notice, then the update.
+    void SCButton82Click();
+    // Program start: TimerRSS runs when SCCheckbox24 is on.
+    void startAtProgramStart();
+
+    Timer &timer() { return *m_timer; }
+    bool busy() const { return m_busy; }
+
+signals:
+    void updated(); // an update was applied to the ticker's lines
+
+private:
+    void startTimer();
+    void finish(const rss::Feed &feed);
+
+    Context &m_context;
+    TickerText &m_ticker;
+    std::unique_ptr<Timer> m_timer;
+    FeedFetcher m_fetcher;
+    Worker m_reader;
+    bool m_busy = false;
+};
+
+} // namespace kadrel

@@ -1,0 +1,51 @@
+#include "local_server.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel::test;
+
+TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassword)
+{
+    ProgramFolder folder;
+    const QString password = QStringLiteral("pa55-Секрет");
+    folder.write(QStringLiteral("server/in/news.str"), "1News\r\n");
+    folder.write(QStringLiteral("price.txt"), "price list");
+    ASSERT_TRUE(QDir().mkpath(folder.file("server/out")));
+    LocalServer server;
+    ASSERT_TRUE(server.startFtp(folder.file("server"), QStringLiteral("op"), password)) << server.failure().toStdString();
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.file("config")); // the key that seals the passwords
+    const QString cfg = folder.file("kadrel.cfg");
+    const QString port = QString::number(server.port());
+    const QList<QStringList> settings = {
+        {"SCEdit4", "127.0.0.1"}, {"SCEdit8", port}, {"SCEdit75", "op"}, {"SCEdit76", password},
+        {"SCEdit83", "in"},       {"SCEdit84", "inbox"}, {"SCEdit89", "127.0.0.1"}, {"SCEdit90", port},
+        {"SCEdit91", "op"},       {"SCEdit92", password}, {"SCEdit93", "/out"},
+    };
+    for (const QStringList &setting : settings)
+        ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code, 0);
+    EXPECT_FALSE(folder.read("kadrel.cfg").contains(password.toUtf8()));
+
+    const ToolRun down = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
+    EXPECT_EQ(down.code, 0) << down.err.toStdString();
+    EXPECT_EQ(down.out, QStringLiteral("downloaded news.str\n"));
+    EXPECT_EQ(folder.read("inbox/news.str"), QByteArray("1News\r\n"));
+
+    const ToolRun up = runTool("kadrelctl", {"ftp", "upload", "--file", cfg, folder.file("price.txt")}, env);
+    EXPECT_EQ(up.code, 0) << up.err.toStdString();
+    EXPECT_EQ(up.out, QStringLiteral("uploaded price.txt\n"));
+    EXPECT_EQ(folder.read("server/out/price.txt"), QByteArray("price list"));
+
+    // A refused login: one line, a non-zero exit, and never the password.
+    ASSERT_EQ(runTool("kadrelctl", {"settings", "set", "SCEdit76", "wrong-" + password, "--file", cfg}, env).code, 0);
+    const ToolRun refused = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err.count(u'\n'), 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith("ftp: ")) << refused.err.toStdString();
+    EXPECT_FALSE((refused.out + refused.err).contains(password));
+}

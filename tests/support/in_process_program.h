@@ -1,0 +1,34 @@
+#pragma once
+
+// The whole program in the test's process: the shell on a simulated clock,
+// with a recording notifier and fakes for the machine's devices. For tests
+// that link kadrel_shell.
+
+#include "main/shell.h"
+
+#include "common/simulated_clock.h"
+#include "no_power.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
+#include "test_support.h"
+
+#include <memory>
+
+namespace kadrel::test {
+
+struct InProcessProgram {
+    explicit InProcessProgram(const QString &startsAt = QStringLiteral("13.10.2010 12:00:00")) : clock(at(startsAt)) {}
+
+    ProgramFolder folder;
+    SimulatedClock clock;
+    RecordingNotifier notifier;
+    NoPower power;
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    SecretBox box{folder.file("secret.key")};
+    std::unique_ptr<Shell> shell;
+
+    void start() { shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box); }
+};
+
+} // namespace kadrel::test

@@ -1,0 +1,112 @@
+// kadrelctl ftp download|upload: the program's FTP download and upload over
+// the permanent link, on the settings of a settings file, for cron jobs and
+// content pipelines.
+
+#include "command.h"
+
+#include "app/component_table.h"
+#include "app/net_keys.h"
+#include "app/settings_file.h"
+#include "common/error.h"
+#include "common/text_file.h"
+#include "net/ftp_transfers.h"
+#include "ticker/html_export.h"
+#include "ticker/string_block.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace kadrel;
+
+namespace {
+
+const char *const usage = "ftp download [--file PATH] | ftp upload [--file PATH] [FILE...]";
+
+struct Side {
+    const char *host, *port, *user, *password, *remoteFolder;
+};
+constexpr Side receive{key::FtpReceiveHost, key::FtpReceivePort, key::FtpReceiveUser, key::FtpReceivePassword,
+                       key::FtpReceiveRemoteFolder};
+constexpr Side send{key::FtpSendHost, key::FtpSendPort, key::FtpSendUser, key::FtpSendPassword,
+                    key::FtpSendRemoteFolder};
+
+FtpAccount accountOf(const Fields &fields, const Side &side)
+{
+    return {fields.text(side.host), fields.integer(side.port), fields.text(side.user), fields.text(side.password)};
+}
+
+// The page of the string the program starts with (SCEdit5), as the upload publishes it.
+QString writePage(const Fields &fields, const QString &folder, const QTemporaryDir &work)
+{
+    StringBlock block;
+    block.replace({});
+    const QString stringFile = QDir(folder).absoluteFilePath(fields.text(key::StartStringFile));
+    block.LoadStrFile(stringFile, QDateTime::currentDateTime());
+    const QString source = work.filePath(QStringLiteral("ftp.str"));
+    const QString page = work.filePath(QString::fromLatin1(ftp::pageName));
+    textfile::writeLines(source, block.texts());
+    htmlexport::FileStrToHtml(source, page, QDateTime::currentDateTime());
+    return page;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QStringList args = arguments;
+    QString path = kadrelctl::takeOption(args, QStringLiteral("--file"));
+    if (path.isEmpty())
+        path = kadrelctl::programFolder() + QStringLiteral("kadrel.cfg");
+    const QString verb = args.isEmpty() ? QString() : args.takeFirst();
+    const bool download = verb == QLatin1String("download") && args.isEmpty();
+    if (!download && verb != QLatin1String("upload")) {
+        err << "usage: kadrelctl " << usage << "\n";
+        return 2;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    Fields fields(componentTable());
+    SecretBox box;
+    ProtectedSettings secrets(box);
+    SettingsFile file(fields, secrets);
+    try {
+        const SettingsReadResult read = file.apply(textfile::readBytes(path));
+        if (!read.ok)
+            throw Error(QStringLiteral("%1: line %2 is damaged: %3").arg(path).arg(read.failedLine).arg(read.error));
+        for (const QString &warning : read.warnings)
+            err << "ftp: " << warning << "\n";
+        FtpClient client;
+        if (download) {
+            client.setAccount(accountOf(fields, receive));
+            const QString local = QDir(folder).absoluteFilePath(fields.text(key::FtpReceiveLocalFolder));
+            const ftp::DownloadRun done = ftp::download(client, fields.text(key::FtpReceiveRemoteFolder), local);
+            for (const QString &name : done.fetched)
+                out << "downloaded " << name << "\n";
+            for (const QString &name : done.skipped)
+                err << "ftp: skipped \"" << name << "\": it could leave the local folder\n";
+            if (!done.error.isEmpty())
+                throw Error(done.error);
+            return 0;
+        }
+        QStringList files;
+        for (const QString &name : args)
+            files.append(QFileInfo(name).absoluteFilePath());
+        QTemporaryDir work;
+        const QString page = fields.isOn(key::FtpPublishString) ? writePage(fields, folder, work) : QString();
+        client.setAccount(accountOf(fields, send));
+        const ftp::UploadRun done =
+            ftp::upload(client, files, fields.text(key::FtpSendRemoteFolder), page, ftp::PageAfterError::Skip);
+        for (const QString &name : done.stored)
+            out << "uploaded " << name << "\n";
+        if (!done.error.isEmpty() || !done.pageError.isEmpty())
+            throw Error(done.error.isEmpty() ? done.pageError : done.error);
+        return 0;
+    } catch (const Error &e) {
+        out.flush();
+        err << "ftp: " << e.text() << "\n";
+        return 1;
+    }
+}
+
+const kadrelctl::CommandRegistrar registrar("ftp", usage, run);
+
+} // namespace
