@@ -88,7 +88,7 @@ void DisplayProtocol::recoverJournal()
         return;
     QStringList lines;
     try {
-        lines = textfile::readLines(path);
+        lines = textfile::readLines(path, textfile::contentFileMaxBytes);
     } catch (const Error &error) {
         m_context.notifier.error(error.text());
         return;

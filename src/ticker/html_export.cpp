@@ -54,7 +54,7 @@ QStringList pageLines(const QStringList &sourceLines, const QDateTime &at)
 
 void FileStrToHtml(const QString &source, const QString &target, const QDateTime &at)
 {
-    textfile::writeLines(target, pageLines(textfile::readLines(source), at));
+    textfile::writeLines(target, pageLines(textfile::readLines(source, textfile::contentFileMaxBytes), at));
 }
 
 } // namespace kadrel::htmlexport

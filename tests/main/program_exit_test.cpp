@@ -218,7 +218,7 @@ TEST_P(WaysOut, EndTheProgramWithThePanelShownAfterWritingEverythingOnce)
     // The records shown went to a protocol file, and the saved settings name it.
     const QStringList written = onAir.protocolFiles();
     ASSERT_EQ(written.size(), 1);
-    EXPECT_FALSE(textfile::readLines(onAir.protocolFolder() + "/" + written.first()).isEmpty());
+    EXPECT_FALSE(textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes).isEmpty());
     EXPECT_EQ(QFileInfo(onAir.savedSetting(key::ProtocolFile)).canonicalFilePath(),
               QFileInfo(onAir.protocolFolder() + "/" + written.first()).canonicalFilePath());
 }
@@ -255,7 +255,7 @@ TEST(KilledProgram, LosesNoProtocolRecordTheNextStartWritesThemOut)
     ASSERT_TRUE(onAir.run.answers(30000));
     const QStringList written = onAir.protocolFiles();
     ASSERT_EQ(written.size(), 1);
-    const QStringList records = textfile::readLines(onAir.protocolFolder() + "/" + written.first());
+    const QStringList records = textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes);
     ASSERT_EQ(records.size(), shown);
     const char *const texts[] = {"Первое объявление ", "Второе объявление ", "Третье объявление "};
     for (int i = 0; i < shown; ++i)

@@ -205,7 +205,7 @@ TEST_F(FtpTest, UploadSendsTheListedFilesAndTheStringAsRunStringHtm)
     const QStringList pageLines = textfile::splitLines(textfile::fromCp1251(page));
     EXPECT_TRUE(pageLines.contains(QStringLiteral("<p> Скидки bдо 50%&lt;/b&gt; &amp; больше</p>")))
         << pageLines.join('\n').toStdString();
-    EXPECT_EQ(textfile::readLines(folder.file("ftp.str")), ticker.current.texts);
+    EXPECT_EQ(textfile::readLines(folder.file("ftp.str"), textfile::contentFileMaxBytes), ticker.current.texts);
 }
 
 TEST_F(FtpTest, ConnectButtonsReportTheDirectoryAndTheStateAsTheOperatorSeesIt)

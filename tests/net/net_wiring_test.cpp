@@ -93,7 +93,7 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     clickButton(p, key::FtpUploadButton);
     ASSERT_TRUE(waitFor([&] { return !p.folder.read(QStringLiteral("server/out/run_string.htm")).isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !p.shell->ftpUpload().busy(); }));
-    const QStringList page = textfile::readLines(p.folder.file("server/out/run_string.htm"));
+    const QStringList page = textfile::readLines(p.folder.file("server/out/run_string.htm"), textfile::contentFileMaxBytes);
     EXPECT_TRUE(page.contains(QStringLiteral("<p> Акция сегодня</p>"))) << page.join('\n').toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<p> Кофе</p>")));
     EXPECT_TRUE(p.notifier.errors.empty());

@@ -84,7 +84,7 @@ TEST_F(DisplayProtocolTest, WhileWritingIsOnEveryRecordIsJournalledUntilAFileHol
     fields.setOn(key::ProtocolWriting, true);
     record("b");
     record("c");
-    EXPECT_EQ(textfile::readLines(journal), protocol.pending().mid(1));
+    EXPECT_EQ(textfile::readLines(journal, textfile::contentFileMaxBytes), protocol.pending().mid(1));
 
     clock.advance(5 * minuteMs);
     EXPECT_EQ(file(QStringLiteral("201002131410.csv")).size(), 3);

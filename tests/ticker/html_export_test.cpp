@@ -63,8 +63,8 @@ TEST(HtmlExport, FileStrToHtmlWritesTheWholePageInWindows1251WithCrLf)
     // An empty source gives the page with its heading only; a missing one leaves the page as it was.
     textfile::writeBytes(folder.file("empty.str"), {});
     htmlexport::FileStrToHtml(folder.file("empty.str"), folder.file("run_string.htm"), at("15.12.2026 06:05:09"));
-    EXPECT_EQ(textfile::readLines(folder.file("run_string.htm")), head + tail);
+    EXPECT_EQ(textfile::readLines(folder.file("run_string.htm"), textfile::contentFileMaxBytes), head + tail);
     EXPECT_THROW(htmlexport::FileStrToHtml(folder.file("gone.str"), folder.file("run_string.htm"), at("15.12.2026 06:05:09")),
                  Error);
-    EXPECT_EQ(textfile::readLines(folder.file("run_string.htm")), head + tail);
+    EXPECT_EQ(textfile::readLines(folder.file("run_string.htm"), textfile::contentFileMaxBytes), head + tail);
 }

@@ -69,7 +69,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     ProtectedSettings secrets(box);
     SettingsFile file(fields, secrets);
     try {
-        const SettingsReadResult read = file.apply(textfile::readBytes(path));
+        const SettingsReadResult read = file.apply(textfile::readBytes(path, textfile::settingsFileMaxBytes));
         if (!read.ok)
             throw Error(QStringLiteral("%1: line %2 is damaged: %3").arg(path).arg(read.failedLine).arg(read.error));
         for (const QString &warning : read.warnings)
