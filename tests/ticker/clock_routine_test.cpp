@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kadrel;
 
 namespace {
@@ -95,15 +97,20 @@ TEST(ClockRoutine, WindowIsLabelHeightPlusFiveAndLetterGapsPlusLabelWidthPlusTwe
     EXPECT_EQ(gap2.image.size(), gap2.windowSize);
 }
 
-TEST(ClockRoutine, AHugeLetterGapMakesTheWidestWindowXCanPlace)
+TEST(ClockRoutine, AHugeLetterGapIsHeldToItsRange)
 {
     test::PanelFixture f;
     ClockRoutine routine(f.context, f.power);
     routine.setClockText(QStringLiteral("двадцать знаков тут!"));
+    f.fields.setNumber(key::LetterGapPx, 0);
+    routine.requestRedraw();
+    routine.run();
+    const int noGapPx = routine.face().windowSize.width();
     f.fields.setNumber(key::LetterGapPx, 1'000'000'000);
     routine.requestRedraw();
     routine.run();
-    EXPECT_EQ(routine.face().windowSize.width(), 32767);
+    const int characters = int(routine.labelCaption().size());
+    EXPECT_EQ(routine.face().windowSize.width(), std::min(noGapPx + 1000 * characters, 32767));
     EXPECT_EQ(routine.face().image.size(), routine.face().windowSize);
 }
 

@@ -347,13 +347,14 @@ TEST_F(EngineTest, OverlongLinesAndPhrasesAreCutOnceBeforeTheyAreDrawn)
     EXPECT_TRUE(log.texts.value(1).contains(QStringLiteral("of %1 characters").arg(3 * max + 1)));
 }
 
-TEST_F(EngineTest, HugeLetterGapsDoNotOverflowTheLineWidth)
+TEST_F(EngineTest, AHugeLetterGapIsHeldToItsRangeBeforeTheLineIsMeasured)
 {
     fields.setNumber(key::LetterGapPx, 1'000'000'000);
     setBlock(lines({"1abc", "2de"}));
     engine.StartTicker();
-    EXPECT_GT(engine.lineWidthPx(), qint64(3'000'000'000));
-    EXPECT_EQ(engine.stripImage().width(), stripWidthPx);
+    // "abc" and the space a block line gains, each followed by the largest gap the field takes (1000 px).
+    EXPECT_GE(engine.lineWidthPx(), 4 * 1000);
+    EXPECT_LT(engine.lineWidthPx(), 5 * 1000);
 }
 
 TEST_F(EngineTest, TheStripHeightFollowsTheFontOfTheLineBefore)
