@@ -18,7 +18,7 @@ run: build
 
 test: deps
 	scripts/check-layers
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKADREL_WERROR=ON -DKADREL_SANITIZE=ON
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKADREL_WERROR=ON -DKADREL_SANITIZE=ON -DKADREL_BENCH=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     style.letterGapPx = fields.number(key::LetterGapPx);
 
     const RenderedLine sample = LineRenderer::render(text, style);
-    std::printf("line: %lld characters, %d x %d px, font %s %d pt\n", (long long)text.size(), sample.widthPx,
+    std::printf("line: %lld characters, %lld x %d px, font %s %d pt\n", (long long)text.size(), (long long)sample.widthPx,
                 sample.heightPx, qPrintable(style.font.family()), style.font.pointSize());
 
     report("render, no outline", [&] { LineRenderer::render(text, style); });
