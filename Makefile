@@ -1,9 +1,12 @@
 # The two entry points of the README: `make run` and `make test`.
 BUILD ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZERS := $(notdir $(wildcard fuzz/corpus/*))
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run build test fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -20,7 +23,14 @@ test: deps
 	scripts/check-layers
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKADREL_WERROR=ON -DKADREL_SANITIZE=ON -DKADREL_BENCH=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every parser of outside input under libFuzzer (clang), FUZZ_SECONDS each.
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADREL_TESTS=OFF -DKADREL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: deps
 	@scripts/install-deps.sh bench
@@ -28,4 +38,4 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) build-bench

@@ -188,8 +188,13 @@ QStringList FtpClient::nameList(const QString &remoteFolder)
             throw Error(QStringLiteral("NLST %1: the listing is longer than %2 bytes").arg(remoteFolder).arg(maxListingBytes));
         throw;
     }
+    return namesOf(listing.bytes, remoteFolder);
+}
+
+QStringList FtpClient::namesOf(const QByteArray &listing, const QString &remoteFolder)
+{
     QStringList names;
-    for (const QByteArray &line : listing.bytes.split('\n')) {
+    for (const QByteArray &line : listing.split('\n')) {
         const QByteArray name = line.endsWith('\r') ? line.chopped(1) : line;
         if (name.isEmpty())
             continue;

@@ -52,6 +52,9 @@ public:
     // Whether a listed name may become a local file name: no path separator,
     // not "." or "..", no control character, at most 255 bytes.
     static bool isSafeName(const QString &name);
+    // The names of an NLST answer, one a line (LF or CR LF), blank lines
+    // skipped; throws past maxListedNames. The folder only names the error.
+    static QStringList namesOf(const QByteArray &listing, const QString &remoteFolder);
 
 private:
     QByteArray urlFor(const QString &remoteFolder, const QString &name) const;
