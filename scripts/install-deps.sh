@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev qt6-image-formats-plugins
     libsodium-dev googletest libgtest-dev
     xvfb xauth xcompmgr trayer x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
+    libmpv-dev mpv ffmpeg libpulse-dev pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = bench ]; then
     packages+=(chromium)

@@ -15,6 +15,7 @@
 #include "main/panel_dispatcher_link.h"
 #include "main/panel_dispatcher_window.h"
 #include "main/panel_engine_ticker.h"
+#include "outputs/media_outputs.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
 #include "ticker/running_string_pages_window.h"
@@ -54,6 +55,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setEngine(*m_engine);
 
     m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
+    m_media = std::make_unique<MediaOutputs>(m_context, *m_mainWindow, m_dispatcher->outputs());
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
@@ -195,6 +197,7 @@ void Shell::exitProgram()
     exiting();
     m_protocol->flushAtExit();
     m_engine->setRunning(false);
+    m_media->closeWindows();
     emit quitRequested();
 }
 

@@ -28,6 +28,7 @@ class DispatcherPages;
 class EngineRunningString;
 class IconSlots;
 class IconWindow;
+class MediaOutputs;
 class PanelClockRoutine;
 class PanelDispatcherLink;
 class PanelDispatcherWindow;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<ClockFaceWindow> m_clockWindow;
     std::unique_ptr<TickerEngine> m_engine;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<MediaOutputs> m_media;
     std::unique_ptr<EngineRunningString> m_runningString;
     std::unique_ptr<PanelEngineTicker> m_panelTicker;
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
