@@ -3,6 +3,7 @@
 #include "app/keys.h"
 #include "clip_window.h"
 #include "common/fields.h"
+#include "external_player.h"
 #include "media_slots.h"
 #include "player_choice.h"
 
@@ -23,8 +24,8 @@ private:
     ClipWindow &m_window;
 };
 
-ClipOutput::ClipOutput(Fields &fields, ClipWindow &window, PlayerChoice &choice)
-    : m_fields(fields), m_window(window), m_choice(choice), m_held(std::make_unique<Held>(fields, window))
+ClipOutput::ClipOutput(Fields &fields, ClipWindow &window, ExternalPlayer &external, PlayerChoice &choice)
+    : m_fields(fields), m_window(window), m_external(external), m_choice(choice), m_held(std::make_unique<Held>(fields, window))
 {
 }
 
@@ -48,11 +49,18 @@ void ClipOutput::start(const OutputStart &request)
         m_held->start(request);
         return;
     }
-    m_window.trialLoad(m_fields.text(key::TrialFile));
+    if (m_choice.player() == Player::External)
+        m_external.trialLoad();
+    else
+        m_window.trialLoad(m_fields.text(key::TrialFile));
 }
 
 void ClipOutput::stop(Hold hold)
 {
+    if (hold == Hold::Unload && m_choice.player() == Player::External) {
+        m_external.stopSequence();
+        return;
+    }
     m_held->stop(hold);
 }
 

@@ -13,12 +13,13 @@
 namespace kadrel {
 
 class ClipWindow;
+class ExternalPlayer;
 class Fields;
 class PlayerChoice;
 
 class ClipOutput : public OutputOperations {
 public:
-    ClipOutput(Fields &fields, ClipWindow &window, PlayerChoice &choice);
+    ClipOutput(Fields &fields, ClipWindow &window, ExternalPlayer &external, PlayerChoice &choice);
     ~ClipOutput() override;
 
     bool isHeld() const;
@@ -30,6 +31,7 @@ private:
     class Held;
     Fields &m_fields;
     ClipWindow &m_window;
+    ExternalPlayer &m_external;
     PlayerChoice &m_choice;
     std::unique_ptr<Held> m_held;
 };

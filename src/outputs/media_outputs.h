@@ -12,6 +12,8 @@ namespace kadrel {
 
 class ClipOutput;
 class ClipWindow;
+class ExternalPlayer;
+class ExternalPlayerOutput;
 class MainWindow;
 class OutputTable;
 class PlayerChoice;
@@ -26,6 +28,7 @@ public:
     ClipWindow &clipWindow() { return *m_clipWindow; }
     ClipOutput &clip() { return *m_clip; }
     PlayerChoice &playerChoice() { return *m_choice; }
+    ExternalPlayer &externalPlayer() { return *m_external; }
     // Every way out: the players release what they hold.
     void closeWindows();
 
@@ -37,7 +40,9 @@ private:
     OutputTable &m_outputs;
     std::unique_ptr<PlayerChoice> m_choice;
     std::unique_ptr<ClipWindow> m_clipWindow;
+    std::unique_ptr<ExternalPlayer> m_external;
     std::unique_ptr<ClipOutput> m_clip;
+    std::unique_ptr<ExternalPlayerOutput> m_externalOutput;
 };
 
 } // namespace kadrel

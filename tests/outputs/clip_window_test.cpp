@@ -6,6 +6,7 @@
 #include "media_fixture.h"
 #include "outputs/clip_output.h"
 #include "outputs/clip_window.h"
+#include "outputs/external_player.h"
 #include "outputs/output_texts.h"
 #include "outputs/player_choice.h"
 #include "panel_fixture.h"
@@ -70,7 +71,8 @@ protected:
     test::PanelFixture f;
     ClipWindow window{f.context};
     PlayerChoice choice{f.fields};
-    ClipOutput clip{f.fields, window, choice};
+    ExternalPlayer external{f.context, media->filePath(QStringLiteral("player.sock"))};
+    ClipOutput clip{f.fields, window, external, choice};
 };
 
 TEST_F(ClipWindowTest, SlotClipPlaysAtTheClipRectangle)
