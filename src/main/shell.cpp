@@ -55,7 +55,12 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setEngine(*m_engine);
 
     m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
-    m_media = std::make_unique<MediaOutputs>(m_context, *m_mainWindow, m_dispatcher->outputs());
+    StartHandlers &handlers = m_dispatcher->handlers();
+    m_media = std::make_unique<MediaOutputs>(
+        m_context, *m_mainWindow, m_dispatcher->outputs(),
+        BroadcastMuteFlag{[&handlers] { return handlers.isBroadcastMuted(); },
+                          [&handlers](bool muted) { handlers.setBroadcastMuted(muted); }});
+    m_dispatcher->setMasterMute(&m_media->masterMute());
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
