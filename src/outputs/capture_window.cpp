@@ -4,10 +4,10 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/fields.h"
+#include "video_area.h"
 
 #include <QCloseEvent>
 #include <QLoggingCategory>
-#include <QVBoxLayout>
 
 namespace kadrel {
 
@@ -26,20 +26,7 @@ CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
       m_context(context), m_devices(listVideoDevices())
 {
     setObjectName(QStringLiteral("TVideoForm"));
-    setBackground(Qt::black);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
-    m_video = new QWidget(this);
-    m_video->setObjectName(QStringLiteral("VideoWindow"));
-    m_video->setAttribute(Qt::WA_NativeWindow);
-    m_video->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_video->setPalette(black);
-    m_video->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_video);
+    m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));
     m_player = new MpvPlayer(m_video->winId(), MpvPlayer::Options{.loop = false, .silent = true}, this);
     m_player->setObjectName(QStringLiteral("FilterGraph"));
     connect(m_player, &MpvPlayer::renderFailed, this, [](const QString &source, const QString &reason) {

@@ -4,12 +4,12 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "common/fields.h"
+#include "video_area.h"
 #include "common/notifier.h"
 #include "output_texts.h"
 
 #include <QCloseEvent>
 #include <QLoggingCategory>
-#include <QVBoxLayout>
 
 namespace kadrel {
 
@@ -29,22 +29,8 @@ ClipWindow::ClipWindow(Context &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFormAVI"));
     resize(688, 453);
-    setBackground(Qt::black);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
 
-    // mpv draws into a native child of its own: the frame switch re-creates the top-level window only.
-    m_video = new QWidget(this);
-    m_video->setObjectName(QStringLiteral("DSVideoWindowEx21"));
-    m_video->setAttribute(Qt::WA_NativeWindow);
-    m_video->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    m_video->setPalette(black);
-    m_video->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_video);
+    m_video = addVideoArea(*this, QStringLiteral("DSVideoWindowEx21"));
 
     m_player = new MpvPlayer(m_video->winId(), this);
     m_player->setObjectName(QStringLiteral("FilterGraph1"));

@@ -54,13 +54,14 @@ void MediaOutputs::closeWindows()
     m_captureWindow->close();
 }
 
+void MediaOutputs::bind(const char *button, std::function<void()> operation)
+{
+    m_mainWindow.bindButton(QString::fromLatin1(button),
+                            [this, operation = std::move(operation)] { guarded(m_context.notifier, operation); });
+}
+
 void MediaOutputs::bindCapturePage()
 {
-    const auto bind = [this](const char *button, std::function<void()> operation) {
-        m_mainWindow.bindButton(QString::fromLatin1(button), [this, operation = std::move(operation)] {
-            guarded(m_context.notifier, operation);
-        });
-    };
     bind(key::CaptureStartButton, [this] { m_capture->startButton(); });
     bind(key::CaptureStopButton, [this] { m_capture->stopButton(); });
     bind(key::SoundOnButton, [this] { m_capture->soundOn(); });
@@ -82,11 +83,6 @@ void MediaOutputs::bindCapturePage()
 
 void MediaOutputs::bindTrialGroup()
 {
-    const auto bind = [this](const char *button, std::function<void()> operation) {
-        m_mainWindow.bindButton(QString::fromLatin1(button), [this, operation = std::move(operation)] {
-            guarded(m_context.notifier, operation);
-        });
-    };
     // Each trial button acts on the player of the current choice.
     const auto either = [this](std::function<void(ClipWindow &)> builtIn, std::function<void(ExternalPlayer &)> external) {
         return [this, builtIn = std::move(builtIn), external = std::move(external)] {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace kadrel {
@@ -39,6 +40,8 @@ public:
     void closeWindows();
 
 private:
+    // A main-window button whose errors go to the general error handler.
+    void bind(const char *button, std::function<void()> operation);
     void bindTrialGroup();
     void bindCapturePage();
 

@@ -65,8 +65,8 @@ class CaptureTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        f.fields.setText(key::BroadcastLeftPx, QStringLiteral("200"));
-        f.fields.setText(key::BroadcastTopPx, QStringLiteral("100"));
+        f.fields.setText(key::BroadcastLeftPx, QStringLiteral("900"));
+        f.fields.setText(key::BroadcastTopPx, QStringLiteral("500"));
         f.fields.setText(key::BroadcastWidthPx, QStringLiteral("320"));
         f.fields.setText(key::BroadcastHeightPx, QStringLiteral("240"));
         f.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
@@ -74,7 +74,7 @@ protected:
     // Distinct colours in the broadcast rectangle: the test picture, not black.
     int coloursShown() const
     {
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, 200, 100, 320, 240).toImage();
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, 900, 500, 320, 240).toImage();
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 8)
             for (int x = 0; x < image.width(); x += 8)
@@ -94,7 +94,7 @@ TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopH
 {
     capture.start({QStringLiteral("01.03.24 14:06:00 t1 01.03.24 14:07:00"), QStringLiteral("1")});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry(), QRect(200, 100, 320, 240));
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
     EXPECT_TRUE(waitUntil([&] { return coloursShown() > 4; })) << "the test picture is not on screen";
     EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no")) << "a dispatcher start leaves the sound to the dispatcher";
     capture.stop(Hold::Unload);

@@ -42,19 +42,19 @@ protected:
 
     void SetUp() override
     {
-        f.fields.setText(key::ClipLeftPx, QStringLiteral("100"));
-        f.fields.setText(key::ClipTopPx, QStringLiteral("150"));
+        f.fields.setText(key::ClipLeftPx, QStringLiteral("700"));
+        f.fields.setText(key::ClipTopPx, QStringLiteral("450"));
         f.fields.setText(key::ClipWidthPx, QStringLiteral("400"));
         f.fields.setText(key::ClipHeightPx, QStringLiteral("300"));
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), red);
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[1]), blue);
     }
 
-    // The colour at the middle of the clip rectangle, as the X server shows it.
+    // The colour at the middle of the clip rectangle (away from the window's design place), as the X server shows it.
     QColor shownColour() const
     {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage image = screen->grabWindow(0, 300 - 10, 300 - 10, 20, 20).toImage();
+        const QImage image = screen->grabWindow(0, 900 - 10, 600 - 10, 20, 20).toImage();
         return image.pixelColor(10, 10);
     }
     bool shows(Qt::GlobalColor colour) const
@@ -80,7 +80,7 @@ TEST_F(ClipWindowTest, SlotClipPlaysAtTheClipRectangle)
     clip.prepare();
     clip.start({planLine, QStringLiteral("1")});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry(), QRect(100, 150, 400, 300));
+    EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
     ASSERT_TRUE(waitUntil([&] { return position() > 0.3; })) << "the clip does not play";
     EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); })) << "shown: " << shownColour().name().toStdString();
     EXPECT_TRUE(f.notifier.messages.empty());
@@ -102,7 +102,7 @@ TEST_F(ClipWindowTest, HeldClipResumesAtThePausedPositionWhateverTheNextLineName
     clip.start({planLine, QStringLiteral("2")}); // names the blue clip: the red one resumes
     EXPECT_FALSE(clip.isHeld()) << "the mark is cleared on resume";
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.geometry(), QRect(100, 150, 400, 300));
+    EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
     EXPECT_EQ(window.player().loadedPath(), red);
     EXPECT_FALSE(window.player().isPaused());
     const double resumedAt = position();
@@ -125,7 +125,7 @@ TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessage)
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[9]), path);
         clip.start({planLine, QStringLiteral("0")});
         EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.geometry(), QRect(100, 150, 400, 300));
+        EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
         EXPECT_TRUE(waitUntil([&] { return shows(Qt::black); }));
         clip.stop(Hold::Unload);
     }
