@@ -55,8 +55,8 @@ QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const 
 void CaptureWindow::startBroadcast()
 {
     Fields &fields = m_context.fields;
-    setGeometry(fields.integer(key::BroadcastLeftPx), fields.integer(key::BroadcastTopPx),
-                fields.integer(key::BroadcastWidthPx), fields.integer(key::BroadcastHeightPx));
+    setGeometry(fields.number(key::BroadcastLeftPx), fields.number(key::BroadcastTopPx),
+                fields.number(key::BroadcastWidthPx), fields.number(key::BroadcastHeightPx));
     showDevice();
 }
 

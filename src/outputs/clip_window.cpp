@@ -61,8 +61,8 @@ void ClipWindow::applyMode()
 void ClipWindow::placeRectangle()
 {
     Fields &fields = m_context.fields;
-    setGeometry(fields.integer(key::ClipLeftPx), fields.integer(key::ClipTopPx), fields.integer(key::ClipWidthPx),
-                fields.integer(key::ClipHeightPx));
+    setGeometry(fields.number(key::ClipLeftPx), fields.number(key::ClipTopPx), fields.number(key::ClipWidthPx),
+                fields.number(key::ClipHeightPx));
 }
 
 void ClipWindow::showPlaced()

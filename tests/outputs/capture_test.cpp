@@ -65,10 +65,10 @@ class CaptureTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        f.fields.setText(key::BroadcastLeftPx, QStringLiteral("900"));
-        f.fields.setText(key::BroadcastTopPx, QStringLiteral("500"));
-        f.fields.setText(key::BroadcastWidthPx, QStringLiteral("320"));
-        f.fields.setText(key::BroadcastHeightPx, QStringLiteral("240"));
+        f.fields.setNumber(key::BroadcastLeftPx, 900);
+        f.fields.setNumber(key::BroadcastTopPx, 500);
+        f.fields.setNumber(key::BroadcastWidthPx, 320);
+        f.fields.setNumber(key::BroadcastHeightPx, 240);
         f.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
     }
     // Distinct colours in the broadcast rectangle: the test picture, not black.

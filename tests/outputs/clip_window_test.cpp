@@ -42,10 +42,10 @@ protected:
 
     void SetUp() override
     {
-        f.fields.setText(key::ClipLeftPx, QStringLiteral("700"));
-        f.fields.setText(key::ClipTopPx, QStringLiteral("450"));
-        f.fields.setText(key::ClipWidthPx, QStringLiteral("400"));
-        f.fields.setText(key::ClipHeightPx, QStringLiteral("300"));
+        f.fields.setNumber(key::ClipLeftPx, 700);
+        f.fields.setNumber(key::ClipTopPx, 450);
+        f.fields.setNumber(key::ClipWidthPx, 400);
+        f.fields.setNumber(key::ClipHeightPx, 300);
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), red);
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[1]), blue);
     }
