@@ -81,7 +81,7 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     set(QStringLiteral("SpinEdit56"), QStringLiteral("150"));
     set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
     set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
-    copy.start();
+    QProcess *program = copy.start();
     ASSERT_TRUE(copy.answers(30000));
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
@@ -103,6 +103,10 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     // k2 names an empty slot: the held clip resumes instead.
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "the clip did not resume";
     EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "k2 did not unload";
+
+    // After the players have run, SIGTERM still ends the program the way the exit button does.
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
 }
 
 } // namespace
