@@ -217,6 +217,32 @@ inline constexpr Key HelpButton = "SCButton5";               // the support noti
 // Address of the support site in the help notice.
 inline constexpr Key SupportAddress = "SCEdit105";
 
+// ---- Media outputs: clip window, external player, capture broadcast
+// Media file slots 1..9, then slot 10 (slot digit "0"); types k, b, f, p.
+inline constexpr Key MediaFileSlots[10] = {"SCEdit49", "SCEdit50", "SCEdit51", "SCEdit52", "SCEdit53",
+                                           "SCEdit54", "SCEdit55", "SCEdit56", "SCEdit57", "SCEdit58"};
+inline constexpr Key MediaSlotDialog = "OpenDialog11";
+inline constexpr Key GraphModeChoice = "ComboBox5";        // "gmCapture" / "gmDVD" / "gmNormal"
+inline constexpr Key TrialFile = "SCEdit2";                // trial-run file; also the file handed to the player
+inline constexpr Key TrialFileDialog = "OpenDialog5";
+inline constexpr Key TrialChooseButton = "SCButton25";
+inline constexpr Key TrialLoadButton = "SCButton27";
+inline constexpr Key TrialPauseButton = "SCButton30";
+inline constexpr Key TrialPlayButton = "SCButton31";
+inline constexpr Key TrialRestartButton = "SCButton74";
+inline constexpr Key TrialCloseButton = "SCButton32";
+inline constexpr Key PlayerProgram = "SCEdit9";            // the external player's program
+inline constexpr Key PlayerWaitMs = "SpinEdit34";          // time spent waiting for the player, ms
+inline constexpr Key PlayerHandedOverLabel = "Label202";   // "Played"
+inline constexpr Key PlayerHandOverTimer = "Timer3";
+inline constexpr Key CaptureDevicePicker = "ComboBox3";
+inline constexpr Key CaptureDeviceName = "SCEdit100";
+inline constexpr Key CaptureListButton = "SCButton75";
+inline constexpr Key CaptureStartButton = "SCButton63";
+inline constexpr Key CaptureStopButton = "SCButton26";
+inline constexpr Key SoundOnButton = "SCButton51";
+inline constexpr Key SoundOffButton = "SCButton84";
+
 // The control panel TForm7's own components: keys of "panel_lang.cfg".
 namespace panel {
 inline constexpr Key DispatcherRunningLabel = "Label1";      // "Диспетчер запущен!"

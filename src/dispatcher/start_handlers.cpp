@@ -6,7 +6,7 @@
 #include "dispatcher_texts.h"
 #include "outputs/output_texts.h"
 #include "common/guarded.h"
-#include "master_mute.h"
+#include "platform/master_mute.h"
 #include "outputs/output_table.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
@@ -223,7 +223,9 @@ void StartHandlers::stopOutput(const OutputKind &kind)
         fields.setText(key::MediaStopTime, QString());
         fields.setText(key::MediaStartedAt, QString());
     }
-    if (kind.mutesSound && m_broadcastMuted && fields.isOn(key::MuteDuringBroadcast)) {
+    // The program's own mute is always undone, even when the box was unticked meanwhile:
+    // a broadcast never leaves the sound off by mistake.
+    if (kind.mutesSound && m_broadcastMuted) {
         m_broadcastMuted = false;
         setMute(false);
     }

@@ -23,6 +23,7 @@
 #include "net/net_pages_window.h"
 #include "net/network_manager_dial_link.h"
 #include "net/rss_reader.h"
+#include "outputs/media_outputs.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
 #include "ticker/html_export.h"
@@ -64,6 +65,12 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setEngine(*m_engine);
 
     m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
+    StartHandlers &handlers = m_dispatcher->handlers();
+    m_media = std::make_unique<MediaOutputs>(
+        m_context, *m_mainWindow, m_dispatcher->outputs(),
+        BroadcastMuteFlag{[&handlers] { return handlers.isBroadcastMuted(); },
+                          [&handlers](bool muted) { handlers.setBroadcastMuted(muted); }});
+    m_dispatcher->setMasterMute(&m_media->masterMute());
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
@@ -256,6 +263,7 @@ void Shell::exitProgram()
         m_protocol->flushAtExit();
         exiting();
         m_engine->setRunning(false);
+        m_media->closeWindows();
     }
     emit quitRequested();
 }

@@ -5,5 +5,11 @@
 namespace kadrel::text {
 
 inline const QString OutputNotConnected = QStringLiteral("Вывод этого типа не подключен");
+inline const QString ClipFormatIncomplete =
+    QStringLiteral("Структура загруженного файла имеет не полный (возможно устаревший или новый) формат");
+
+inline const QString PlayerPathMissing = QStringLiteral("Не задан путь к исполняемому файлу! ");
+inline const QString PlayerNotAnswering =
+    QStringLiteral("Внешний плеер не ответил за 30 секунд: файл ему не передан");
 
 } // namespace kadrel::text

@@ -6,6 +6,9 @@
 #include "common/fields.h"
 #include "common/notifier.h"
 #include "icon_slots.h"
+#include "outputs/mpv_player.h"
+
+#include <QFileInfo>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -47,6 +50,7 @@ void IconWindow::showIcon(int number)
     case IconShow::Nothing:
         return;
     case IconShow::Hide:
+        stopAnimation();
         m_shown = number;
         m_pictureShown = false;
         m_picture = QImage();
@@ -58,16 +62,13 @@ void IconWindow::showIcon(int number)
         m_pictureShown = false;
         m_picture = QImage();
         m_prepared = QImage();
-        static bool told = false;
-        if (!told)
-            qWarning().noquote() << "Animated icons are not installed: icon" << number << "("
-                                 << m_slots.slot(number).path << ") shows an empty window.";
-        told = true;
         showAndRaise();
+        playAnimation(m_slots.slot(number).path);
         update();
         return;
     }
     case IconShow::Picture:
+        stopAnimation();
         m_shown = number;
         m_pictureShown = true;
         showAndRaise();
@@ -75,6 +76,39 @@ void IconWindow::showIcon(int number)
         preparePicture();
         return;
     }
+}
+
+void IconWindow::playAnimation(const QString &path)
+{
+    if (!m_animationArea) {
+        m_animationArea = new QWidget(this);
+        m_animationArea->setObjectName(QStringLiteral("Animate1"));
+        m_animationArea->setAttribute(Qt::WA_NativeWindow);
+        m_animationArea->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        m_animation = new MpvPlayer(m_animationArea->winId(), MpvPlayer::Options{.loop = true, .silent = true}, this);
+        m_animation->setMode(GraphMode::Normal);
+    }
+    m_animationArea->setGeometry(rect());
+    m_animationArea->show();
+    m_animationArea->raise();
+    try {
+        m_animation->setActive(true);
+        if (m_animation->loadedPath() != QFileInfo(path).absoluteFilePath())
+            m_animation->renderFile(path);
+        m_animation->play();
+    } catch (const Error &error) {
+        if (m_failedAnimation != path)
+            m_context.notifier.error(error.text());
+        m_failedAnimation = path;
+    }
+}
+
+void IconWindow::stopAnimation()
+{
+    if (!m_animation)
+        return;
+    m_animation->clearGraph();
+    m_animationArea->hide();
 }
 
 void IconWindow::applyGeometry()
@@ -109,6 +143,8 @@ void IconWindow::showEvent(QShowEvent *event)
 void IconWindow::resizeEvent(QResizeEvent *event)
 {
     OutputWindow::resizeEvent(event);
+    if (m_animationArea)
+        m_animationArea->setGeometry(rect());
     preparePicture();
 }
 

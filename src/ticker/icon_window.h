@@ -4,8 +4,8 @@
 // stretched over the window (Image1). Its place follows the ticker window:
 // top SCEdit27, left SCEdit28 + the ticker window's left, size SCEdit30 x
 // SCEdit29. An icon without a file shows a white square. Animated icons
-// (".avi") need a player that is not installed: such an icon shows the
-// empty window (its background, keyed out like the ticker's).
+// (".avi") loop silently through the libmpv adapter in a native area that
+// fills the window (Animate1).
 
 #include "keyed_output_window.h"
 
@@ -15,6 +15,7 @@ namespace kadrel {
 
 struct Context;
 class IconSlots;
+class MpvPlayer;
 
 class IconWindow : public KeyedOutputWindow {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     int shownIcon() const { return m_shown; }
     // Whether Image1 shows a picture (false for an animation, or when hidden).
     bool isPictureShown() const { return m_pictureShown; }
+    // Animate1's player; null before the first animated icon.
+    MpvPlayer *animation() const { return m_animation; }
 
     // top, left, width, height from the fields, in this order; a non-numeric
     // field throws its conversion error and the remaining values stay.
@@ -41,6 +44,8 @@ protected:
 
 private:
     void preparePicture();
+    void playAnimation(const QString &path);
+    void stopAnimation();
 
     Context &m_context;
     IconSlots &m_slots;
@@ -49,6 +54,9 @@ private:
     bool m_pictureShown = false;
     QImage m_picture;  // Image1's picture, as copied from the slot
     QImage m_prepared; // stretched to the window, keyed when the key is in force
+    QWidget *m_animationArea = nullptr;
+    MpvPlayer *m_animation = nullptr;
+    QString m_failedAnimation; // reported once, not at every line that shows it
 };
 
 } // namespace kadrel

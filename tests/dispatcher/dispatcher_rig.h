@@ -10,7 +10,7 @@
 #include "common/simulated_clock.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_view.h"
-#include "dispatcher/master_mute.h"
+#include "platform/master_mute.h"
 #include "dispatcher/running_string.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"

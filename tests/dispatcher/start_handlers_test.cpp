@@ -127,7 +127,7 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");
 }
 
-TEST_F(Handlers, BroadcastMutesAtItsStartAndUnmutesAtItsStopWhileTheBoxIsTicked)
+TEST_F(Handlers, BroadcastMutesWhileTheBoxIsTickedAndItsStopUndoesItsOwnMuteEvenWhenUnticked)
 {
     rig.fields.setOn(key::MuteDuringBroadcast, true);
     rig.startWithPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20", "13.10.10 12:00:30|t2|00|13.10.10 12:00:40"});
@@ -136,8 +136,13 @@ TEST_F(Handlers, BroadcastMutesAtItsStartAndUnmutesAtItsStopWhileTheBoxIsTicked)
     rig.advanceTo("13.10.2010 12:01:00");
     EXPECT_EQ(rig.log.take(), (QStringList{"12:00:10.000 t start 1", "12:00:10.000 mute on", "12:00:20.000 mute off",
                                            "12:00:20.000 t unload", "12:00:30.000 t start 2", "12:00:30.000 mute on",
-                                           "12:00:40.000 t unload"}));
-    EXPECT_TRUE(dispatcher.handlers().isBroadcastMuted());
+                                           "12:00:40.000 mute off", "12:00:40.000 t unload"}));
+    EXPECT_FALSE(dispatcher.handlers().isBroadcastMuted());
+
+    // Unticked at the start: nothing muted, so nothing to undo.
+    rig.startWithPlan({"13.10.10 12:01:10|t1|00|13.10.10 12:01:20"});
+    rig.advanceTo("13.10.2010 12:02:00");
+    EXPECT_EQ(rig.log.take(), (QStringList{"12:01:10.000 t start 1", "12:01:20.000 t unload"}));
 }
 
 TEST_F(Handlers, ASecondLineOfTheSameKindRearmsTheStop)

@@ -11,3 +11,5 @@ if(NOT TARGET PkgConfig::XCB)
 endif()
 kadrel_add_test(ticker_window_xvfb_tests SOURCES ticker_window_xvfb_test.cpp
     LIBS kadrel_ticker_windows PkgConfig::XCB XVFB)
+kadrel_add_test(icon_animation_tests SOURCES icon_animation_test.cpp
+    LIBS kadrel_ticker_windows kadrel_media_test_support XVFB)

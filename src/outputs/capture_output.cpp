@@ -1,0 +1,54 @@
+#include "capture_output.h"
+
+#include "app/keys.h"
+#include "capture_window.h"
+#include "common/fields.h"
+#include "platform/master_mute.h"
+
+namespace kadrel {
+
+CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MasterMute &mute, BroadcastMuteFlag flag)
+    : m_fields(fields), m_window(window), m_mute(mute), m_flag(std::move(flag))
+{
+}
+
+void CaptureOutput::start(const OutputStart &request)
+{
+    if (request.planLine.isEmpty())
+        m_window.showDevice();
+    else
+        m_window.startBroadcast();
+}
+
+void CaptureOutput::stop(Hold)
+{
+    m_window.stopBroadcast();
+}
+
+void CaptureOutput::startButton()
+{
+    if (m_fields.isOn(key::MuteDuringBroadcast))
+        soundOff();
+    m_window.startBroadcast();
+}
+
+void CaptureOutput::stopButton()
+{
+    if (m_flag.isSet())
+        soundOn();
+    m_window.stopBroadcast();
+}
+
+void CaptureOutput::soundOn()
+{
+    m_flag.set(false);
+    m_mute.setMasterMuteValue(false);
+}
+
+void CaptureOutput::soundOff()
+{
+    m_flag.set(true);
+    m_mute.setMasterMuteValue(true);
+}
+
+} // namespace kadrel

@@ -1,0 +1,91 @@
+#include "capture_window.h"
+
+#include "app/keys.h"
+#include "common/context.h"
+#include "common/error.h"
+#include "common/fields.h"
+#include "video_area.h"
+
+#include <QCloseEvent>
+#include <QLoggingCategory>
+
+namespace kadrel {
+
+Q_LOGGING_CATEGORY(captureLog, "kadrel.capture")
+
+CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
+    : OutputWindow(context.fields,
+                   {.caption = QStringLiteral("Video Capture Devices"),
+                    .borderOnName = QStringLiteral("CaptureBorderOn"),
+                    .borderOffName = QStringLiteral("CaptureBorderOff"),
+                    .rectangle = {.top = key::BroadcastTopPx,
+                                  .left = key::BroadcastLeftPx,
+                                  .width = key::BroadcastWidthPx,
+                                  .height = key::BroadcastHeightPx}},
+                   parent),
+      m_context(context), m_devices(listVideoDevices())
+{
+    setObjectName(QStringLiteral("TVideoForm"));
+    m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));
+    m_player = new MpvPlayer(m_video->winId(), MpvPlayer::Options{.loop = false, .silent = true}, this);
+    m_player->setObjectName(QStringLiteral("FilterGraph"));
+    connect(m_player, &MpvPlayer::renderFailed, this, [](const QString &source, const QString &reason) {
+        qCWarning(captureLog).noquote() << "capture source not shown:" << source << "-" << reason;
+    });
+}
+
+CaptureWindow::~CaptureWindow()
+{
+    m_player->setActive(false);
+}
+
+QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const QString &deviceName)
+{
+    if (deviceName.startsWith(QLatin1String("av://")))
+        return deviceName;
+    if (devices.empty())
+        return {};
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        if (devices[i].name == deviceName)
+            chosen = i;
+    return QStringLiteral("av://v4l2:") + devices[chosen].path;
+}
+
+void CaptureWindow::startBroadcast()
+{
+    Fields &fields = m_context.fields;
+    setGeometry(fields.number(key::BroadcastLeftPx), fields.number(key::BroadcastTopPx),
+                fields.number(key::BroadcastWidthPx), fields.number(key::BroadcastHeightPx));
+    showDevice();
+}
+
+void CaptureWindow::showDevice()
+{
+    showAndRaise();
+    m_player->clearGraph();
+    m_player->setActive(false);
+    const QString source = sourceFor(m_devices, m_context.fields.text(key::CaptureDeviceName));
+    m_player->setActive(true);
+    if (source.isEmpty())
+        qCWarning(captureLog) << "no capture device: the broadcast window stays black";
+    else
+        m_player->renderUrl(source);
+    m_player->play();
+    showAndRaise();
+    update();
+}
+
+void CaptureWindow::stopBroadcast()
+{
+    m_player->setActive(false);
+    hide();
+}
+
+void CaptureWindow::closeEvent(QCloseEvent *event)
+{
+    m_player->setActive(false);
+    OutputWindow::closeEvent(event);
+}
+
+} // namespace kadrel

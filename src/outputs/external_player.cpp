@@ -1,0 +1,175 @@
+#include "external_player.h"
+
+#include "app/keys.h"
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "common/notifier.h"
+#include "media_slots.h"
+#include "mpv_ipc_client.h"
+#include "output_texts.h"
+#include "player_choice.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace kadrel {
+
+Q_LOGGING_CATEGORY(playerLog, "kadrel.player")
+
+ExternalPlayer::ExternalPlayer(Context &context, QString socketPath, QObject *parent)
+    : QObject(parent), m_context(context), m_client(std::make_unique<MpvIpcClient>(std::move(socketPath))),
+      m_handOver(context.clock.createTimer(QString::fromLatin1(key::PlayerHandOverTimer)))
+{
+    m_handOver->setCallback([this] { handOverTick(); });
+    connect(m_client.get(), &MpvIpcClient::connected, this, [this] { m_launchIfUnreachable = false; });
+    connect(m_client.get(), &MpvIpcClient::unreachable, this, [this] {
+        if (m_launchIfUnreachable)
+            startProgram();
+    });
+}
+
+ExternalPlayer::~ExternalPlayer() = default;
+
+QString ExternalPlayer::defaultSocketPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/kadrel-player-%1.sock").arg(QString::number(getuid()));
+}
+
+bool ExternalPlayer::isHandOverPending() const
+{
+    return m_handOver->isActive();
+}
+
+bool ExternalPlayer::launch()
+{
+    if (m_client->isConnected())
+        return true;
+    if (QFileInfo::exists(m_client->socketPath())) {
+        // A player may be listening already (started earlier, or by the operator): it is asked
+        // first, and started only when nobody answers there.
+        m_launchIfUnreachable = true;
+        m_client->reach();
+        return true;
+    }
+    return startProgram();
+}
+
+bool ExternalPlayer::startProgram()
+{
+    m_launchIfUnreachable = false;
+    QString program = m_context.fields.text(key::PlayerProgram).trimmed();
+    if (program.isEmpty())
+        program = QStringLiteral("mpv");
+    const QStringList arguments{QStringLiteral("--idle"), QStringLiteral("--force-window"),
+                                QStringLiteral("--input-ipc-server=") + m_client->socketPath()};
+    if (!QProcess::startDetached(program, arguments)) {
+        qCWarning(playerLog).noquote() << "external player not started:" << program;
+        m_context.notifier.message(text::PlayerPathMissing);
+        return false;
+    }
+    return true;
+}
+
+void ExternalPlayer::armHandOver()
+{
+    m_handOver->start(handOverStepMs);
+}
+
+void ExternalPlayer::handOverTick()
+{
+    Fields &fields = m_context.fields;
+    const int waitedMs = fields.number(key::PlayerWaitMs) + handOverStepMs;
+    fields.setNumber(key::PlayerWaitMs, waitedMs);
+    if (m_client->isConnected()) {
+        m_handOver->stop();
+        handOverTrialFile();
+        fields.setCaption(key::PlayerHandedOverLabel, QStringLiteral("Played"));
+        return;
+    }
+    if (waitedMs >= handOverLimitMs) {
+        m_handOver->stop();
+        m_context.notifier.message(text::PlayerNotAnswering);
+        return;
+    }
+    m_client->reach();
+}
+
+void ExternalPlayer::externalStart(const QString &path)
+{
+    m_context.fields.setText(key::TrialFile, path);
+    launch();
+    armHandOver();
+}
+
+void ExternalPlayer::trialLoad()
+{
+    m_context.fields.setNumber(key::PlayerWaitMs, 0);
+    launch();
+    armHandOver();
+    play();
+}
+
+void ExternalPlayer::play()
+{
+    m_client->command({QStringLiteral("set_property"), QStringLiteral("pause"), false});
+}
+
+void ExternalPlayer::pause()
+{
+    m_client->command({QStringLiteral("set_property"), QStringLiteral("pause"), true});
+}
+
+void ExternalPlayer::stopSequence()
+{
+    m_client->command({QStringLiteral("stop")});
+}
+
+void ExternalPlayer::handOverTrialFile()
+{
+    const QString path = m_context.fields.text(key::TrialFile);
+    // An absolute local path is never read by mpv as an option, a URL or a protocol.
+    const QString target = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    m_client->command({QStringLiteral("loadfile"), target, QStringLiteral("replace")});
+}
+
+ExternalPlayerOutput::ExternalPlayerOutput(Context &context, ExternalPlayer &player, PlayerChoice &choice)
+    : m_context(context), m_player(player), m_choice(choice)
+{
+}
+
+void ExternalPlayerOutput::prepare()
+{
+    m_choice.set(Player::External);
+}
+
+void ExternalPlayerOutput::load(const OutputStart &request)
+{
+    m_player.externalStart(mediaSlotPath(m_context.fields, request.slotText));
+}
+
+void ExternalPlayerOutput::resume()
+{
+    m_player.play();
+}
+
+void ExternalPlayerOutput::pause()
+{
+    m_player.pause();
+}
+
+void ExternalPlayerOutput::unload()
+{
+    m_player.stopSequence();
+}
+
+} // namespace kadrel

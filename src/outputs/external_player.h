@@ -1,0 +1,80 @@
+#pragma once
+
+// The external player: the mpv program, started with an argument list from
+// "SCEdit9" (mpv on PATH when empty) and driven over its JSON IPC socket.
+// Play = unpause, Pause = pause, the stop sequence = stop, Open file =
+// loadfile. "The player's window exists" = its socket answers. The file
+// hand-over polls every 100 ms (Timer3), counting in SpinEdit34, and gives
+// up after 30 s with a message instead of polling for ever.
+
+#include "held_output.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace kadrel {
+
+class MpvIpcClient;
+class PlayerChoice;
+class Timer;
+struct Context;
+
+class ExternalPlayer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int handOverStepMs = 100;
+    static constexpr int handOverLimitMs = 30000;
+
+    ExternalPlayer(Context &context, QString socketPath, QObject *parent = nullptr);
+    ~ExternalPlayer() override;
+
+    // The per-user socket the program's player listens on.
+    static QString defaultSocketPath();
+
+    MpvIpcClient &client() { return *m_client; }
+    bool isHandOverPending() const;
+
+    // External start: the slot's file into SCEdit2, the player launched, the hand-over armed.
+    void externalStart(const QString &path);
+    // The trial "Загрузить видеоклип": SpinEdit34 := 0, launch, hand-over armed, Play.
+    void trialLoad();
+    void play();
+    void pause();
+    void stopSequence();
+    // Hands SCEdit2 over now ("С начала").
+    void handOverTrialFile();
+    // Starts the player unless its socket answers; false (with the message) when it cannot be started.
+    bool launch();
+
+private:
+    bool startProgram();
+    void armHandOver();
+    void handOverTick();
+
+    Context &m_context;
+    std::unique_ptr<MpvIpcClient> m_client;
+    std::unique_ptr<Timer> m_handOver; // Timer3
+    bool m_launchIfUnreachable = false;
+};
+
+// The external player kind "b" in the output registry; the panel's start and
+// stop by hand act on the current player through ClipOutput.
+class ExternalPlayerOutput : public HeldOutput {
+public:
+    ExternalPlayerOutput(Context &context, ExternalPlayer &player, PlayerChoice &choice);
+    void prepare() override;
+
+protected:
+    void load(const OutputStart &request) override;
+    void resume() override;
+    void pause() override;
+    void unload() override;
+
+private:
+    Context &m_context;
+    ExternalPlayer &m_player;
+    PlayerChoice &m_choice;
+};
+
+} // namespace kadrel

@@ -1,0 +1,102 @@
+#include "media_outputs.h"
+
+#include "app/keys.h"
+#include "app/main_window.h"
+#include "capture_window.h"
+#include "clip_output.h"
+#include "clip_window.h"
+#include "common/context.h"
+#include "common/fields.h"
+#include "common/guarded.h"
+#include "external_player.h"
+#include "output_table.h"
+#include "platform/pulse_master_mute.h"
+#include "platform/video_devices.h"
+#include "player_choice.h"
+
+#include <QComboBox>
+
+namespace kadrel {
+
+MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, BroadcastMuteFlag muteFlag)
+    : m_context(context), m_mainWindow(mainWindow), m_outputs(outputs),
+      m_choice(std::make_unique<PlayerChoice>(context.fields)),
+      m_clipWindow(std::make_unique<ClipWindow>(context)),
+      m_external(std::make_unique<ExternalPlayer>(context, ExternalPlayer::defaultSocketPath())),
+      m_clip(std::make_unique<ClipOutput>(context.fields, *m_clipWindow, *m_external, *m_choice)),
+      m_externalOutput(std::make_unique<ExternalPlayerOutput>(context, *m_external, *m_choice)),
+      m_mute(std::make_unique<PulseMasterMute>()),
+      m_captureWindow(std::make_unique<CaptureWindow>(context)),
+      m_capture(std::make_unique<CaptureOutput>(context.fields, *m_captureWindow, *m_mute, std::move(muteFlag)))
+{
+    m_outputs.registerOutput(u't', m_capture.get());
+    bindCapturePage();
+    m_outputs.registerOutput(u'k', m_clip.get());
+    m_outputs.registerOutput(u'b', m_externalOutput.get());
+    bindTrialGroup();
+}
+
+MediaOutputs::~MediaOutputs()
+{
+    m_outputs.registerOutput(u'k', nullptr);
+    m_outputs.registerOutput(u'b', nullptr);
+    m_outputs.registerOutput(u't', nullptr);
+}
+
+MasterMute &MediaOutputs::masterMute()
+{
+    return *m_mute;
+}
+
+void MediaOutputs::closeWindows()
+{
+    m_clipWindow->close();
+    m_captureWindow->close();
+}
+
+void MediaOutputs::bind(const char *button, std::function<void()> operation)
+{
+    m_mainWindow.bindButton(QString::fromLatin1(button),
+                            [this, operation = std::move(operation)] { guarded(m_context.notifier, operation); });
+}
+
+void MediaOutputs::bindCapturePage()
+{
+    bind(key::CaptureStartButton, [this] { m_capture->startButton(); });
+    bind(key::CaptureStopButton, [this] { m_capture->stopButton(); });
+    bind(key::SoundOnButton, [this] { m_capture->soundOn(); });
+    bind(key::SoundOffButton, [this] { m_capture->soundOff(); });
+    auto *picker = qobject_cast<QComboBox *>(m_mainWindow.component(QString::fromLatin1(key::CaptureDevicePicker)));
+    bind(key::CaptureListButton, [this, picker] {
+        if (!picker)
+            return;
+        picker->clear();
+        for (const VideoDevice &device : listVideoDevices()) {
+            picker->addItem(device.name);
+            picker->setCurrentText(device.name);
+        }
+    });
+    if (picker)
+        connect(picker, &QComboBox::textActivated, this,
+                [this](const QString &name) { m_context.fields.setText(key::CaptureDeviceName, name); });
+}
+
+void MediaOutputs::bindTrialGroup()
+{
+    // Each trial button acts on the player of the current choice.
+    const auto either = [this](std::function<void(ClipWindow &)> builtIn, std::function<void(ExternalPlayer &)> external) {
+        return [this, builtIn = std::move(builtIn), external = std::move(external)] {
+            if (m_choice->player() == Player::External)
+                external(*m_external);
+            else
+                builtIn(*m_clipWindow);
+        };
+    };
+    bind(key::TrialLoadButton, [this] { m_clip->start(OutputStart{}); });
+    bind(key::TrialPauseButton, either(&ClipWindow::trialPause, &ExternalPlayer::pause));
+    bind(key::TrialPlayButton, either(&ClipWindow::trialPlay, &ExternalPlayer::play));
+    bind(key::TrialRestartButton, either(&ClipWindow::trialRestart, &ExternalPlayer::handOverTrialFile));
+    bind(key::TrialCloseButton, [this] { m_clip->stop(Hold::Unload); });
+}
+
+} // namespace kadrel

@@ -1,0 +1,61 @@
+#pragma once
+
+// The media outputs of the program: the clip window with its trial-run
+// group on the page "Видео клипы", registered in the output registry for
+// their type letters. Created once by the shell; lives until the end.
+
+#include "capture_output.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace kadrel {
+
+class CaptureWindow;
+class ClipOutput;
+class ClipWindow;
+class ExternalPlayer;
+class ExternalPlayerOutput;
+class MainWindow;
+class OutputTable;
+class PlayerChoice;
+class PulseMasterMute;
+struct Context;
+
+class MediaOutputs : public QObject {
+    Q_OBJECT
+public:
+    MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, BroadcastMuteFlag muteFlag);
+    ~MediaOutputs() override;
+
+    ClipWindow &clipWindow() { return *m_clipWindow; }
+    ClipOutput &clip() { return *m_clip; }
+    PlayerChoice &playerChoice() { return *m_choice; }
+    ExternalPlayer &externalPlayer() { return *m_external; }
+    CaptureWindow &captureWindow() { return *m_captureWindow; }
+    MasterMute &masterMute();
+    // Every way out: the players release what they hold.
+    void closeWindows();
+
+private:
+    // A main-window button whose errors go to the general error handler.
+    void bind(const char *button, std::function<void()> operation);
+    void bindTrialGroup();
+    void bindCapturePage();
+
+    Context &m_context;
+    MainWindow &m_mainWindow;
+    OutputTable &m_outputs;
+    std::unique_ptr<PlayerChoice> m_choice;
+    std::unique_ptr<ClipWindow> m_clipWindow;
+    std::unique_ptr<ExternalPlayer> m_external;
+    std::unique_ptr<ClipOutput> m_clip;
+    std::unique_ptr<ExternalPlayerOutput> m_externalOutput;
+    std::unique_ptr<PulseMasterMute> m_mute;
+    std::unique_ptr<CaptureWindow> m_captureWindow;
+    std::unique_ptr<CaptureOutput> m_capture;
+};
+
+} // namespace kadrel

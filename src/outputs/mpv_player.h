@@ -1,0 +1,79 @@
+#pragma once
+
+// The one adapter over libmpv: a clip player drawn into a native window
+// (mpv's `wid`), letterboxed on black, the cursor left alone. It offers the
+// clip window's operations: Mode, Active, ClearGraph, RenderFile, Play,
+// Pause. The "graph" is the mpv instance: active = it exists. Loading runs
+// inside mpv; a file that turns out unplayable is reported afterwards by
+// renderFailed, on the UI thread.
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+struct mpv_handle;
+
+namespace kadrel {
+
+enum class GraphMode { Normal = 0, Capture = 1, Dvd = 2 };
+
+// "gmNormal", "gmCapture", "gmDVD"; nothing for any other text.
+std::optional<GraphMode> graphModeFromText(const QString &text);
+
+class MpvPlayer : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        bool loop = false;  // the file starts again at its end (icon animations)
+        bool silent = false; // no sound at all
+    };
+
+    // windowId: the native window mpv draws into; it must outlive the active graph.
+    explicit MpvPlayer(quintptr windowId, QObject *parent = nullptr);
+    MpvPlayer(quintptr windowId, Options options, QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    GraphMode mode() const { return m_mode; }
+    // A new mode rebuilds an active graph; the same mode changes nothing.
+    void setMode(GraphMode mode);
+
+    bool isActive() const { return m_mpv != nullptr; }
+    // True builds an empty player; false releases it. Throws kadrel::Error when mpv cannot start.
+    void setActive(bool active);
+
+    // Stops and empties the player; it stays active.
+    void clearGraph();
+    // Loads a local file (gmDVD: a DVD folder or IFO file), paused until play().
+    // Throws kadrel::Error for a path that names no readable file or folder.
+    void renderFile(const QString &path);
+    // Opens an mpv URL as it stands (a capture device, av://lavfi:…).
+    void renderUrl(const QString &url);
+    void play();
+    void pause();
+
+    bool isPaused() const;
+    // Seconds into the loaded file; nothing while none is playing.
+    std::optional<double> position() const;
+    QString loadedPath() const { return m_loaded; }
+
+signals:
+    void renderFailed(const QString &path, const QString &reason);
+    void firstFrame(); // the loaded file has shown its first picture
+
+private:
+    void create();
+    void destroy();
+    void load(const QByteArray &target);
+    void setFlag(const char *name, bool on);
+    void drainEvents();
+
+    quintptr m_windowId;
+    Options m_options;
+    mpv_handle *m_mpv = nullptr;
+    GraphMode m_mode = GraphMode::Capture;
+    QString m_loaded;
+    bool m_eventsQueued = false;
+};
+
+} // namespace kadrel

@@ -1,0 +1,146 @@
+// The capture broadcast with mpv's test source under Xvfb, and the sound
+// mute against a PulseAudio daemon with a null sink that the test starts.
+
+#include "app/keys.h"
+#include "common/error.h"
+#include "media_fixture.h"
+#include "outputs/capture_output.h"
+#include "outputs/capture_window.h"
+#include "panel_fixture.h"
+#include "platform/pulse_master_mute.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+using test::waitUntil;
+
+namespace {
+
+class PulseDaemon {
+public:
+    PulseDaemon()
+    {
+        socket = dir.filePath(QStringLiteral("native"));
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral("pulseaudio"),
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-F"),
+                       QStringLiteral("/dev/null"), QStringLiteral("--load=module-null-sink sink_name=kadrel_null"),
+                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        EXPECT_TRUE(process.waitForStarted(10000));
+        EXPECT_TRUE(waitUntil([&] { return QFile::exists(socket); }, 15000)) << "pulseaudio did not start";
+    }
+    ~PulseDaemon()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+    QString server() const { return QStringLiteral("unix:") + socket; }
+    // pactl's own view of the default sink.
+    QString sinkMute() const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), server());
+        pactl.setProcessEnvironment(environment);
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("get-sink-mute"), QStringLiteral("@DEFAULT_SINK@")});
+        pactl.waitForFinished(10000);
+        return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+    }
+
+    QTemporaryDir dir;
+    QString socket;
+    QProcess process;
+};
+
+class CaptureTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.fields.setNumber(key::BroadcastLeftPx, 900);
+        f.fields.setNumber(key::BroadcastTopPx, 500);
+        f.fields.setNumber(key::BroadcastWidthPx, 320);
+        f.fields.setNumber(key::BroadcastHeightPx, 240);
+        f.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
+    }
+    // Distinct colours in the broadcast rectangle: the test picture, not black.
+    int coloursShown() const
+    {
+        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, 900, 500, 320, 240).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8)
+                colours.insert(image.pixel(x, y) & 0xF0F0F0);
+        return colours.size();
+    }
+
+    test::PanelFixture f;
+    PulseDaemon pulse;
+    PulseMasterMute mute{pulse.server()};
+    bool muted = false;
+    CaptureWindow window{f.context};
+    CaptureOutput capture{f.fields, window, mute, {[this] { return muted; }, [this](bool on) { muted = on; }}};
+};
+
+TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopHidesIt)
+{
+    capture.start({QStringLiteral("01.03.24 14:06:00 t1 01.03.24 14:07:00"), QStringLiteral("1")});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([&] { return coloursShown() > 4; })) << "the test picture is not on screen";
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no")) << "a dispatcher start leaves the sound to the dispatcher";
+    capture.stop(Hold::Unload);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.player().isActive());
+}
+
+TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenWhenUntickedMeanwhile)
+{
+    f.fields.setOn(key::MuteDuringBroadcast, true);
+    capture.startButton();
+    EXPECT_TRUE(muted);
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+    f.fields.setOn(key::MuteDuringBroadcast, false);
+    capture.stopButton();
+    EXPECT_FALSE(muted);
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+
+    capture.soundOff(); // "Откл"
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+    capture.soundOn(); // "Вкл"
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+}
+
+TEST_F(CaptureTest, WithoutASoundServerTheMuteFailsWithTheMultimediaErrorText)
+{
+    PulseMasterMute nowhere(QStringLiteral("unix:") + pulse.dir.filePath(QStringLiteral("absent")));
+    try {
+        nowhere.setMasterMuteValue(true);
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("SetMasterMuteValue failure, multimedia system error #")))
+            << e.text().toStdString();
+    }
+}
+
+TEST(CaptureDevices, TheLastDeviceOfTheNameWinsElseTheFirstAndAUrlIsOpenedAsItStands)
+{
+    const std::vector<VideoDevice> devices{{QStringLiteral("Cam"), QStringLiteral("/dev/video0")},
+                                           {QStringLiteral("Tuner"), QStringLiteral("/dev/video2")},
+                                           {QStringLiteral("Tuner"), QStringLiteral("/dev/video4")}};
+    EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("Tuner")), QStringLiteral("av://v4l2:/dev/video4"));
+    EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("Карта с видео-входом")),
+              QStringLiteral("av://v4l2:/dev/video0"));
+    EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("av://lavfi:testsrc")), QStringLiteral("av://lavfi:testsrc"));
+    EXPECT_TRUE(CaptureWindow::sourceFor({}, QStringLiteral("Cam")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The external player: the real mpv program under Xvfb, driven over its IPC
+// socket; what it received is read back from its properties on that socket.
+
+#include "app/keys.h"
+#include "media_fixture.h"
+#include "outputs/external_player.h"
+#include "outputs/mpv_ipc_client.h"
+#include "outputs/output_texts.h"
+#include "outputs/player_choice.h"
+#include "panel_fixture.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+using test::waitUntil;
+
+namespace {
+
+const QString planLine = QStringLiteral("01.03.24 14:06:00 b1 01.03.24 14:07:00");
+
+class ExternalPlayerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        media = new QTemporaryDir;
+        clip = test::makeColourClip(*media, QStringLiteral("-клип с пробелами.mp4"), QStringLiteral("green"), 30);
+    }
+    static void TearDownTestSuite() { delete media; }
+
+    void SetUp() override { f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), clip); }
+    void TearDown() override
+    {
+        // The program never ends its player; the test does.
+        if (probe.isConnected())
+            probe.command({QStringLiteral("quit")});
+        waitUntil([&] { return !probe.isConnected(); }, 5000);
+    }
+
+    QJsonValue property(const QString &name)
+    {
+        QJsonValue value(QJsonValue::Null);
+        bool answered = false;
+        probe.query(name, [&](const QJsonValue &v) {
+            value = v;
+            answered = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return answered; }, 5000)) << name.toStdString();
+        return value;
+    }
+    // Timer3 runs on the simulated clock: one tick per step, the event loop between.
+    void tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            f.clock.advance(ExternalPlayer::handOverStepMs);
+            waitUntil([] { return false; }, 20);
+        }
+    }
+    bool tickUntil(const std::function<bool()> &condition, int maxTicks = 100)
+    {
+        for (int i = 0; i < maxTicks && !condition(); ++i)
+            tick();
+        return condition();
+    }
+
+    static inline QTemporaryDir *media = nullptr;
+    static inline QString clip;
+    test::PanelFixture f;
+    QString socket = media->filePath(QStringLiteral("player.sock"));
+    PlayerChoice choice{f.fields};
+    ExternalPlayer player{f.context, socket};
+    ExternalPlayerOutput output{f.context, player, choice};
+    MpvIpcClient probe{socket};
+};
+
+TEST_F(ExternalPlayerTest, BStartLaunchesMpvAndHandsTheSlotFileOver)
+{
+    output.prepare();
+    EXPECT_EQ(choice.player(), Player::External);
+    output.start({planLine, QStringLiteral("1")});
+    EXPECT_EQ(f.fields.text(key::TrialFile), clip);
+    ASSERT_TRUE(tickUntil([&] { return f.fields.caption(key::PlayerHandedOverLabel) == QLatin1String("Played"); }))
+        << "mpv did not answer on its socket";
+    EXPECT_FALSE(player.isHandOverPending());
+    EXPECT_GE(f.fields.number(key::PlayerWaitMs), 100);
+    probe.reach();
+    ASSERT_TRUE(waitUntil([&] { return probe.isConnected(); }));
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
+
+    output.stop(Hold::Keep);
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("pause")).toBool(); }));
+    const QString labelBefore = f.fields.caption(key::PlayerHandedOverLabel);
+    f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), QString());
+    output.start({planLine, QStringLiteral("1")}); // resumes: Play, no file
+    EXPECT_FALSE(player.isHandOverPending());
+    EXPECT_TRUE(waitUntil([&] { return !property(QStringLiteral("pause")).toBool(); }));
+    EXPECT_EQ(property(QStringLiteral("path")).toString(), QFileInfo(clip).absoluteFilePath());
+
+    output.stop(Hold::Unload);
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("idle-active")).toBool(); }));
+    EXPECT_TRUE(f.notifier.messages.empty());
+}
+
+TEST_F(ExternalPlayerTest, ASecondStartFindsTheRunningPlayerAndHandsOverOnTheFirstTick)
+{
+    output.start({planLine, QStringLiteral("1")});
+    ASSERT_TRUE(tickUntil([&] { return !player.isHandOverPending(); }));
+    output.stop(Hold::Unload);
+    f.fields.setNumber(key::PlayerWaitMs, 0);
+    f.fields.setText(key::PlayerProgram, QStringLiteral("/nonexistent/player")); // would fail if started again
+    output.start({planLine, QStringLiteral("1")});
+    tick();
+    EXPECT_FALSE(player.isHandOverPending());
+    EXPECT_EQ(f.fields.number(key::PlayerWaitMs), 100);
+    EXPECT_TRUE(f.notifier.messages.empty());
+    probe.reach();
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
+}
+
+TEST_F(ExternalPlayerTest, AMissingPlayerProgramGivesTheMessageAndThePollGivesUpAfterThirtySeconds)
+{
+    f.fields.setText(key::PlayerProgram, QStringLiteral("/nonexistent/mpv"));
+    output.start({planLine, QStringLiteral("1")});
+    EXPECT_EQ(f.notifier.messages, std::vector<QString>{text::PlayerPathMissing});
+    tick(ExternalPlayer::handOverLimitMs / ExternalPlayer::handOverStepMs - 1);
+    EXPECT_TRUE(player.isHandOverPending());
+    tick();
+    EXPECT_FALSE(player.isHandOverPending());
+    EXPECT_EQ(f.fields.number(key::PlayerWaitMs), ExternalPlayer::handOverLimitMs);
+    EXPECT_EQ(f.notifier.messages.back(), text::PlayerNotAnswering);
+}
+
+} // namespace
