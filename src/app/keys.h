@@ -232,6 +232,7 @@ inline constexpr Key TrialPlayButton = "SCButton31";
 inline constexpr Key TrialRestartButton = "SCButton74";
 inline constexpr Key TrialCloseButton = "SCButton32";
 inline constexpr Key PlayerProgram = "SCEdit9";            // the external player's program
+inline constexpr Key PlayerProgramDialog = "OpenDialog9";
 inline constexpr Key PlayerWaitMs = "SpinEdit34";          // time spent waiting for the player, ms
 inline constexpr Key PlayerHandedOverLabel = "Label202";   // "Played"
 inline constexpr Key PlayerHandOverTimer = "Timer3";

@@ -29,9 +29,6 @@ CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
     m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));
     m_player = new MpvPlayer(m_video->winId(), MpvPlayer::Options{.loop = false, .silent = true}, this);
     m_player->setObjectName(QStringLiteral("FilterGraph"));
-    connect(m_player, &MpvPlayer::renderFailed, this, [](const QString &source, const QString &reason) {
-        qCWarning(captureLog).noquote() << "capture source not shown:" << source << "-" << reason;
-    });
 }
 
 CaptureWindow::~CaptureWindow()

@@ -34,8 +34,7 @@ ClipWindow::ClipWindow(Context &context, QWidget *parent)
 
     m_player = new MpvPlayer(m_video->winId(), this);
     m_player->setObjectName(QStringLiteral("FilterGraph1"));
-    connect(m_player, &MpvPlayer::renderFailed, this, [this](const QString &path, const QString &reason) {
-        qCWarning(clipLog).noquote() << "clip not played:" << path << "-" << reason;
+    connect(m_player, &MpvPlayer::renderFailed, this, [this] {
         if (m_trialPending) {
             m_trialPending = false;
             m_context.notifier.message(text::ClipFormatIncomplete);

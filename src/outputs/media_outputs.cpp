@@ -1,5 +1,6 @@
 #include "media_outputs.h"
 
+#include "app/file_dialog_window.h"
 #include "app/keys.h"
 #include "app/main_window.h"
 #include "capture_window.h"
@@ -15,6 +16,7 @@
 #include "player_choice.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 
 namespace kadrel {
 
@@ -31,6 +33,7 @@ MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable
 {
     m_outputs.registerOutput(u't', m_capture.get());
     bindCapturePage();
+    bindFilePickers();
     m_outputs.registerOutput(u'k', m_clip.get());
     m_outputs.registerOutput(u'b', m_externalOutput.get());
     bindTrialGroup();
@@ -58,6 +61,30 @@ void MediaOutputs::bind(const char *button, std::function<void()> operation)
 {
     m_mainWindow.bindButton(QString::fromLatin1(button),
                             [this, operation = std::move(operation)] { guarded(m_context.notifier, operation); });
+}
+
+void MediaOutputs::pickFile(const char *dialogName, const char *field)
+{
+    QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(dialogName),
+                                           m_context.programFolder, DialogPurpose::Open);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this, field](const QString &path) { m_context.fields.setText(field, path); });
+    dialog->open();
+}
+
+void MediaOutputs::bindFilePickers()
+{
+    for (const char *slot : key::MediaFileSlots)
+        m_mainWindow.bindClick(QString::fromLatin1(slot), [this, slot] { pickFile(key::MediaSlotDialog, slot); });
+    // A long path is read in full from the slot's hint.
+    connect(&m_context.fields, &Fields::changed, this, [this](const QString &changed) {
+        for (const char *slot : key::MediaFileSlots)
+            if (changed == QLatin1String(slot))
+                m_context.fields.setHint(changed, m_context.fields.text(changed));
+    });
+    bind(key::TrialChooseButton, [this] { pickFile(key::TrialFileDialog, key::TrialFile); });
+    m_mainWindow.bindClick(QString::fromLatin1(key::PlayerProgram),
+                           [this] { pickFile(key::PlayerProgramDialog, key::PlayerProgram); });
 }
 
 void MediaOutputs::bindCapturePage()

@@ -44,6 +44,9 @@ private:
     void bind(const char *button, std::function<void()> operation);
     void bindTrialGroup();
     void bindCapturePage();
+    void bindFilePickers();
+    // Opens the dialog; the chosen path replaces the field's text.
+    void pickFile(const char *dialogName, const char *field);
 
     Context &m_context;
     MainWindow &m_mainWindow;

@@ -11,7 +11,9 @@
 
 namespace kadrel {
 
-Q_LOGGING_CATEGORY(mpvLog, "kadrel.mpv")
+// mpv's own messages are for debugging (QT_LOGGING_RULES=kadrel.mpv.debug=true); a file that
+// turns out unplayable is one warning line.
+Q_LOGGING_CATEGORY(mpvLog, "kadrel.mpv", QtInfoMsg)
 
 std::optional<GraphMode> graphModeFromText(const QString &text)
 {
