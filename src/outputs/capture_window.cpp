@@ -51,9 +51,7 @@ QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const 
 
 void CaptureWindow::startBroadcast()
 {
-    Fields &fields = m_context.fields;
-    setGeometry(fields.number(key::BroadcastLeftPx), fields.number(key::BroadcastTopPx),
-                fields.number(key::BroadcastWidthPx), fields.number(key::BroadcastHeightPx));
+    placeFromSettings();
     showDevice();
 }
 

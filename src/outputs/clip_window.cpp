@@ -59,9 +59,7 @@ void ClipWindow::applyMode()
 
 void ClipWindow::placeRectangle()
 {
-    Fields &fields = m_context.fields;
-    setGeometry(fields.number(key::ClipLeftPx), fields.number(key::ClipTopPx), fields.number(key::ClipWidthPx),
-                fields.number(key::ClipHeightPx));
+    placeFromSettings();
 }
 
 void ClipWindow::showPlaced()

@@ -45,7 +45,8 @@ public:
     // Places the client area (the whole window while borderless) at desktop coordinates.
     void setTop(int topPx) { setGeometry(geometry().x(), topPx, width(), height()); }
     void setLeft(int leftPx) { setGeometry(leftPx, geometry().y(), width(), height()); }
-    // Top and left from the rectangle's settings (the left edge after its origin's).
+    // The rectangle from its settings (the left edge after its origin's); a
+    // size key left null keeps that size.
     void placeFromSettings();
     // The window's rectangle into its settings.
     void storeRectangle();

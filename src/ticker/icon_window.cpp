@@ -113,10 +113,7 @@ void IconWindow::stopAnimation()
 
 void IconWindow::applyGeometry()
 {
-    const Fields &fields = m_context.fields;
     placeFromSettings();
-    resize(fields.integer(key::IconWidthPx), height());
-    resize(width(), fields.integer(key::IconHeightPx));
 }
 
 void IconWindow::place()

@@ -94,7 +94,6 @@ void TickerWindow::PlaceTicker()
 
     placeFromSettings();
     raise();
-    resize(fields.integer(key::TickerWidthPx), height());
 
     std::optional<QColor> key;
     if (fields.isOn(key::TickerTransparent))
