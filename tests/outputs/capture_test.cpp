@@ -102,6 +102,15 @@ TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopH
     EXPECT_FALSE(window.player().isActive());
 }
 
+TEST_F(CaptureTest, ThePanelsStartShowsTheTestSource)
+{
+    capture.start(OutputStart{}); // the control panel's broadcast start: no plan line
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waitUntil([&] { return window.player().isActive(); }));
+    capture.stop(Hold::Unload);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenWhenUntickedMeanwhile)
 {
     f.fields.setOn(key::MuteDuringBroadcast, true);
