@@ -125,11 +125,17 @@ QString InstanceChannel::socketPath(const QString &name, QString *refusal)
         base = qEnvironmentVariable("KADREL_INSTANCE");
     if (base.isEmpty() || base.contains(u'/'))
         base = QStringLiteral("kadrel7");
+    const QString folder = privateFolder(refusal);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + base + QStringLiteral(".sock");
+}
+
+QString InstanceChannel::privateFolder(QString *refusal)
+{
     QString why;
     const QString folder = runtimeFolder(&why);
     if (refusal)
         *refusal = why;
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + base + QStringLiteral(".sock");
+    return folder;
 }
 
 std::optional<QString> InstanceChannel::request(const QString &line, int timeoutMs, const QString &name)

@@ -39,6 +39,9 @@ public:
     // temporary folder (see runtimeFolder). Empty when no private folder can
     // be had; refusal then says why.
     static QString socketPath(const QString &name = {}, QString *refusal = nullptr);
+    // The private folder of this user that holds the program's sockets (the
+    // external player's too); empty when none can be had, refusal says why.
+    static QString privateFolder(QString *refusal = nullptr);
 
     // Client side: sends one line and waits for the answer. No running copy of
     // this user: nullopt. A stale socket file (no listener) is not a running copy.

@@ -1,5 +1,6 @@
 #include "external_player.h"
 
+#include "app/instance_channel.h"
 #include "app/keys.h"
 #include "common/clock.h"
 #include "common/context.h"
@@ -10,14 +11,11 @@
 #include "output_texts.h"
 #include "player_choice.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QStandardPaths>
 
-#include <unistd.h>
 
 namespace kadrel {
 
@@ -39,10 +37,10 @@ ExternalPlayer::~ExternalPlayer() = default;
 
 QString ExternalPlayer::defaultSocketPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/kadrel-player-%1.sock").arg(QString::number(getuid()));
+    // In the program's private folder: no other user can put a socket there
+    // that would receive the files or pose as the player.
+    const QString folder = InstanceChannel::privateFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/player.sock");
 }
 
 bool ExternalPlayer::isHandOverPending() const
@@ -54,6 +52,11 @@ bool ExternalPlayer::launch()
 {
     if (m_client->isConnected())
         return true;
+    if (m_client->socketPath().isEmpty()) {
+        qCWarning(playerLog) << "external player not started: no private folder for its socket";
+        m_context.notifier.message(text::PlayerPathMissing);
+        return false;
+    }
     if (QFileInfo::exists(m_client->socketPath())) {
         // A player may be listening already (started earlier, or by the operator): it is asked
         // first, and started only when nobody answers there.
