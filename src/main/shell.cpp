@@ -126,11 +126,6 @@ void Shell::initial()
     for (const QString &warning : read.warnings)
         m_notifier.error(warning);
     if (read.ok) {
-        const QString player = m_fields.choice(key::PlayerChoice);
-        if (player == QStringLiteral("Встроенный"))
-            m_playerChoice = 0;
-        else if (player == QLatin1String("BSPlayer"))
-            m_playerChoice = 1;
         try {
             if (m_fields.isOn(key::LoadTranslation) && QFileInfo::exists(m_storage.languagePath()))
                 m_storage.readLanguage();

@@ -87,8 +87,6 @@ public:
     // One request line from the single-instance channel; returns the answer.
     QString handleRequest(const QString &line);
 
-    int playerChoice() const { return m_playerChoice; }
-
 signals:
     void quitRequested();
 
@@ -133,7 +131,6 @@ private:
     std::unique_ptr<FtpUpload> m_ftpUpload;
     std::unique_ptr<NetPages> m_netPages;
     bool m_exited = false;
-    int m_playerChoice = 0; // 0 built-in player, 1 external player
 };
 
 } // namespace kadrel
