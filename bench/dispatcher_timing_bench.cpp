@@ -12,10 +12,10 @@
 //    (1 s apart, the finest a plan-file can say), lateness of each output start.
 // 3. First search over a 100,000-line plan (parsing included). Goal: under 20 ms.
 
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "common/clock.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
@@ -93,7 +93,7 @@ void armedStarts(const QString &folder)
     StateFile state(folder + "/");
     PlanList plan;
     plan.setRows(planRows(QDateTime::currentDateTime().addSecs(3600), 1000, 1000, "k1"));
-    MomentTimer timer(clock, QString::fromLatin1(key::StartTimer), Shot::Repeating);
+    MomentTimer timer(clock, QString::fromLatin1(key::StartTimer.name()), Shot::Repeating);
     std::vector<double> lateness, afterStateFile;
     const QDateTime first = clock.now().addMSecs(500);
     int index = 0;

@@ -5,11 +5,11 @@
 //
 //   ftp_transfer_bench [--megabytes 50]
 
-#include "app/component_table.h"
-#include "app/net_keys.h"
+#include "settings/component_table.h"
+#include "settings/net_keys.h"
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "net/dial_link.h"
 #include "net/ftp_download.h"

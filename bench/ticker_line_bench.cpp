@@ -3,10 +3,10 @@
 // and as the engine's whole line preparation. Prints figures; asserts nothing.
 
 #include "longest_line.h"
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "ticker/display_protocol.h"

@@ -6,12 +6,12 @@
 //   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
 
 #include "longest_line.h"
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/colour.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "ticker/clock_face_window.h"
 #include "ticker/clock_routine.h"
@@ -279,10 +279,10 @@ int main(int argc, char **argv)
         // The longest line: rendered once, with the outline, and keyed for the window.
         LineStyle style;
         style.font = tickerfont::baseFont(fields);
-        style.colour = colourFromBgr(fields.integer(key::FontColour));
-        style.background = colourFromBgr(fields.integer(key::BackgroundColour));
+        style.colour = fields.colour(key::FontColour);
+        style.background = fields.colour(key::BackgroundColour);
         style.outlineWidthPx = 5;
-        style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+        style.outlineColour = fields.colour(key::OutlineColour);
         style.letterGapPx = fields.number(key::LetterGapPx);
         const QString text = bench::longestLine();
         std::vector<double> renderMs, keyMs;
@@ -346,8 +346,8 @@ int main(int argc, char **argv)
             spans += QStringLiteral("<span>%1</span>").arg(shown.toHtmlEscaped());
         }
         const double durationS = double(windowWidthPx + stripWidthPx) / (speedPxPerMs * 1000);
-        const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
-        const QColor colour = colourFromBgr(fields.integer(key::FontColour));
+        const QColor background = fields.colour(key::BackgroundColour);
+        const QColor colour = fields.colour(key::FontColour);
         html.write(QStringLiteral(
                        "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
                        "html,body{margin:0;background:%1;overflow:hidden}"

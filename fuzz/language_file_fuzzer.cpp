@@ -3,9 +3,9 @@
 
 #include "fuzz_input.h"
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
 #include "app/language_file.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <cstdlib>
 

@@ -5,10 +5,10 @@
 
 #include "fuzz_input.h"
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
 #include "app/remote_settings.h"
 #include "app/settings_file.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "file_dialog_window.h"
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QFileDialog>
 

@@ -19,7 +19,7 @@ std::pair<QString, QString> splitAtFirst(const QString &line, QChar separator)
 
 QString LanguageFile::lineFor(const Component &component) const
 {
-    const QString name = QString::fromUtf8(component.name);
+    const QString name = QString::fromUtf8(component.name.text);
     switch (component.kind) {
     case Kind::Edit:
     case Kind::Combo:
@@ -57,7 +57,7 @@ void LanguageFile::apply(const QStringList &lines)
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         const QString line = next < lines.size() ? lines.at(next) : QString();
         ++next;
-        const QString name = QString::fromUtf8(it->name);
+        const QString name = QString::fromUtf8(it->name.text);
         switch (it->kind) {
         case Kind::Edit:
         case Kind::Combo:

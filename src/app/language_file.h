@@ -4,7 +4,7 @@
 // component in the settings file's order (reverse creation order). Plain
 // Windows-1251, CR LF. The line's meaning depends on the component's kind.
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QStringList>
 

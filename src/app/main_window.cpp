@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "input_filter.h"
-#include "keys.h"
+#include "settings/input_filter.h"
+#include "settings/keys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -103,13 +103,13 @@ void MainWindow::build()
             form->addRow(widget);
         else {
             auto *labelWidget = new QLabel(label);
-            labelWidget->setObjectName(QString::fromUtf8(c.name) + QStringLiteral("_label"));
+            labelWidget->setObjectName(QString::fromUtf8(c.name.text) + QStringLiteral("_label"));
             form->addRow(labelWidget, widget);
         }
     };
 
     for (const Component &c : m_fields.table()) {
-        const QString name = str(c.name);
+        const QString name = str(c.name.text);
         switch (c.kind) {
         case Kind::Page: {
             const QString parentPath = str(c.page);
@@ -221,18 +221,18 @@ void MainWindow::giveHeightTo(QWidget *place)
 
 QWidget *MainWindow::createField(const Component &c, QWidget *parent)
 {
-    const QString key = str(c.name);
+    const QString key = str(c.name.text);
     QWidget *widget = nullptr;
     switch (c.kind) {
     case Kind::Edit: {
         auto *edit = new QLineEdit(parent);
-        edit->setText(m_fields.text(key));
+        edit->setText(m_fields.textOf(key));
         if (key == QLatin1String(kadrel::key::AdminPasswordEntry) || key == QLatin1String(kadrel::key::AdminPassword))
             edit->setEchoMode(QLineEdit::Password);
-        connect(edit, &QLineEdit::textEdited, this, [this, key](const QString &t) { m_fields.setText(key, t); });
+        connect(edit, &QLineEdit::textEdited, this, [this, key](const QString &t) { m_fields.setTextOf(key, t); });
         m_fields.watch(key, edit, [this, edit, key] {
-            if (edit->text() != m_fields.text(key))
-                edit->setText(m_fields.text(key));
+            if (edit->text() != m_fields.textOf(key))
+                edit->setText(m_fields.textOf(key));
         });
         if (c.filter != InputFilter::None) {
             edit->setProperty(filterProperty, int(c.filter));
@@ -248,21 +248,23 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
         else
             spin->setRange(c.minimum, c.maximum);
         // The store keeps the value within this range too.
-        auto sync = [this, spin, key] {
-            if (spin->value() != m_fields.number(key))
-                spin->setValue(m_fields.number(key));
+        const NumberKey number(c.name.text);
+        auto sync = [this, spin, number] {
+            if (spin->value() != m_fields.number(number))
+                spin->setValue(m_fields.number(number));
         };
         sync();
-        connect(spin, &QSpinBox::valueChanged, this, [this, key](int v) { m_fields.setNumber(key, v); });
+        connect(spin, &QSpinBox::valueChanged, this, [this, number](int v) { m_fields.setNumber(number, v); });
         m_fields.watch(key, spin, sync);
         widget = spin;
         break;
     }
     case Kind::Check: {
         auto *check = new QCheckBox(parent);
-        check->setChecked(m_fields.isOn(key));
-        connect(check, &QCheckBox::toggled, this, [this, key](bool on) { m_fields.setOn(key, on); });
-        m_fields.watch(key, check, [this, check, key] { check->setChecked(m_fields.isOn(key)); });
+        const BoolKey on(c.name.text);
+        check->setChecked(m_fields.isOn(on));
+        connect(check, &QCheckBox::toggled, this, [this, on](bool checked) { m_fields.setOn(on, checked); });
+        m_fields.watch(key, check, [this, check, on] { check->setChecked(m_fields.isOn(on)); });
         widget = check;
         break;
     }
@@ -272,13 +274,13 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
         if (!items.isEmpty())
             combo->addItems(items.split(u'\n'));
         auto sync = [this, combo, key] {
-            const QString v = m_fields.text(key);
+            const QString v = m_fields.textOf(key);
             if (combo->findText(v) < 0)
                 combo->addItem(v);
             combo->setCurrentText(v);
         };
         sync();
-        connect(combo, &QComboBox::currentTextChanged, this, [this, key](const QString &t) { m_fields.setText(key, t); });
+        connect(combo, &QComboBox::currentTextChanged, this, [this, key](const QString &t) { m_fields.setTextOf(key, t); });
         m_fields.watch(key, combo, sync);
         widget = combo;
         break;

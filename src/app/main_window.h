@@ -5,7 +5,7 @@
 // subsystems install their own widgets into the places the table reserves
 // for them (memos, lists, previews) and bind buttons by component name.
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "remote_settings.h"
 
-#include "keys.h"
+#include "settings/keys.h"
 #include "settings_file.h"
 
 #include "common/error.h"
@@ -38,13 +38,13 @@ QString RemoteSettings::set(const QString &key, const QString &value)
     const Component &component = m_fields.component(key);
     switch (component.kind) {
     case Kind::Spin:
-        m_fields.setNumber(key, parseInteger(value));
+        m_fields.setNumber(NumberKey(component.name.text), parseInteger(value));
         break;
     case Kind::Check:
-        m_fields.setOn(key, value == QLatin1String("True"));
+        m_fields.setOn(BoolKey(component.name.text), value == QLatin1String("True"));
         break;
     default:
-        m_fields.setText(key, value);
+        m_fields.setTextOf(key, value);
     }
     try {
         m_writeSettings();
@@ -58,7 +58,7 @@ QString RemoteSettings::values() const
 {
     QJsonObject all;
     for (const Component &component : m_fields.table()) {
-        const QString key = QString::fromLatin1(component.name);
+        const QString key = QString::fromLatin1(component.name.text);
         if (isSetting(component.kind) && !SettingsFile::isProtectedKey(key))
             all.insert(key, m_fields.valueText(key));
     }

@@ -10,7 +10,7 @@
 //   settings values        -> a JSON object: every setting's value as the file
 //                             writes it; protected ones are left out
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "settings_file.h"
 
-#include "keys.h"
+#include "settings/keys.h"
 
 #include "common/error.h"
-#include "common/setting_value.h"
+#include "settings/setting_value.h"
 #include "common/text_file.h"
 
 namespace kadrel {
@@ -141,16 +141,16 @@ QString SettingsFile::lineFor(const QString &key)
     } else if (key == QLatin1String(key::AdminPassword)) {
         // A newly typed password replaces the stored one; a plain value from
         // an older file is hashed now.
-        const QString typed = m_fields.text(key);
+        const QString typed = m_fields.text(key::AdminPassword);
         if (!typed.isEmpty()) {
             m_secrets.setStoredAdminPassword(password::hash(typed));
-            m_fields.setText(key, QString());
+            m_fields.setText(key::AdminPassword, QString());
         } else if (!m_secrets.storedAdminPassword().isEmpty() && !password::isHash(m_secrets.storedAdminPassword())) {
             m_secrets.setStoredAdminPassword(password::hash(m_secrets.storedAdminPassword()));
         }
         value = m_secrets.storedAdminPassword();
     } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
-        const QString plain = m_fields.text(key);
+        const QString plain = m_fields.textOf(key);
         value = plain.isEmpty() ? QString() : m_secrets.box().seal(plain);
     } else {
         value = m_fields.valueText(key);
@@ -164,7 +164,7 @@ QByteArray SettingsFile::encode()
     const auto table = m_fields.table();
     for (auto it = table.rbegin(); it != table.rend(); ++it) {
         if (isSetting(it->kind)) {
-            const QString line = lineFor(QString::fromUtf8(it->name));
+            const QString line = lineFor(QString::fromUtf8(it->name.text));
             if (!line.isEmpty())
                 out += scramble(textfile::toCp1251(line));
         }
@@ -175,13 +175,13 @@ QByteArray SettingsFile::encode()
 
 void SettingsFile::applyValue(const QString &key, const QString &rawValue)
 {
-    const Kind kind = m_fields.component(key).kind;
-    switch (kind) {
+    const Component &row = m_fields.component(key);
+    switch (row.kind) {
     case Kind::Spin:
-        m_fields.setNumber(key, readNumber(rawValue));
+        m_fields.setNumber(NumberKey(row.name.text), readNumber(rawValue));
         break;
     case Kind::Check:
-        m_fields.setOn(key, rawValue == QLatin1String("True"));
+        m_fields.setOn(BoolKey(row.name.text), rawValue == QLatin1String("True"));
         break;
     case Kind::Edit:
     case Kind::Combo: {
@@ -190,11 +190,11 @@ void SettingsFile::applyValue(const QString &key, const QString &rawValue)
             break;
         if (key == QLatin1String(key::AdminPassword)) {
             m_secrets.setStoredAdminPassword(value);
-            m_fields.setText(key, QString());
+            m_fields.setText(key::AdminPassword, QString());
         } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
-            m_fields.setText(key, m_secrets.box().open(value).trimmed());
+            m_fields.setTextOf(key, m_secrets.box().open(value).trimmed());
         } else {
-            m_fields.setText(key, value);
+            m_fields.setTextOf(key, value);
         }
         break;
     }

@@ -6,7 +6,7 @@
 
 #include "protected_settings.h"
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "dispatcher.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "dispatcher_texts.h"
 #include "dispatcher_view.h"
@@ -14,7 +14,7 @@ namespace kadrel {
 Dispatcher::Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent)
     : QObject(parent), m_context(context), m_outputs(context.notifier), m_signalling(context, port, speaker),
       m_handlers(context, m_signalling, m_outputs), m_stateFile(context.programFolder),
-      m_startTimer(context.clock, QString::fromLatin1(key::StartTimer), Shot::Repeating)
+      m_startTimer(context.clock, QString::fromLatin1(key::StartTimer.name()), Shot::Repeating)
 {
     m_startTimer.setCallback([this] { onStartTimer(); });
     connect(&m_context.clock, &Clock::wallClockJumped, this, [this] {
@@ -279,7 +279,7 @@ void Dispatcher::stopButton()
     m_armedStart.reset();
     m_startTimer.stop();
     m_handlers.disarmClipAndStringStops();
-    for (const char *display : {key::MediaStartedAt, key::StringStopTime, key::StringDuration, key::StringSlot,
+    for (TextKey display : {key::MediaStartedAt, key::StringStopTime, key::StringDuration, key::StringSlot,
                                 key::MediaStopTime, key::MediaDuration, key::MediaSlot, key::StringStartedAt})
         fields.setText(display, QString());
     m_planList.clear();

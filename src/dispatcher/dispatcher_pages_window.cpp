@@ -2,11 +2,11 @@
 
 #include "app/file_dialog_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "dispatcher.h"
 #include "common/guarded.h"
 #include "plan_list_edit_window.h"
@@ -43,7 +43,7 @@ QString name(const char *key)
 }
 
 // The frequency fields whose click sounds a test tone.
-constexpr std::array<const char *, 6> toneTestKeys{key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz,
+constexpr std::array<IntKey, 6> toneTestKeys{key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz,
                                                    key::StopToneHz,        key::SlideStartToneHz, key::SlideStopToneHz};
 
 } // namespace
@@ -97,7 +97,7 @@ void DispatcherPages::buildDispatcherPage()
     }
 }
 
-void DispatcherPages::followTextAsHint(const char *key)
+void DispatcherPages::followTextAsHint(TextKey key)
 {
     QWidget *field = m_mainWindow.component(name(key));
     if (!field)
@@ -147,7 +147,7 @@ void DispatcherPages::SCButton37Click()
 
 void DispatcherPages::chooseStringSlotFile(int slot)
 {
-    const char *slotKey = key::StringFileSlots[slot];
+    const TextKey slotKey = key::StringFileSlots[slot];
     fileDialog(key::StringSlotDialog, folderOf(m_context.fields.text(slotKey)), [this, slot](const QString &path) {
         stringSlotFileChosen(slot, path);
     })->open();
@@ -283,9 +283,9 @@ void DispatcherPages::buildPortsPage()
         window.bindButton(name(button),
                           [this, &signalling, group, level] { guarded([&] { signalling.pinTest(group, level); }); });
 
-    for (const char *frequency : toneTestKeys)
+    for (IntKey frequency : toneTestKeys)
         window.bindClick(name(frequency),
-                         [this, &signalling, frequency] { guarded([&] { signalling.toneTest(name(frequency)); }); });
+                         [this, &signalling, frequency] { guarded([&] { signalling.toneTest(frequency); }); });
 
     // The operator's click only: a value read from the settings file installs nothing here.
     if (auto *allow = qobject_cast<QCheckBox *>(window.component(name(key::AllowPortControl))))

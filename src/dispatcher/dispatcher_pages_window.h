@@ -7,6 +7,8 @@
 // tone tests, port control). Everything is bound by component name and
 // turned into calls of the dispatcher's logic; file dialogs are non-blocking.
 
+#include "settings/typed_key.h"
+
 #include <QObject>
 #include <QString>
 
@@ -53,7 +55,7 @@ class DispatcherPages : public QObject
     void buildDispatcherPage();
     void buildPlannerPage();
     void buildPortsPage();
-    void followTextAsHint(const char *key);
+    void followTextAsHint(TextKey key);
     void setEditorText(const QString &line);
     QDateEdit *dateControl(const char *key);
     // A file dialog titled and filtered from the table's dialog row, not yet

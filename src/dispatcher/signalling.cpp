@@ -1,7 +1,7 @@
 #include "signalling.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/guarded.h"
 #include "platform/parallel_port.h"
@@ -49,7 +49,7 @@ void Signalling::tone(int frequencyHz, int lengthMs, std::function<void()> then)
         play(std::move(step));
 }
 
-void Signalling::toneFromFields(const QString &frequencyKey, std::function<void()> then)
+void Signalling::toneFromFields(IntKey frequencyKey, std::function<void()> then)
 {
     const int frequencyHz = m_context.fields.integer(frequencyKey);
     const int lengthMs = m_context.fields.integer(key::ToneLengthMs);
@@ -138,14 +138,14 @@ void Signalling::pinTest(PinGroup group, PinLevel level)
     setPin(pin, level);
 }
 
-void Signalling::toneTest(const QString &frequencyKey)
+void Signalling::toneTest(IntKey frequencyKey)
 {
     // The slide-show fields have no tone of their own: their clicks play the clip tones.
-    QString played = frequencyKey;
-    if (frequencyKey == QLatin1String(key::SlideStartToneHz))
-        played = QString::fromLatin1(key::StartToneHz);
-    else if (frequencyKey == QLatin1String(key::SlideStopToneHz))
-        played = QString::fromLatin1(key::StopToneHz);
+    IntKey played = frequencyKey;
+    if (frequencyKey == key::SlideStartToneHz)
+        played = key::StartToneHz;
+    else if (frequencyKey == key::SlideStopToneHz)
+        played = key::StopToneHz;
     guarded(m_context.notifier, [&] { toneFromFields(played); });
 }
 

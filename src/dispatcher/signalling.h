@@ -11,6 +11,7 @@
 
 #include "common/context.h"
 #include "moment_timer.h"
+#include "settings/typed_key.h"
 
 #include <QObject>
 
@@ -39,14 +40,14 @@ class Signalling
     void tone(int frequencyHz, int lengthMs, std::function<void()> then = {});
     // A tone of the frequency in frequencyKey for the length in "Длительность";
     // throws the integer conversion error before anything sounds.
-    void toneFromFields(const QString &frequencyKey, std::function<void()> then = {});
+    void toneFromFields(IntKey frequencyKey, std::function<void()> then = {});
     // lptonoff: one data pin (2..9) on or off, the others kept. Nothing at all
     // unless port control is allowed; a port that cannot be reached is reported once.
     void setPin(int pin, PinLevel level);
 
     // Operator's tests and switch.
     void pinTest(PinGroup group, PinLevel level); // SCButton46..SCButton49
-    void toneTest(const QString &frequencyKey);   // click on a frequency field
+    void toneTest(IntKey frequencyKey);   // click on a frequency field
     void allowPortControl();                      // SCCheckBox26 clicked: all pins off when ticked
     // The start-up with port control allowed: the port is opened and read,
     // never written, so the equipment its pins drive keeps running.

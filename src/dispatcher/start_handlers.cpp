@@ -1,7 +1,7 @@
 #include "start_handlers.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "dispatcher_texts.h"
 #include "outputs/output_texts.h"
@@ -39,8 +39,8 @@ QString durationText(qint64 ms)
 StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs)
     : m_context(context), m_signalling(signalling), m_outputs(outputs)
 {
-    auto add = [this](char16_t letter, const char *timerName, std::function<void()> stop) {
-        auto timer = std::make_unique<MomentTimer>(m_context.clock, QString::fromLatin1(timerName), Shot::Single);
+    auto add = [this](char16_t letter, ComponentKey timerName, std::function<void()> stop) {
+        auto timer = std::make_unique<MomentTimer>(m_context.clock, timerName, Shot::Single);
         timer->setCallback([this, stop = std::move(stop)] {
             m_signalling.whenIdle([this, stop] { guarded(m_context.notifier, stop); });
         });
@@ -99,7 +99,7 @@ QDateTime StartHandlers::fillDisplay(const PlanLine &line, bool stringDisplay)
     return stop;
 }
 
-void StartHandlers::signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level, std::function<void()> then)
+void StartHandlers::signalThen(bool toneOn, IntKey toneKey, bool pinOn, PinLevel level, std::function<void()> then)
 {
     auto afterTone = [this, pinOn, level, then = std::move(then)] {
         if (pinOn)
@@ -108,7 +108,7 @@ void StartHandlers::signalThen(bool toneOn, const char *toneKey, bool pinOn, Pin
             then();
     };
     if (toneOn)
-        m_signalling.toneFromFields(QString::fromLatin1(toneKey), std::move(afterTone));
+        m_signalling.toneFromFields(toneKey, std::move(afterTone));
     else
         afterTone();
 }
@@ -148,7 +148,7 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
             const int slot = line.slotNumber();
             if (slot == 0)
                 throw Error(text::StringFileLoadFailed);
-            const QString path = fields.text(QString::fromLatin1(key::StringFileSlots[slot - 1]));
+            const QString path = fields.text(key::StringFileSlots[slot - 1]);
             if (!path.isEmpty()) {
                 fields.setText(key::StartStringFile, path);
                 string.loadStringFile(path);

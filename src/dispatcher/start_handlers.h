@@ -55,7 +55,7 @@ class StartHandlers
     void stopString();
     void stopOutput(const OutputKind &kind);
     QDateTime fillDisplay(const PlanLine &line, bool stringDisplay);
-    void signalThen(bool toneOn, const char *toneKey, bool pinOn, PinLevel level, std::function<void()> then);
+    void signalThen(bool toneOn, IntKey toneKey, bool pinOn, PinLevel level, std::function<void()> then);
     void frontStep();
     void setMute(bool muted);
 

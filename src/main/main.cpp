@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/instance_channel.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/window_notifier.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"

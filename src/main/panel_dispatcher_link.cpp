@@ -1,7 +1,7 @@
 #include "panel_dispatcher_link.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "dispatcher/dispatcher.h"
 
 namespace kadrel {

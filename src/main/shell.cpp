@@ -3,8 +3,8 @@
 #include "block_ticker_text.h"
 #include "engine_running_string.h"
 
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "common/error.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
@@ -146,7 +146,7 @@ void Shell::initial()
     m_protocol->recoverJournal();
 
     // The dispatcher's string slot 0 is the start string file.
-    m_fields.setText(QString::fromLatin1(key::StringFileSlots[9]), m_fields.text(key::StartStringFile));
+    m_fields.setText(key::StringFileSlots[9], m_fields.text(key::StartStringFile));
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
     // Port control allowed: the port is opened; the pins keep their levels.
     m_dispatcher->signalling().openPort();
@@ -180,7 +180,7 @@ void Shell::warnIfNotStorable(const QString &key)
     const Kind kind = m_fields.component(key).kind;
     if ((kind != Kind::Edit && kind != Kind::Combo) || SettingsFile::isProtectedKey(key))
         return;
-    const QString outside = textfile::firstOutsideCp1251(m_fields.text(key));
+    const QString outside = textfile::firstOutsideCp1251(m_fields.textOf(key));
     if (outside.isEmpty()) {
         m_unstorableWarned.remove(key);
         return;
@@ -196,8 +196,8 @@ void Shell::warnIfNotStorable(const QString &key)
 void Shell::startDispatcherAtProgramStart()
 {
     if (!m_fields.isOn(key::DispatcherOn)) {
-        m_fields.setText(QString::fromLatin1(key::MediaStopTime), QString());
-        m_fields.setText(QString::fromLatin1(key::StringDuration), QString());
+        m_fields.setText(key::MediaStopTime, QString());
+        m_fields.setText(key::StringDuration, QString());
         return;
     }
     try {

@@ -10,7 +10,7 @@
 
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "platform/power_control.h"
 

@@ -2,10 +2,10 @@
 
 #include "dial_link.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <QLoggingCategory>
@@ -18,11 +18,6 @@ namespace {
 
 constexpr qint64 msPerMinute = 60000;
 constexpr qint64 firstLinkTimerMs = 60000;
-
-QString name(const char *key)
-{
-    return QString::fromLatin1(key);
-}
 
 } // namespace
 
@@ -63,9 +58,9 @@ const FtpSide sendSide{
 FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &side,
                              std::function<void(bool automatic)> transfer, QObject *parent)
     : QObject(parent), m_context(context), m_dial(dial), m_side(side), m_client(std::make_unique<FtpClient>()),
-      m_transferTimer(context.clock.createTimer(name(side.transferTimer))),
-      m_linkTimer(context.clock.createTimer(name(side.linkTimer))),
-      m_linkPoll(context.clock.createTimer(name(side.linkTimer) + QStringLiteral("LinkPoll")))
+      m_transferTimer(context.clock.createTimer(side.transferTimer)),
+      m_linkTimer(context.clock.createTimer(side.linkTimer)),
+      m_linkPoll(context.clock.createTimer(QString(side.linkTimer) + QStringLiteral("LinkPoll")))
 {
     m_linkPoll->setSingleShot(true);
     m_linkPoll->setCallback([this] { checkLink(); });
@@ -78,13 +73,13 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
     });
     // The switch starts and stops the automatic transfer (also when the
     // settings file is applied); its interval follows the field at once.
-    fields.watch(name(side.automatic), this, [this] {
+    fields.watch(side.automatic, this, [this] {
         if (m_context.fields.isOn(m_side.automatic))
             startTransferTimer();
         else
             m_transferTimer->stop();
     });
-    fields.watch(name(side.intervalMin), this, [this] {
+    fields.watch(side.intervalMin, this, [this] {
         m_transferTimer->setIntervalMs(m_context.fields.number(m_side.intervalMin) * msPerMinute);
     });
 }

@@ -9,6 +9,7 @@
 
 #include "common/clock.h"
 #include "common/worker.h"
+#include "settings/typed_key.h"
 
 #include <QObject>
 #include <QString>
@@ -24,18 +25,18 @@ class DialLink;
 
 // The keys and texts of one direction.
 struct FtpSide {
-    const char *host;
-    const char *port;
-    const char *user;
-    const char *password;
-    const char *remoteFolder;
-    const char *permanentLink;
-    const char *automatic;     // switch of the automatic transfer
-    const char *intervalMin;   // its interval, minutes
-    const char *linkMin;       // hang-up after an automatic transfer, minutes
-    const char *dialEntry;
-    const char *transferTimer; // Timer5 / Timer6
-    const char *linkTimer;     // TimStFTP1 / TimStFTP2
+    TextKey host;
+    IntKey port;
+    TextKey user;
+    TextKey password;
+    TextKey remoteFolder;
+    BoolKey permanentLink;
+    BoolKey automatic;     // switch of the automatic transfer
+    NumberKey intervalMin;   // its interval, minutes
+    NumberKey linkMin;       // hang-up after an automatic transfer, minutes
+    TextKey dialEntry;
+    ComponentKey transferTimer; // Timer5 / Timer6
+    ComponentKey linkTimer;     // TimStFTP1 / TimStFTP2
     const char *alreadyConnectedMessage;
     const char *disconnectedMessage;
 };

@@ -1,9 +1,9 @@
 #include "ftp_download.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "ticker_text.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/text_file.h"
 

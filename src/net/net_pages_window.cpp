@@ -7,9 +7,9 @@
 
 #include "app/file_dialog_window.h"
 #include "app/main_window.h"
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <QEvent>
@@ -95,7 +95,7 @@ QListWidget *NetPages::installList(const char *key)
     return list;
 }
 
-void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, TextKey entry,
                              const char *dialButton, const char *hangUpButton)
 {
     QListWidget *entries = installList(list);

@@ -5,6 +5,8 @@
 // lists show the downloaded names (lbList) and the upload list (LBlist2), and
 // fields whose text may be long show it whole as their tooltip.
 
+#include "settings/typed_key.h"
+
 #include <QObject>
 
 class QListWidget;
@@ -42,7 +44,7 @@ protected:
 private:
     QListWidget *installList(const char *key);
     // The dial-up group of one direction: list, choice, dial, hang up.
-    void bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, const char *entry,
+    void bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, TextKey entry,
                        const char *dialButton, const char *hangUpButton);
 
     Context &m_context;

@@ -2,9 +2,9 @@
 
 #include "ticker_text.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <QLoggingCategory>
@@ -21,20 +21,20 @@ constexpr qint64 msPerMinute = 60000;
 
 RssReader::RssReader(Context &context, TickerText &ticker, QObject *parent)
     : QObject(parent), m_context(context), m_ticker(ticker),
-      m_timer(context.clock.createTimer(QString::fromLatin1(key::RssTimer)))
+      m_timer(context.clock.createTimer(QString::fromLatin1(key::RssTimer.name())))
 {
     m_timer->setIntervalMs(m_context.fields.number(key::RssIntervalMin) * msPerMinute);
     m_timer->setCallback([this] { update(); });
     Fields &fields = m_context.fields;
     // Switching the automatic update (also when the settings file is applied) starts or stops the timer.
-    fields.watch(QString::fromLatin1(key::RssAutoUpdate), this, [this] {
+    fields.watch(key::RssAutoUpdate, this, [this] {
         if (m_context.fields.isOn(key::RssAutoUpdate))
             startTimer();
         else
             m_timer->stop();
     });
     // The interval follows its field at once, not only on the next switch.
-    fields.watch(QString::fromLatin1(key::RssIntervalMin), this, [this] {
+    fields.watch(key::RssIntervalMin, this, [this] {
         m_timer->setIntervalMs(m_context.fields.number(key::RssIntervalMin) * msPerMinute);
     });
 }

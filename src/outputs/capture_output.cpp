@@ -1,8 +1,8 @@
 #include "capture_output.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "capture_window.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "platform/master_mute.h"
 
 namespace kadrel {

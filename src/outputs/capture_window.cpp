@@ -1,9 +1,9 @@
 #include "capture_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "video_area.h"
 
 #include <QCloseEvent>

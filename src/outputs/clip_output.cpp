@@ -1,8 +1,8 @@
 #include "clip_output.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "clip_window.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "external_player.h"
 #include "media_slots.h"
 #include "player_choice.h"

@@ -1,10 +1,10 @@
 #include "external_player.h"
 
 #include "app/instance_channel.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "media_slots.h"
 #include "mpv_ipc_client.h"
@@ -23,7 +23,7 @@ Q_LOGGING_CATEGORY(playerLog, "kadrel.player")
 
 ExternalPlayer::ExternalPlayer(Context &context, QString socketPath, QObject *parent)
     : QObject(parent), m_context(context), m_client(std::make_unique<MpvIpcClient>(std::move(socketPath))),
-      m_handOver(context.clock.createTimer(QString::fromLatin1(key::PlayerHandOverTimer)))
+      m_handOver(context.clock.createTimer(QString::fromLatin1(key::PlayerHandOverTimer.name())))
 {
     m_handOver->setCallback([this] { handOverTick(); });
     connect(m_client.get(), &MpvIpcClient::connected, this, [this] { m_launchIfUnreachable = false; });

@@ -1,13 +1,13 @@
 #include "media_outputs.h"
 
 #include "app/file_dialog_window.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "capture_window.h"
 #include "clip_output.h"
 #include "clip_window.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/guarded.h"
 #include "external_player.h"
 #include "output_table.h"
@@ -63,7 +63,7 @@ void MediaOutputs::bind(const char *button, std::function<void()> operation)
                             [this, operation = std::move(operation)] { guarded(m_context.notifier, operation); });
 }
 
-void MediaOutputs::pickFile(const char *dialogName, const char *field)
+void MediaOutputs::pickFile(const char *dialogName, TextKey field)
 {
     QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(dialogName),
                                            m_context.programFolder, DialogPurpose::Open);
@@ -74,16 +74,16 @@ void MediaOutputs::pickFile(const char *dialogName, const char *field)
 
 void MediaOutputs::bindFilePickers()
 {
-    for (const char *slot : key::MediaFileSlots)
-        m_mainWindow.bindClick(QString::fromLatin1(slot), [this, slot] { pickFile(key::MediaSlotDialog, slot); });
+    for (TextKey slot : key::MediaFileSlots)
+        m_mainWindow.bindClick(slot, [this, slot] { pickFile(key::MediaSlotDialog, slot); });
     // A long path is read in full from the slot's hint.
     connect(&m_context.fields, &Fields::changed, this, [this](const QString &changed) {
-        for (const char *slot : key::MediaFileSlots)
+        for (TextKey slot : key::MediaFileSlots)
             if (changed == QLatin1String(slot))
-                m_context.fields.setHint(changed, m_context.fields.text(changed));
+                m_context.fields.setHint(changed, m_context.fields.text(slot));
     });
     bind(key::TrialChooseButton, [this] { pickFile(key::TrialFileDialog, key::TrialFile); });
-    m_mainWindow.bindClick(QString::fromLatin1(key::PlayerProgram),
+    m_mainWindow.bindClick(QString::fromLatin1(key::PlayerProgram.name()),
                            [this] { pickFile(key::PlayerProgramDialog, key::PlayerProgram); });
 }
 
@@ -93,7 +93,7 @@ void MediaOutputs::bindCapturePage()
     bind(key::CaptureStopButton, [this] { m_capture->stopButton(); });
     bind(key::SoundOnButton, [this] { m_capture->soundOn(); });
     bind(key::SoundOffButton, [this] { m_capture->soundOff(); });
-    auto *picker = qobject_cast<QComboBox *>(m_mainWindow.component(QString::fromLatin1(key::CaptureDevicePicker)));
+    auto *picker = qobject_cast<QComboBox *>(m_mainWindow.component(key::CaptureDevicePicker));
     bind(key::CaptureListButton, [this, picker] {
         if (!picker)
             return;

@@ -5,6 +5,7 @@
 // their type letters. Created once by the shell; lives until the end.
 
 #include "capture_output.h"
+#include "settings/typed_key.h"
 
 #include <QObject>
 
@@ -46,7 +47,7 @@ private:
     void bindCapturePage();
     void bindFilePickers();
     // Opens the dialog; the chosen path replaces the field's text.
-    void pickFile(const char *dialogName, const char *field);
+    void pickFile(const char *dialogName, TextKey field);
 
     Context &m_context;
     MainWindow &m_mainWindow;

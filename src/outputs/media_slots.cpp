@@ -1,12 +1,12 @@
 #include "media_slots.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 
 namespace kadrel {
 
-const char *mediaSlotKey(const QString &slotText)
+TextKey mediaSlotKey(const QString &slotText)
 {
     if (slotText.size() != 1 || !slotText.at(0).isDigit() || slotText.at(0).unicode() > u'9')
         throw invalidInteger(slotText);
@@ -16,7 +16,7 @@ const char *mediaSlotKey(const QString &slotText)
 
 QString mediaSlotPath(const Fields &fields, const QString &slotText)
 {
-    return fields.text(QString::fromLatin1(mediaSlotKey(slotText)));
+    return fields.text(mediaSlotKey(slotText));
 }
 
 } // namespace kadrel

@@ -1,6 +1,6 @@
 #include "outputs/output_table.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/notifier.h"
 #include "outputs/output_texts.h"
 

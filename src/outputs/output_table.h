@@ -22,14 +22,14 @@ class Notifier;
 
 // The control panel's group and buttons of an output kind; none for a kind the panel does not drive.
 struct PanelButtons {
-    const char *group = nullptr;
-    const char *start = nullptr;
-    const char *stop = nullptr;
+    ComponentKey group;
+    ComponentKey start;
+    ComponentKey stop;
 };
 
 struct OutputKind {
     char16_t letter = 0;
-    const char *stopTimer = nullptr; // the dispatcher's stop timer of this kind
+    ComponentKey stopTimer; // the dispatcher's stop timer of this kind
     bool clipSignals = false;        // start: clip start tone and pin on; stop (clip only): stop tone and pin off
     bool stopSignals = false;
     bool holds = false;              // the stop holds the output when the hold code is letter + "z"

@@ -1,6 +1,6 @@
 #include "output_window.h"
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -43,45 +43,28 @@ void OutputWindow::setBackground(const QColor &colour)
     update();
 }
 
-namespace {
-
-// A rectangle key is a number field (the media rectangles) or a text field
-// read as a number (the string's windows); each is read and written as what it is.
-int pixels(const Fields &fields, const char *key)
-{
-    return fields.component(key).kind == Kind::Spin ? fields.number(key) : fields.integer(key);
-}
-
-void storePixels(Fields &fields, const char *key, int value)
-{
-    if (fields.component(key).kind == Kind::Spin)
-        fields.setNumber(key, value);
-    else
-        fields.setText(key, QString::number(value));
-}
-
-} // namespace
-
 void OutputWindow::placeFromSettings()
 {
     const int originPx = m_leftOrigin ? m_leftOrigin->geometry().x() : 0;
     if (m_rectangle.top)
-        setTop(pixels(m_fields, m_rectangle.top));
+        setTop(m_fields.integer(m_rectangle.top));
     if (m_rectangle.left)
-        setLeft(pixels(m_fields, m_rectangle.left) + originPx);
+        setLeft(m_fields.integer(m_rectangle.left) + originPx);
     // Each edge as it is read: a field that fails leaves the ones before it applied.
     if (m_rectangle.width)
-        resize(pixels(m_fields, m_rectangle.width), height());
+        resize(m_fields.integer(m_rectangle.width), height());
     if (m_rectangle.height)
-        resize(width(), pixels(m_fields, m_rectangle.height));
+        resize(width(), m_fields.integer(m_rectangle.height));
 }
 
 void OutputWindow::storeRectangle()
 {
     const int originPx = m_leftOrigin ? m_leftOrigin->geometry().x() : 0;
-    const auto store = [this](const char *key, int value) {
+    // A rectangle key is a number field (the media rectangles) or a text field
+    // read as a number (the string's windows); each is written as what it is.
+    const auto store = [this](WholeNumberKey key, int value) {
         if (key)
-            storePixels(m_fields, key, value);
+            m_fields.setInteger(key, value);
     };
     store(m_rectangle.top, geometry().y());
     store(m_rectangle.left, geometry().x() - originPx);

@@ -1,7 +1,7 @@
 #include "player_choice.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 
 namespace kadrel {
 

@@ -1,9 +1,9 @@
 #include "admin_access.h"
 
 #include "admin_access_pages.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/protected_settings.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 namespace kadrel {
@@ -11,8 +11,8 @@ namespace kadrel {
 namespace {
 
 struct ClosingSwitch {
-    const char *closes;
-    const char *pageSet;
+    BoolKey closes;
+    ComponentKey pageSet;
 };
 
 constexpr ClosingSwitch closingSwitches[] = {
@@ -23,7 +23,7 @@ constexpr ClosingSwitch closingSwitches[] = {
 };
 
 // A login shows these, in this order; PageControl5 is never closed but is shown all the same.
-constexpr const char *openedByLogin[] = {key::SettingsPageSet, key::DispatcherPageSet, key::FtpPageSet,
+constexpr ComponentKey openedByLogin[] = {key::SettingsPageSet, key::DispatcherPageSet, key::FtpPageSet,
                                          key::MediaPageSet, key::InternetPageSet};
 
 } // namespace
@@ -31,8 +31,8 @@ constexpr const char *openedByLogin[] = {key::SettingsPageSet, key::DispatcherPa
 void AdminAccess::applyClosedAccess()
 {
     for (const ClosingSwitch &s : closingSwitches)
-        if (m_fields.isOn(QString::fromLatin1(s.closes)))
-            m_pages.setPageSetVisible(QString::fromLatin1(s.pageSet), false);
+        if (m_fields.isOn(s.closes))
+            m_pages.setPageSetVisible(s.pageSet, false);
 }
 
 Login AdminAccess::login()
@@ -41,8 +41,8 @@ Login AdminAccess::login()
         m_notifier.message(admintext::WrongPassword);
         return Login::Refused;
     }
-    for (const char *pageSet : openedByLogin)
-        m_pages.setPageSetVisible(QString::fromLatin1(pageSet), true);
+    for (ComponentKey pageSet : openedByLogin)
+        m_pages.setPageSetVisible(pageSet, true);
     m_notifier.message(admintext::AccessOpened);
     return Login::Opened;
 }

@@ -1,6 +1,6 @@
 #include "control_panel.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/language_file.h"
 #include "common/clock.h"
 #include "common/error.h"
@@ -65,10 +65,8 @@ void ControlPanel::setWindows(PanelWindows *windows)
     m_windows = windows ? windows : &noWindows;
 }
 
-void ControlPanel::mirror(const char *source, const char *panelField)
+void ControlPanel::mirror(TextKey from, TextKey to)
 {
-    const QString from = QString::fromLatin1(source);
-    const QString to = QString::fromLatin1(panelField);
     m_panelFields.setText(to, m_context.fields.text(from));
     m_context.fields.watch(from, this, [this, from, to] { m_panelFields.setText(to, m_context.fields.text(from)); });
 }

@@ -6,7 +6,7 @@
 // each operation calls theirs, in the order the panel has always used.
 
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "panel_phrase_list.h"
 
 #include <QObject>
@@ -87,7 +87,7 @@ public:
     void exit();                                 // SCButton17: after the operator's OK
 
 private:
-    void mirror(const char *source, const char *panelField);
+    void mirror(TextKey from, TextKey to);
     void clockVisibilityChanged();
 
     Context &m_context;

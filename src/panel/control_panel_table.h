@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/component.h"
+#include "settings/component.h"
 
 #include <span>
 

@@ -1,8 +1,8 @@
 #include "control_panel_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "control_panel.h"
 #include "control_panel_texts.h"
 #include "outputs/output_table.h"
@@ -123,14 +123,14 @@ QPushButton *ControlPanelWindow::makeButton(const char *key, std::function<void(
     return button;
 }
 
-QLineEdit *ControlPanelWindow::makeEdit(const char *key)
+QLineEdit *ControlPanelWindow::makeEdit(TextKey key)
 {
     auto *edit = new QLineEdit(this);
     const QString editName = name(key);
     edit->setObjectName(editName);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this,
-            [this, editName](const QString &typed) { m_panel.panelFields().setText(editName, typed); });
+            [this, key](const QString &typed) { m_panel.panelFields().setText(key, typed); });
     m_widgets.insert(editName, edit);
     return edit;
 }
@@ -296,8 +296,8 @@ void ControlPanelWindow::build()
     });
 
     for (const Component &c : texts.table()) {
-        bindTexts(QString::fromUtf8(c.name));
-        bindValue(QString::fromUtf8(c.name));
+        bindTexts(QString::fromUtf8(c.name.text));
+        bindValue(QString::fromUtf8(c.name.text));
     }
 }
 
@@ -334,7 +334,7 @@ void ControlPanelWindow::bindValue(const QString &key)
     auto *edit = qobject_cast<QLineEdit *>(m_widgets.value(key));
     if (!edit)
         return;
-    const QString text = m_panel.panelFields().text(key);
+    const QString text = m_panel.panelFields().textOf(key);
     if (edit->text() != text)
         edit->setText(text);
 }

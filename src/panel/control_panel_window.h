@@ -5,6 +5,7 @@
 // component table (and "panel_lang.cfg"); every click is a call of the logic.
 
 #include "panel_windows.h"
+#include "settings/typed_key.h"
 
 #include <QHash>
 #include <QPointer>
@@ -73,7 +74,7 @@ protected:
 private:
     void build();
     QPushButton *makeButton(const char *name, std::function<void()> operation = {});
-    QLineEdit *makeEdit(const char *name);
+    QLineEdit *makeEdit(TextKey key);
     void bindTexts(const QString &name);
     void bindValue(const QString &name);
     void showPhraseSelection(int row);

@@ -1,7 +1,7 @@
 #include "panel_support_notice.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 namespace kadrel {

@@ -1,6 +1,6 @@
 #include "panel_wiring_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "panel_support_notice.h"
 

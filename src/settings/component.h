@@ -4,6 +4,8 @@
 // creation order of the window; it fixes the line order of "kadrel.cfg" and
 // "kadrel_lang.cfg", so rows are never reordered or renamed.
 
+#include "typed_key.h"
+
 #include <span>
 
 namespace kadrel {
@@ -28,8 +30,23 @@ enum class InputFilter {
     TimeDigits, // digits, ":" and Backspace pass; any other character key becomes a space
 };
 
+// What a row is keyed by: a typed constant of keys.h, or the frozen name of a
+// component that no code names.
+struct ComponentName {
+    constexpr ComponentName() = default;
+    constexpr ComponentName(const char *name) : text(name) {}
+    template <KeyKind K>
+    constexpr ComponentName(TypedKey<K> key) : text(key.name()), typed(true), kind(K)
+    {
+    }
+
+    const char *text = "";
+    bool typed = false;
+    KeyKind kind = KeyKind::Component;
+};
+
 struct Component {
-    const char *name = "";
+    ComponentName name;
     Kind kind = Kind::Other;
     const char *value = "";   // default: text, decimal number, "True"/"False", choice text
     // Number fields, and text fields read as integers: the value is kept within
@@ -47,6 +64,40 @@ struct Component {
     const char *dialogTitle = "";
 };
 
-bool isSetting(Kind kind);
+constexpr bool isSetting(Kind kind)
+{
+    return kind == Kind::Edit || kind == Kind::Spin || kind == Kind::Check || kind == Kind::Combo;
+}
+
+// Whether a key of this kind may name the row: a setting is read through the
+// accessor of what it holds, a component with no value through none.
+constexpr bool keyFits(KeyKind key, const Component &c)
+{
+    switch (key) {
+    case KeyKind::Component:
+        return !isSetting(c.kind);
+    case KeyKind::Text:
+        return (c.kind == Kind::Edit && !c.integer) || c.kind == Kind::Other;
+    case KeyKind::Integer:
+    case KeyKind::Colour:
+        return c.kind == Kind::Edit && c.integer;
+    case KeyKind::Number:
+        return c.kind == Kind::Spin;
+    case KeyKind::Switch:
+        return c.kind == Kind::Check;
+    case KeyKind::Choice:
+        return c.kind == Kind::Combo;
+    }
+    return false;
+}
+
+// Every row keyed by a typed constant is of that constant's kind.
+constexpr bool keysFitRows(std::span<const Component> table)
+{
+    for (const Component &c : table)
+        if (c.name.typed && !keyFits(c.name.kind, c))
+            return false;
+    return true;
+}
 
 } // namespace kadrel

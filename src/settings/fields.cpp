@@ -1,6 +1,6 @@
 #include "fields.h"
 
-#include "error.h"
+#include "common/error.h"
 #include "setting_value.h"
 
 #include <QLoggingCategory>
@@ -11,16 +11,11 @@ namespace kadrel {
 
 Q_LOGGING_CATEGORY(fieldsLog, "kadrel.settings")
 
-bool isSetting(Kind kind)
-{
-    return kind == Kind::Edit || kind == Kind::Spin || kind == Kind::Check || kind == Kind::Combo;
-}
-
 Fields::Fields(std::span<const Component> table, QObject *parent) : QObject(parent), m_table(table)
 {
     m_entries.resize(table.size());
     for (size_t i = 0; i < table.size(); ++i)
-        m_index.insert(QString::fromUtf8(table[i].name), int(i));
+        m_index.insert(QString::fromUtf8(table[i].name.text), int(i));
     resetToDefaults();
 }
 
@@ -60,23 +55,63 @@ const Fields::Entry &Fields::entry(const QString &key) const
     return const_cast<Fields *>(this)->entry(key);
 }
 
-QString Fields::text(const QString &key) const
+namespace {
+
+// What a row holds, for a key built at run time from a name (the constants
+// are checked against their rows when the table is compiled).
+bool holds(const Component &c, KeyKind kind)
 {
-    return entry(key).text;
+    switch (kind) {
+    case KeyKind::Component:
+        return true;
+    case KeyKind::Text:
+        return c.kind == Kind::Edit || c.kind == Kind::Other;
+    case KeyKind::Integer:
+    case KeyKind::Colour:
+        return c.kind == Kind::Edit;
+    case KeyKind::Number:
+        return c.kind == Kind::Spin;
+    case KeyKind::Switch:
+        return c.kind == Kind::Check;
+    case KeyKind::Choice:
+        return c.kind == Kind::Combo;
+    }
+    return false;
 }
 
-void Fields::setText(const QString &key, const QString &text)
+} // namespace
+
+Fields::Entry &Fields::entry(const QString &key, KeyKind kind)
 {
-    Entry &e = entry(key);
+    if (!holds(component(key), kind))
+        throw std::logic_error(key.toStdString() + " is read through an accessor of another kind");
+    return entry(key);
+}
+
+const Fields::Entry &Fields::entry(const QString &key, KeyKind kind) const
+{
+    return const_cast<Fields *>(this)->entry(key, kind);
+}
+
+QString Fields::textOf(const QString &key) const
+{
+    const Component &c = component(key);
+    return entry(key, c.kind == Kind::Combo ? KeyKind::Choice : KeyKind::Text).text;
+}
+
+void Fields::setTextOf(const QString &key, const QString &text)
+{
+    const Component &c = component(key);
+    Entry &e = entry(key, c.kind == Kind::Combo ? KeyKind::Choice : KeyKind::Text);
     if (e.text == text)
         return;
     e.text = text;
     emit changed(key);
 }
 
-int Fields::number(const QString &key) const
+int Fields::number(NumberKey key) const
 {
-    return entry(key).number;
+    return entry(key, KeyKind::Number).number;
 }
 
 int Fields::clamped(const Component &c, int value) const
@@ -84,7 +119,7 @@ int Fields::clamped(const Component &c, int value) const
     const int kept = clampToRange(c, value);
     if (kept == value)
         return value;
-    const QString seen = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name)).arg(value);
+    const QString seen = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name.text)).arg(value);
     if (!m_clampsLogged.contains(seen)) {
         m_clampsLogged.insert(seen);
         qCWarning(fieldsLog).noquote() << outOfRangeText(c, value) + QStringLiteral("; %1 is used").arg(kept);
@@ -92,44 +127,59 @@ int Fields::clamped(const Component &c, int value) const
     return kept;
 }
 
-void Fields::setNumber(const QString &key, int value)
+void Fields::setNumber(NumberKey key, int value)
 {
     value = clamped(component(key), value);
-    Entry &e = entry(key);
+    Entry &e = entry(key, KeyKind::Number);
     if (e.number == value)
         return;
     e.number = value;
     emit changed(key);
 }
 
-bool Fields::isOn(const QString &key) const
+bool Fields::isOn(BoolKey key) const
 {
-    return entry(key).on;
+    return entry(key, KeyKind::Switch).on;
 }
 
-void Fields::setOn(const QString &key, bool on)
+void Fields::setOn(BoolKey key, bool on)
 {
-    Entry &e = entry(key);
+    Entry &e = entry(key, KeyKind::Switch);
     if (e.on == on)
         return;
     e.on = on;
     emit changed(key);
 }
 
-int Fields::integer(const QString &key) const
+int Fields::integerOfText(const QString &key) const
 {
-    return clamped(component(key), parseInteger(entry(key).text));
+    return clamped(component(key), parseInteger(entry(key, KeyKind::Integer).text));
+}
+
+int Fields::integer(WholeNumberKey key) const
+{
+    if (component(key).kind == Kind::Spin)
+        return number(NumberKey(key.name()));
+    return integerOfText(key);
+}
+
+void Fields::setInteger(WholeNumberKey key, int value)
+{
+    if (component(key).kind == Kind::Spin)
+        setNumber(NumberKey(key.name()), value);
+    else
+        setTextOf(key, QString::number(value));
 }
 
 QString Fields::valueText(const QString &key) const
 {
     switch (component(key).kind) {
     case Kind::Spin:
-        return QString::number(number(key));
+        return QString::number(entry(key).number);
     case Kind::Check:
-        return isOn(key) ? QStringLiteral("True") : QStringLiteral("False");
+        return entry(key).on ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        return text(key);
+        return entry(key).text;
     }
 }
 

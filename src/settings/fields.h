@@ -6,6 +6,7 @@
 // the moment it needs them, so a change takes effect at once.
 
 #include "component.h"
+#include "typed_key.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <span>
 #include <vector>
+
+QT_FORWARD_DECLARE_CLASS(QColor)
 
 namespace kadrel {
 
@@ -28,26 +31,48 @@ public:
     const Component &component(const QString &key) const;
     void resetToDefaults();
 
-    // Values. Text fields and choice lists hold text; number fields an int;
-    // switches a bool. Calls on a key of another kind are programming errors.
-    QString text(const QString &key) const;
-    void setText(const QString &key, const QString &text);
-    int number(const QString &key) const;
+    // Values, each through the key of its kind. Text fields and memos hold
+    // text; number fields an int; switches a bool; choice lists a choice's
+    // text. A text field read as an integer or a colour holds its text too.
+    QString text(TextKey key) const { return textOf(key.name()); }
+    QString text(IntKey key) const { return textOf(key.name()); }
+    QString text(ColourKey key) const { return textOf(key.name()); }
+    void setText(TextKey key, const QString &text) { setTextOf(key.name(), text); }
+    void setText(IntKey key, const QString &text) { setTextOf(key.name(), text); }
+    void setText(ColourKey key, const QString &text) { setTextOf(key.name(), text); }
+    int number(NumberKey key) const;
     // Keeps the value within the field's range, as its spin edit does; a value
     // outside it is logged once.
-    void setNumber(const QString &key, int value);
-    bool isOn(const QString &key) const;
-    void setOn(const QString &key, bool on);
-    QString choice(const QString &key) const { return text(key); }
-    void setChoice(const QString &key, const QString &text) { setText(key, text); }
+    void setNumber(NumberKey key, int value);
+    bool isOn(BoolKey key) const;
+    void setOn(BoolKey key, bool on);
+    QString choice(ChoiceKey key) const { return textOf(key.name()); }
+    void setChoice(ChoiceKey key, const QString &text) { setTextOf(key.name(), text); }
 
-    // A text field read as a decimal integer; throws the conversion error
-    // "'<text>' is not a valid integer value". A number outside the field's
-    // range is read as the nearest bound, and logged once.
-    int integer(const QString &key) const;
+    // A whole-number setting: a number field's value, or a text field read as
+    // a decimal integer, which throws the conversion error "'<text>' is not a
+    // valid integer value". A number outside the field's range is read as the
+    // nearest bound, and logged once.
+    int integer(WholeNumberKey key) const;
+    // Stores the number as the field holds it: a number field's value, a text field's decimal text.
+    void setInteger(WholeNumberKey key, int value);
+
+    // A colour field's 0x00BBGGRR integer as a colour; the conversion error
+    // as integer() throws it. Defined in the colour library (Qt Gui).
+    QColor colour(ColourKey key) const;
+    void setColour(ColourKey key, const QColor &colour);
 
     // The value as the settings file writes it ("True"/"False" for switches).
     QString valueText(const QString &key) const;
+    // A text field's or choice list's value by the name in its row, for the
+    // code the table drives (the files, the pages, requests that name a key).
+    QString textOf(const QString &key) const;
+    void setTextOf(const QString &key, const QString &text);
+    // A key whose kind is known goes through the accessor of that kind.
+    template <KeyKind K>
+    QString textOf(TypedKey<K>) const = delete;
+    template <KeyKind K>
+    void setTextOf(TypedKey<K>, const QString &) = delete;
 
     // A field that still shows the look it was created with (a colour field's
     // colour, the font sample's font) instead of one taken from its text:
@@ -82,6 +107,10 @@ private:
     };
     Entry &entry(const QString &key);
     const Entry &entry(const QString &key) const;
+    // The entry of a typed key; a key of another kind than its row is a programming error.
+    Entry &entry(const QString &key, KeyKind kind);
+    const Entry &entry(const QString &key, KeyKind kind) const;
+    int integerOfText(const QString &key) const;
 
     int clamped(const Component &c, int value) const;
 

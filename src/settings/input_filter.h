@@ -3,7 +3,7 @@
 // What a typed key does in a filtered field. Only character keys are
 // filtered: Delete, cursor keys and pasting pass.
 
-#include "common/component.h"
+#include "settings/component.h"
 
 #include <QString>
 

@@ -9,61 +9,61 @@
 namespace kadrel::key {
 
 // ---- Network exchange: FTP download and upload, dial-up, RSS
-inline constexpr Key RssAddress = "SCEdit20";              // URL or file path of the feed
-inline constexpr Key RssAtProgramStart = "SCCheckbox24";   // arm TimerRSS at program start
-inline constexpr Key RssAutoUpdate = "SCCheckbox13";       // repeat the update on TimerRSS
-inline constexpr Key RssIntervalMin = "SpinEdit3";         // TimerRSS interval, minutes
-inline constexpr Key RssConnectButton = "SCButton12";      // "Подключить RSS-канал"
-inline constexpr Key RssLoadButton = "SCButton82";         // "Загрузить RSS-контент в строку"
-inline constexpr Key RssTimer = "TimerRSS";
+inline constexpr TextKey RssAddress{"SCEdit20"};              // URL or file path of the feed
+inline constexpr BoolKey RssAtProgramStart{"SCCheckbox24"};   // arm TimerRSS at program start
+inline constexpr BoolKey RssAutoUpdate{"SCCheckbox13"};       // repeat the update on TimerRSS
+inline constexpr NumberKey RssIntervalMin{"SpinEdit3"};         // TimerRSS interval, minutes
+inline constexpr ComponentKey RssConnectButton{"SCButton12"};      // "Подключить RSS-канал"
+inline constexpr ComponentKey RssLoadButton{"SCButton82"};         // "Загрузить RSS-контент в строку"
+inline constexpr ComponentKey RssTimer{"TimerRSS"};
 // FTP download (tab "Прием").
-inline constexpr Key FtpReceiveHost = "SCEdit4";
-inline constexpr Key FtpReceivePort = "SCEdit8";           // decimal text
-inline constexpr Key FtpReceiveUser = "SCEdit75";
-inline constexpr Key FtpReceiveRemoteFolder = "SCEdit83";
-inline constexpr Key FtpReceiveLocalFolder = "SCEdit84";
-inline constexpr Key FtpReceivePermanentLink = "SCCheckbox12";
-inline constexpr Key FtpAutoDownload = "SCCheckbox15";
-inline constexpr Key FtpDownloadIntervalMin = "SpinEdit35";
-inline constexpr Key FtpReceiveLinkMin = "SpinEdit41";     // hang-up after an automatic download, minutes
-inline constexpr Key FtpDownloadButton = "SCButton61";
-inline constexpr Key FtpReceiveConnectButton = "SCButton57";
-inline constexpr Key FtpReceiveDisconnectButton = "SCButton58";
-inline constexpr Key FtpLocalFolderButton = "SCButton79";
-inline constexpr Key FtpReceiveInfoButton = "SCButton66";
-inline constexpr Key FtpDownloadedList = "lbList";
-inline constexpr Key FtpDownloadTimer = "Timer5";
-inline constexpr Key FtpReceiveLinkTimer = "TimStFTP1";
+inline constexpr TextKey FtpReceiveHost{"SCEdit4"};
+inline constexpr IntKey FtpReceivePort{"SCEdit8"};
+inline constexpr TextKey FtpReceiveUser{"SCEdit75"};
+inline constexpr TextKey FtpReceiveRemoteFolder{"SCEdit83"};
+inline constexpr TextKey FtpReceiveLocalFolder{"SCEdit84"};
+inline constexpr BoolKey FtpReceivePermanentLink{"SCCheckbox12"};
+inline constexpr BoolKey FtpAutoDownload{"SCCheckbox15"};
+inline constexpr NumberKey FtpDownloadIntervalMin{"SpinEdit35"};
+inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"};     // hang-up after an automatic download, minutes
+inline constexpr ComponentKey FtpDownloadButton{"SCButton61"};
+inline constexpr ComponentKey FtpReceiveConnectButton{"SCButton57"};
+inline constexpr ComponentKey FtpReceiveDisconnectButton{"SCButton58"};
+inline constexpr ComponentKey FtpLocalFolderButton{"SCButton79"};
+inline constexpr ComponentKey FtpReceiveInfoButton{"SCButton66"};
+inline constexpr ComponentKey FtpDownloadedList{"lbList"};
+inline constexpr ComponentKey FtpDownloadTimer{"Timer5"};
+inline constexpr ComponentKey FtpReceiveLinkTimer{"TimStFTP1"};
 // FTP upload (tab "Передача").
-inline constexpr Key FtpSendHost = "SCEdit89";
-inline constexpr Key FtpSendPort = "SCEdit90";             // decimal text
-inline constexpr Key FtpSendUser = "SCEdit91";
-inline constexpr Key FtpSendRemoteFolder = "SCEdit93";
-inline constexpr Key FtpSendPermanentLink = "SCCheckbox16";
-inline constexpr Key FtpAutoUpload = "SCCheckbox17";
-inline constexpr Key FtpUploadIntervalMin = "SpinEdit38";
-inline constexpr Key FtpSendLinkMin = "SpinEdit42";        // hang-up after an automatic upload, minutes
-inline constexpr Key FtpPublishString = "SCCheckbox20";    // also send "run_string.htm"
-inline constexpr Key FtpUploadButton = "SCButton62";
-inline constexpr Key FtpSendConnectButton = "SCButton59";
-inline constexpr Key FtpSendDisconnectButton = "SCButton60";
-inline constexpr Key FtpAddFileButton = "SCButton106";
-inline constexpr Key FtpSendInfoButton = "SCButton108";
-inline constexpr Key FtpUploadList = "LBlist2";
-inline constexpr Key FtpAddFileDialog = "OpenDialog6";
-inline constexpr Key FtpUploadTimer = "Timer6";
-inline constexpr Key FtpSendLinkTimer = "TimStFTP2";
+inline constexpr TextKey FtpSendHost{"SCEdit89"};
+inline constexpr IntKey FtpSendPort{"SCEdit90"};
+inline constexpr TextKey FtpSendUser{"SCEdit91"};
+inline constexpr TextKey FtpSendRemoteFolder{"SCEdit93"};
+inline constexpr BoolKey FtpSendPermanentLink{"SCCheckbox16"};
+inline constexpr BoolKey FtpAutoUpload{"SCCheckbox17"};
+inline constexpr NumberKey FtpUploadIntervalMin{"SpinEdit38"};
+inline constexpr NumberKey FtpSendLinkMin{"SpinEdit42"};        // hang-up after an automatic upload, minutes
+inline constexpr BoolKey FtpPublishString{"SCCheckbox20"};    // also send "run_string.htm"
+inline constexpr ComponentKey FtpUploadButton{"SCButton62"};
+inline constexpr ComponentKey FtpSendConnectButton{"SCButton59"};
+inline constexpr ComponentKey FtpSendDisconnectButton{"SCButton60"};
+inline constexpr ComponentKey FtpAddFileButton{"SCButton106"};
+inline constexpr ComponentKey FtpSendInfoButton{"SCButton108"};
+inline constexpr ComponentKey FtpUploadList{"LBlist2"};
+inline constexpr ComponentKey FtpAddFileDialog{"OpenDialog6"};
+inline constexpr ComponentKey FtpUploadTimer{"Timer6"};
+inline constexpr ComponentKey FtpSendLinkTimer{"TimStFTP2"};
 // Dial-up entries of the two directions.
-inline constexpr Key DialReceiveEntry = "SCEdit86";
-inline constexpr Key DialSendEntry = "SCEdit95";
-inline constexpr Key DialReceiveListButton = "SCButton68"; // "Выбрать соединение"
-inline constexpr Key DialReceiveList = "ListBox2";
-inline constexpr Key DialReceiveButton = "SCButton69";
-inline constexpr Key HangUpReceiveButton = "SCButton70";
-inline constexpr Key DialSendListButton = "SCButton71";
-inline constexpr Key DialSendList = "ListBox3";
-inline constexpr Key DialSendButton = "SCButton72";
-inline constexpr Key HangUpSendButton = "SCButton73";
-inline constexpr Key DialStatusLabel = "Label1";          // progress of the dialled connection
+inline constexpr TextKey DialReceiveEntry{"SCEdit86"};
+inline constexpr TextKey DialSendEntry{"SCEdit95"};
+inline constexpr ComponentKey DialReceiveListButton{"SCButton68"}; // "Выбрать соединение"
+inline constexpr ComponentKey DialReceiveList{"ListBox2"};
+inline constexpr ComponentKey DialReceiveButton{"SCButton69"};
+inline constexpr ComponentKey HangUpReceiveButton{"SCButton70"};
+inline constexpr ComponentKey DialSendListButton{"SCButton71"};
+inline constexpr ComponentKey DialSendList{"ListBox3"};
+inline constexpr ComponentKey DialSendButton{"SCButton72"};
+inline constexpr ComponentKey HangUpSendButton{"SCButton73"};
+inline constexpr ComponentKey DialStatusLabel{"Label1"};          // progress of the dialled connection
 
 } // namespace kadrel::key

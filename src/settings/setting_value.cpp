@@ -1,7 +1,7 @@
 #include "setting_value.h"
 
-#include "error.h"
-#include "text_file.h"
+#include "common/error.h"
+#include "common/text_file.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ QString outOfRangeText(const Component &c, int value)
 {
     const std::optional<Range> range = rangeOf(c);
     return QStringLiteral("%1: %2 is out of range %3..%4")
-        .arg(QString::fromUtf8(c.name))
+        .arg(QString::fromUtf8(c.name.text))
         .arg(value)
         .arg(range ? range->minimum : value)
         .arg(range ? range->maximum : value);
@@ -37,7 +37,7 @@ QString outOfRangeText(const Component &c, int value)
 
 QString refusalOf(const Component &c, const QString &value)
 {
-    const QString key = QString::fromUtf8(c.name);
+    const QString key = QString::fromUtf8(c.name.text);
     if (c.kind == Kind::Check) {
         if (value != QLatin1String("True") && value != QLatin1String("False"))
             return QStringLiteral("%1 is a switch: the value is True or False").arg(key);

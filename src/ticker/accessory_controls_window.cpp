@@ -1,12 +1,12 @@
 #include "accessory_controls_window.h"
 
 #include "app/file_dialog_window.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "clock_routine.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "icon_slots.h"
 
@@ -40,11 +40,11 @@ AccessoryControls::AccessoryControls(Context &context, MainWindow &mainWindow, I
         m_animations[k]->setFixedHeight(previewSidePx);
         m_mainWindow.install(m_animations[k]->objectName(), m_animations[k]);
         showPreview(k);
-        m_mainWindow.bindClick(QString::fromLatin1(key::IconFiles[k]), [this, k] { chooseIconFile(k); });
+        m_mainWindow.bindClick(QString::fromLatin1(key::IconFiles[k].name()), [this, k] { chooseIconFile(k); });
     }
     connect(&m_iconSlots, &IconSlots::slotChanged, this, [this](int k) { showPreview(k); });
 
-    m_mainWindow.bindClick(QString::fromLatin1(key::IconHintLabel),
+    m_mainWindow.bindClick(QString::fromLatin1(key::IconHintLabel.name()),
                            [this] { m_context.notifier.message(QString::fromUtf8(iconPlaceNote)); });
 
     if (auto *reduction = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontReductionPt))) {
@@ -66,7 +66,7 @@ void AccessoryControls::chooseIconFile(int k)
 {
     const QString current = m_iconSlots.slot(k).path.trimmed();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(key::IconFileDialog),
+    QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(key::IconFileDialog.name()),
                                            folder, DialogPurpose::Open);
     dialog->setDefaultSuffix(QStringLiteral("bmp"));
     connect(dialog, &QFileDialog::fileSelected, this, [this, k](const QString &path) {

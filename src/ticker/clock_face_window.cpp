@@ -1,10 +1,10 @@
 #include "clock_face_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "clock_routine.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <QPainter>
@@ -19,8 +19,8 @@ ClockFaceWindow::ClockFaceWindow(Context &context, ClockRoutine &routine, const 
                          .borderOffName = QStringLiteral("N2"),
                          .rectangle = {.top = key::ClockTopPx,
                                        .left = key::ClockLeftFromTickerPx,
-                                       .width = nullptr,
-                                       .height = nullptr},
+                                       .width = {},
+                                       .height = {}},
                          .leftOrigin = &ticker},
                         parent),
       m_context(context), m_routine(routine), m_ticker(ticker)

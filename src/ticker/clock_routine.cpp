@@ -1,11 +1,11 @@
 #include "clock_routine.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/colour.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "ticker/line_renderer.h"
 #include "ticker/ticker_font.h"
@@ -27,7 +27,7 @@ constexpr qint64 maxWindowWidthPx = 32767;
 
 ClockRoutine::ClockRoutine(Context &context, PowerControl &power, QObject *parent)
     : QObject(parent), m_context(context), m_powerOff(context.fields, power),
-      m_timer(context.clock.createTimer(QString::fromLatin1(key::ClockTimer)))
+      m_timer(context.clock.createTimer(QString::fromLatin1(key::ClockTimer.name())))
 {
     try {
         applyClockFont();
@@ -43,7 +43,7 @@ ClockRoutine::~ClockRoutine() = default;
 void ClockRoutine::run()
 {
     const QDateTime now = m_context.clock.now();
-    m_context.fields.setText(QString::fromLatin1(key::CurrentTime), now.toString(QStringLiteral("hh:mm:ss")));
+    m_context.fields.setText(key::CurrentTime, now.toString(QStringLiteral("hh:mm:ss")));
 
     m_powerOff.check(now);
 
@@ -64,7 +64,7 @@ void ClockRoutine::run()
 void ClockRoutine::showClockText(const QString &text)
 {
     m_clockText = text;
-    m_context.fields.setCaption(QString::fromLatin1(key::ClockLabel),
+    m_context.fields.setCaption(key::ClockLabel,
                                 m_context.clock.now().toString(QStringLiteral("hh:mm")) + u' ' + m_clockText);
     requestRedraw();
     run();
@@ -72,7 +72,7 @@ void ClockRoutine::showClockText(const QString &text)
 
 QString ClockRoutine::labelCaption() const
 {
-    return m_context.fields.caption(QString::fromLatin1(key::ClockLabel));
+    return m_context.fields.caption(key::ClockLabel);
 }
 
 QSize ClockRoutine::labelSize() const
@@ -88,7 +88,7 @@ void ClockRoutine::redraw(const QDateTime &now)
 {
     Fields &fields = m_context.fields;
     const QString caption = now.toString(QStringLiteral("hh:mm")) + u' ' + m_clockText;
-    fields.setCaption(QString::fromLatin1(key::ClockLabel), caption);
+    fields.setCaption(key::ClockLabel, caption);
 
     const QSize label = labelSize();
     const int letterGapPx = fields.number(key::LetterGapPx);
@@ -103,7 +103,7 @@ void ClockRoutine::redraw(const QDateTime &now)
     style.letterGapPx = letterGapPx;
     if (fields.number(key::OutlineWidthPx) >= 1) {
         style.outlineWidthPx = fields.number(key::OutlineWidthPx);
-        style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+        style.outlineColour = fields.colour(key::OutlineColour);
     }
     m_clockFont = style.font;
 

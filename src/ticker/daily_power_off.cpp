@@ -1,7 +1,7 @@
 #include "daily_power_off.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "platform/power_control.h"
 
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "display_protocol.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/text_file.h"
 

@@ -1,8 +1,8 @@
 #include "icon_slots.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QImageReader>
 
@@ -18,7 +18,7 @@ IconKind IconSlots::kindOf(const QString &path)
 void IconSlots::load(int k)
 {
     IconSlot &slot = m_slots.at(size_t(k));
-    slot.path = m_fields.text(QString::fromLatin1(key::IconFiles[k]));
+    slot.path = m_fields.text(key::IconFiles[k]);
     slot.kind = kindOf(slot.path);
     slot.picture = QImage();
     if (slot.kind == IconKind::Picture && !slot.path.trimmed().isEmpty()) {
@@ -41,7 +41,7 @@ void IconSlots::loadAll()
 
 void IconSlots::choose(int k, const QString &path)
 {
-    m_fields.setText(QString::fromLatin1(key::IconFiles[k]), path);
+    m_fields.setText(key::IconFiles[k], path);
     load(k);
 }
 

@@ -1,9 +1,9 @@
 #include "icon_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "icon_slots.h"
 #include "outputs/mpv_player.h"

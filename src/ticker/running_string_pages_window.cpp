@@ -3,12 +3,12 @@
 #include "app/file_dialog_window.h"
 #include "app/line_list_edit_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "common/colour.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/guarded.h"
 #include "common/notifier.h"
 #include "ticker/accessory_controls_window.h"
@@ -423,7 +423,7 @@ void RunningStringPages::SCButton8Click()
 {
     QColor initial;
     try {
-        initial = colourFromBgr(m_context.fields.integer(key::OutlineColour));
+        initial = m_context.fields.colour(key::OutlineColour);
     } catch (const Error &) {
         initial = Qt::black;
     }
@@ -494,24 +494,24 @@ void RunningStringPages::protocolFolderChosen(const QString &folder)
 void RunningStringPages::bindFieldLooks()
 {
     Fields &fields = m_context.fields;
-    for (const char *key : {key::BackgroundColour, key::TemporaryColour, key::FontColour, key::OutlineColour}) {
+    for (ColourKey key : {key::BackgroundColour, key::TemporaryColour, key::FontColour, key::OutlineColour}) {
         fields.watch(name(key), this, [this, key] { showColourField(key); });
         showColourField(key);
     }
-    for (const char *key :
-         {key::FontName, key::FontSizePt, key::FontStyle, key::FontColour, key::BackgroundColour, key::FontSample})
+    for (const char *key : {key::FontName.name(), key::FontSizePt.name(), key::FontStyle.name(), key::FontColour.name(),
+                            key::BackgroundColour.name(), key::FontSample.name()})
         fields.watch(name(key), this, [this] { showFontSample(); });
     showFontSample();
-    for (const char *key : {key::TemporaryFontName, key::TemporaryFontSizePt})
+    for (const char *key : {key::TemporaryFontName.name(), key::TemporaryFontSizePt.name()})
         fields.watch(name(key), this, [this] { showTemporaryFont(); });
     showTemporaryFont();
-    for (const char *key : {key::StartStringFile, key::FontStyleName}) {
+    for (TextKey key : {key::StartStringFile, key::FontStyleName}) {
         fields.watch(name(key), this, [this, key] { showTextAsToolTip(key); });
         showTextAsToolTip(key);
     }
     // A language file sets hints anew; the lists and the text tooltips keep theirs.
     connect(&fields, &Fields::textsChanged, this, [this](const QString &changed) {
-        for (const char *key : {key::StartStringFile, key::FontStyleName})
+        for (TextKey key : {key::StartStringFile, key::FontStyleName})
             if (changed == QLatin1String(key))
                 showTextAsToolTip(key);
         const std::array<std::pair<const char *, QWidget *>, 3> hinted{
@@ -523,7 +523,7 @@ void RunningStringPages::bindFieldLooks()
     });
 }
 
-void RunningStringPages::showColourField(const char *key)
+void RunningStringPages::showColourField(ColourKey key)
 {
     QWidget *field = m_parts.mainWindow.component(name(key));
     if (!field)
@@ -532,7 +532,7 @@ void RunningStringPages::showColourField(const char *key)
         const Fields &fields = m_context.fields;
         const QColor colour = key == key::BackgroundColour  ? tickerfont::backgroundColour(fields)
                               : key == key::TemporaryColour ? tickerfont::temporaryColour(fields)
-                                                            : colourFromBgr(fields.integer(key));
+                                                            : fields.colour(key);
         showColours(field, colour, readableOn(colour));
     } catch (const Error &) {
         field->setPalette(QPalette());
@@ -568,7 +568,7 @@ void RunningStringPages::showTemporaryFont()
     field->setFont(font);
 }
 
-void RunningStringPages::showTextAsToolTip(const char *key)
+void RunningStringPages::showTextAsToolTip(TextKey key)
 {
     if (QWidget *field = m_parts.mainWindow.component(name(key)))
         field->setToolTip(m_context.fields.text(key));

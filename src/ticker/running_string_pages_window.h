@@ -12,6 +12,8 @@
 // list takes the font name of SCEdit6 as the window is created, so from the
 // built-in default, and later only from a font choice.
 
+#include "settings/typed_key.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
@@ -117,10 +119,10 @@ private:
     void showBlock();
     void loadProgress(int done, int total);
     void setListFontName(const QString &name);
-    void showColourField(const char *key);
+    void showColourField(ColourKey key);
     void showFontSample();
     void showTemporaryFont();
-    void showTextAsToolTip(const char *key);
+    void showTextAsToolTip(TextKey key);
     void showProtocolList();
     void countMessage();
     void openColourDialog(const QString &objectName, const QColor &initial,

@@ -1,7 +1,7 @@
 #include "string_block_counts.h"
 
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "string_block.h"
 
 namespace kadrel {

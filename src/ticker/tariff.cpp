@@ -1,8 +1,8 @@
 #include "tariff.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "ticker_engine.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/colour.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "display_protocol.h"
 #include "line_renderer.h"
@@ -424,7 +424,7 @@ void TickerEngine::drawLine()
         if (m_loop.outline) {
             // A zero width with the outline switched on for this loop draws the thinnest pen.
             style.outlineWidthPx = std::max(1, fields.number(key::OutlineWidthPx));
-            style.outlineColour = colourFromBgr(fields.integer(key::OutlineColour));
+            style.outlineColour = fields.colour(key::OutlineColour);
         }
         if (m_stop.pending) {
             const qsizetype marker = m_loop.text.indexOf(fields.text(key::StopMarker));

@@ -1,8 +1,8 @@
 #include "ticker_font.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/colour.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <algorithm>
 
@@ -69,25 +69,24 @@ QFont baseFont(const Fields &fields)
 
 QColor baseColour(const Fields &fields)
 {
-    return colourFromBgr(fields.hasBuiltInLook(key::FontSample) ? builtInFontColourBgr
-                                                                : fields.integer(key::FontColour));
+    return fields.hasBuiltInLook(key::FontSample) ? colourFromBgr(builtInFontColourBgr) : fields.colour(key::FontColour);
 }
 
 QColor backgroundColour(const Fields &fields)
 {
-    return colourFromBgr(fields.hasBuiltInLook(key::BackgroundColour) ? builtInBackgroundBgr
-                                                                      : fields.integer(key::BackgroundColour));
+    return fields.hasBuiltInLook(key::BackgroundColour) ? colourFromBgr(builtInBackgroundBgr)
+                                                        : fields.colour(key::BackgroundColour);
 }
 
 QColor temporaryColour(const Fields &fields)
 {
-    return colourFromBgr(fields.hasBuiltInLook(key::TemporaryColour) ? builtInTemporaryColourBgr
-                                                                     : fields.integer(key::TemporaryColour));
+    return fields.hasBuiltInLook(key::TemporaryColour) ? colourFromBgr(builtInTemporaryColourBgr)
+                                                       : fields.colour(key::TemporaryColour);
 }
 
 void keepBuiltInLook(Fields &fields)
 {
-    for (const char *field : {key::FontSample, key::BackgroundColour, key::TemporaryColour})
+    for (const char *field : {key::FontSample.name(), key::BackgroundColour.name(), key::TemporaryColour.name()})
         fields.setBuiltInLook(field, true);
 }
 
@@ -99,24 +98,24 @@ void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour)
     fields.setText(key::FontStyleName, styleName(style));
     fields.setText(key::FontName, font.family());
     fields.setText(key::FontSizePt, QString::number(font.pointSize()));
-    fields.setText(key::FontColour, QString::number(bgrFromColour(colour)));
+    fields.setColour(key::FontColour, colour);
 }
 
 void confirmBackgroundChoice(Fields &fields, const QColor &colour)
 {
     fields.setBuiltInLook(key::BackgroundColour, false);
-    fields.setText(key::BackgroundColour, QString::number(bgrFromColour(colour)));
+    fields.setColour(key::BackgroundColour, colour);
 }
 
 void confirmOutlineColourChoice(Fields &fields, const QColor &colour)
 {
-    fields.setText(key::OutlineColour, QString::number(bgrFromColour(colour)));
+    fields.setColour(key::OutlineColour, colour);
 }
 
 void confirmTemporaryColourChoice(Fields &fields, const QColor &colour)
 {
     fields.setBuiltInLook(key::TemporaryColour, false);
-    fields.setText(key::TemporaryColour, QString::number(bgrFromColour(colour)));
+    fields.setColour(key::TemporaryColour, colour);
 }
 
 void confirmTemporaryFontChoice(Fields &fields, const QFont &font)

@@ -1,11 +1,11 @@
 #include "ticker_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/clock.h"
 #include "common/colour.h"
 #include "common/context.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "line_renderer.h"
 #include "ticker/clock_face_window.h"
 #include "ticker/clock_routine.h"
@@ -40,11 +40,11 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
                          .rectangle = {.top = key::TickerTopPx,
                                        .left = key::TickerLeftPx,
                                        .width = key::TickerWidthPx,
-                                       .height = nullptr},
+                                       .height = {}},
                          .leftOrigin = nullptr},
                         parent),
       m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
-      m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer))),
+      m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer.name()))),
       m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
 {
     setObjectName(QStringLiteral("TForm4"));

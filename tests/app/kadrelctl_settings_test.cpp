@@ -1,6 +1,7 @@
 // kadrelctl settings dump|get|set against real files.
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "app/settings_file.h"
 
 #include "common/text_file.h"
@@ -93,7 +94,7 @@ TEST(KadrelctlSettings, SetOnAMissingFileCreatesItWithEveryDefault)
     ProtectedSettings secrets(box);
     ASSERT_TRUE(SettingsFile(fields, secrets).apply(folder.read("new.cfg")).ok);
     EXPECT_TRUE(secrets.adminPasswordMatches("4321"));
-    EXPECT_EQ(fields.number("SpinEdit1"), 2);
+    EXPECT_EQ(fields.number(key::TickerPauseMs), 2);
     EXPECT_EQ(SettingsFile::decodeLines(folder.read("new.cfg")).size(), qsizetype(componentTable().size()));
 }
 

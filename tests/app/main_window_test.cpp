@@ -1,4 +1,5 @@
-#include "app/component_table.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
 
     int settings = 0;
     for (const Component &c : fields.table()) {
-        const QString name = QString::fromUtf8(c.name);
+        const QString name = QString::fromUtf8(c.name.text);
         QWidget *w = window.component(name);
         switch (c.kind) {
         case Kind::Edit:
@@ -66,8 +67,8 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
 
     auto *pause = qobject_cast<QSpinBox *>(window.component("SpinEdit1"));
     pause->setValue(9);
-    EXPECT_EQ(fields.number("SpinEdit1"), 9);
-    fields.setText("SCEdit5", "block.str");
+    EXPECT_EQ(fields.number(key::TickerPauseMs), 9);
+    fields.setText(key::StartStringFile, "block.str");
     EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit5"))->text(), "block.str");
     fields.setHint("SCButton3", "new hint");
     EXPECT_EQ(window.component("SCButton3")->toolTip(), "new hint");
@@ -84,11 +85,11 @@ TEST(MainWindow, FilteredFieldsDropOrReplaceTypedCharacters)
     };
     auto *stopTime = qobject_cast<QLineEdit *>(window.component("SCEdit78"));
     stopTime->clear();
-    fields.setText("SCEdit78", "");
+    fields.setText(key::PowerOffTime, "");
     type("SCEdit78", Qt::Key_1, "1");
     type("SCEdit78", Qt::Key_A, "a");
     type("SCEdit78", Qt::Key_Colon, ":");
-    EXPECT_EQ(fields.text("SCEdit78"), "1 :");
+    EXPECT_EQ(fields.text(key::PowerOffTime), "1 :");
 
     auto *stopMs = qobject_cast<QLineEdit *>(window.component("SCEdit3"));
     stopMs->setText("50");

@@ -1,8 +1,8 @@
 // Settings handed to the running copy: what it takes as typed, what it
 // refuses, and that it writes its settings once per change it takes.
 
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "app/remote_settings.h"
 
 #include <QJsonDocument>

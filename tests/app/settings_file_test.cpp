@@ -1,4 +1,6 @@
-#include "app/component_table.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
+#include "common/colour.h"
 #include "app/language_file.h"
 #include "app/settings_file.h"
 #include "app/settings_storage.h"
@@ -51,7 +53,7 @@ struct Fixture {
 TEST(SettingsFile, WritesOneScrambledLinePerComponentInReverseCreationOrder)
 {
     Fixture f;
-    f.fields.setText("SCEdit5", QStringLiteral("  строка я  "));
+    f.fields.setText(key::StartStringFile, QStringLiteral("  строка я  "));
     const QStringList lines = SettingsFile::decodeLines(f.file.encode());
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], "");           // Timer1
@@ -74,11 +76,11 @@ TEST(SettingsFile, ScrambledBytesNeverBecomeLineEndsAndWrapPast255)
         EXPECT_EQ(SettingsFile::unscramble(s), QByteArray(1, char(b)));
     }
     Fixture f;
-    f.fields.setText("SCEdit5", QStringLiteral("яяя\tюя")); // 0xFF wraps; a tab becomes a space
+    f.fields.setText(key::StartStringFile, QStringLiteral("яяя\tюя")); // 0xFF wraps; a tab becomes a space
     const QByteArray bytes = f.file.encode();
     Fields back(table);
     SettingsFile(back, f.secrets).apply(bytes);
-    EXPECT_EQ(back.text("SCEdit5"), QStringLiteral("яяя юя"));
+    EXPECT_EQ(back.text(key::StartStringFile), QStringLiteral("яяя юя"));
 }
 
 TEST(SettingsFile, ReadingRules)
@@ -105,7 +107,7 @@ TEST(SettingsFile, ReadingRules)
     }
     Fixture f;
     f.file.apply(fileOf({"SpinEdit1 3", "SpinEdit1 4"}));
-    EXPECT_EQ(f.fields.number("SpinEdit1"), 4); // a later line wins
+    EXPECT_EQ(f.fields.number(key::TickerPauseMs), 4); // a later line wins
 }
 
 QStringList loggedLines;
@@ -127,18 +129,18 @@ TEST(SettingsFile, NumbersOutsideTheirRangeAreReadAsTheNearestBoundWithOneLogLin
                                      .apply(fileOf({"SpinEdit13 50", "SpinEdit4 1000", "SpinEdit43 0", "SpinEdit14 1000000000",
                                                     "SCEdit18 6000", "SCEdit13 -5", "SCEdit43 -99999"}));
     // A text field keeps its text as typed; it is its reading that keeps the range.
-    const int fontSizePt = fields.integer("SCEdit18");
-    fields.integer("SCEdit18");
-    const int backgroundColour = fields.integer("SCEdit13");
-    const int tickerTopPx = fields.integer("SCEdit43");
+    const int fontSizePt = fields.integer(key::FontSizePt);
+    fields.integer(key::FontSizePt);
+    const int backgroundColour = bgrFromColour(fields.colour(key::BackgroundColour));
+    const int tickerTopPx = fields.integer(key::TickerTopPx);
     qInstallMessageHandler(previous);
 
     EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(fields.number("SpinEdit13"), 10);
-    EXPECT_EQ(fields.number("SpinEdit4"), 100);
-    EXPECT_EQ(fields.number("SpinEdit43"), 5);
-    EXPECT_EQ(fields.number("SpinEdit14"), 1000);
-    EXPECT_EQ(fields.text("SCEdit18"), "6000");
+    EXPECT_EQ(fields.number(key::OutlineWidthPx), 10);
+    EXPECT_EQ(fields.number(key::OnTopPeriodSec), 100);
+    EXPECT_EQ(fields.number(key::ProtocolPeriodMin), 5);
+    EXPECT_EQ(fields.number(key::LetterGapPx), 1000);
+    EXPECT_EQ(fields.text(key::FontSizePt), "6000");
     EXPECT_EQ(fontSizePt, 300);
     EXPECT_EQ(backgroundColour, 0);
     EXPECT_EQ(tickerTopPx, -32000);
@@ -163,8 +165,8 @@ TEST(SettingsFile, DamagedNumberStopsReadingKeepsEarlierValuesAndBackup)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.failedLine, 2);
     EXPECT_EQ(r.error, "'x7' is not a valid integer value");
-    EXPECT_EQ(fields.number("SpinEdit2"), 7);
-    EXPECT_EQ(fields.text("SCEdit5"), "");
+    EXPECT_EQ(fields.number(key::TickerStepPx), 7);
+    EXPECT_EQ(fields.text(key::StartStringFile), "");
     EXPECT_EQ(folder.read("kadrel.cfg.bak"), damaged);
 
     storage.write();
@@ -181,9 +183,9 @@ TEST(SettingsFile, ProtectedValuesAreSealedOrHashedAndOldPlainValuesAreUpgraded)
     Fixture f;
     // An older file: plain values, only scrambled.
     f.file.apply(fileOf({"SCEdit76 ftp-secret", "SCEdit104 1234", "SCEdit102 99"}));
-    EXPECT_EQ(f.fields.text("SCEdit76"), "ftp-secret");
-    EXPECT_EQ(f.fields.text("SCEdit104"), ""); // the entry never holds the stored password
-    EXPECT_EQ(f.fields.text("SCEdit102"), "");
+    EXPECT_EQ(f.fields.text(key::FtpReceivePassword), "ftp-secret");
+    EXPECT_EQ(f.fields.text(key::AdminPassword), ""); // the entry never holds the stored password
+    EXPECT_EQ(f.fields.text(key::AdminPasswordEntry), "");
     EXPECT_TRUE(f.secrets.adminPasswordMatches("1234"));
 
     const QByteArray saved = f.file.encode();
@@ -196,7 +198,7 @@ TEST(SettingsFile, ProtectedValuesAreSealedOrHashedAndOldPlainValuesAreUpgraded)
     Fields back(table);
     ProtectedSettings backSecrets(f.box);
     SettingsFile(back, backSecrets).apply(saved);
-    EXPECT_EQ(back.text("SCEdit76"), "ftp-secret");
+    EXPECT_EQ(back.text(key::FtpReceivePassword), "ftp-secret");
     EXPECT_TRUE(backSecrets.adminPasswordMatches("1234"));
     EXPECT_FALSE(backSecrets.adminPasswordMatches("1235"));
 

@@ -1,6 +1,7 @@
 // Save and restart keep every setting of the real table.
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "app/settings_storage.h"
 
 #include "test_support.h"
@@ -18,30 +19,30 @@ TEST(SettingsRoundTrip, EverySettingSurvivesSaveAndRestart)
     std::map<QString, QString> expected;
     int n = 0;
     for (const Component &c : saved.table()) {
-        const QString key = QString::fromUtf8(c.name);
+        const QString key = QString::fromUtf8(c.name.text);
         ++n;
         switch (c.kind) {
         case Kind::Edit: {
             // Cyrillic, bytes that wrap past 255 ("я" is 0xFF), spaces around.
             const QString value = QStringLiteral("  Значение %1 яЯ ]|/  ").arg(n);
-            saved.setText(key, value);
+            saved.setTextOf(key, value);
             expected[key] = value.trimmed();
             break;
         }
         case Kind::Spin: {
             const int value = c.minimum == c.maximum ? n : c.minimum + n % std::max(1, c.maximum - c.minimum + 1);
-            saved.setNumber(key, value);
+            saved.setNumber(NumberKey(c.name.text), value);
             expected[key] = QString::number(value);
             break;
         }
         case Kind::Check:
-            saved.setOn(key, !saved.isOn(key));
+            saved.setOn(BoolKey(c.name.text), !saved.isOn(BoolKey(c.name.text)));
             expected[key] = saved.valueText(key);
             break;
         case Kind::Combo: {
             const QStringList items = QString::fromUtf8(c.items).split('\n');
             const QString value = items.size() > 1 ? items.last() : QStringLiteral("выбор %1").arg(n);
-            saved.setText(key, value);
+            saved.setTextOf(key, value);
             expected[key] = value;
             break;
         }
@@ -52,7 +53,7 @@ TEST(SettingsRoundTrip, EverySettingSurvivesSaveAndRestart)
     ASSERT_EQ(expected.size(), 212u);
     // The login entry is never stored; the administrator password is stored as a hash.
     expected["SCEdit102"] = "";
-    const QString adminPassword = saved.text("SCEdit104");
+    const QString adminPassword = saved.text(key::AdminPassword);
     expected["SCEdit104"] = "";
 
     SettingsStorage(saved, secrets, folder.path()).write();

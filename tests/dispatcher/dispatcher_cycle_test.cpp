@@ -2,7 +2,7 @@
 // plan, waiting for update, start and stop buttons, stalls, long waits and
 // wall-clock jumps.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/text_file.h"
 #include "dispatcher_rig.h"
 

@@ -2,7 +2,7 @@
 // file, start and stop, the string file slots, the planner's controls and
 // files, the pin and tone tests.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher_pages_window.h"

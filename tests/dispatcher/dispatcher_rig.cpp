@@ -1,6 +1,6 @@
 #include "dispatcher_rig.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/text_file.h"
 
 namespace kadrel::test {

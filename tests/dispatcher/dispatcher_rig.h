@@ -4,8 +4,8 @@
 // the running string, the mute, the view, the port and the speaker. Every call
 // an output receives is logged as "hh:mm:ss.zzz <letter> <operation>".
 
-#include "app/component_table.h"
-#include "common/fields.h"
+#include "settings/component_table.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "dispatcher/dispatcher.h"

@@ -1,7 +1,7 @@
 // The planner: template lines, validation, date replacement, open and save
 // with the overwrite question, and the line editor's input mask.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"

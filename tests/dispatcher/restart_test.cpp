@@ -1,7 +1,7 @@
 // Restarts of the program with the dispatcher on: the state file decides
 // between resuming the line that was running and searching the plan.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/text_file.h"
 #include "dispatcher_rig.h"
 

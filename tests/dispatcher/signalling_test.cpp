@@ -1,7 +1,7 @@
 // Port and speaker signals: pin changes, their gate, the tones and their
 // place in the handlers' order, and the Linux devices' errors.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "dispatcher_rig.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_console.h"

@@ -4,9 +4,9 @@
 // millisecond, or after a restart exactly as the restart rule says, and no
 // line may start twice except by that rule.
 
-#include "app/component_table.h"
-#include "app/keys.h"
-#include "common/fields.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"

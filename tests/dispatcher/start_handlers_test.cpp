@@ -2,7 +2,7 @@
 // resume, display fields, front step, broadcast mute, unconnected outputs and
 // failing outputs.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "dispatcher_rig.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // waits for the next line, and only the last one sent before it is shown.
 
 #include "../ticker/fake_ticker_view.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "../panel/control_panel_recorder.h"
 #include "panel/control_panel.h"
 #include "main/panel_engine_ticker.h"

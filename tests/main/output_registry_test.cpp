@@ -1,6 +1,6 @@
 #include "../dispatcher/dispatcher_rig.h"
 #include "../panel/control_panel_recorder.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "panel/control_panel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "main/panel_dispatcher_window.h"
 
 #include "../panel/control_panel_window_fixture.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 
 namespace kadrel {
 namespace {
@@ -17,7 +17,7 @@ TEST_F(PanelDispatcherWindowTest, DispatcherViewDrivesThePanelAndTheMainWindow)
     view.setDispatcherLabelVisible(true);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_TRUE(window.component(QString::fromLatin1(key::panel::DispatcherRunningLabel))->isVisible());
+    EXPECT_TRUE(window.component(key::panel::DispatcherRunningLabel)->isVisible());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "main/shell.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "panel/control_panel_texts.h"
@@ -89,14 +89,14 @@ public:
         ControlPanelWindow &panel = shell.panel().window();
         panel.showPanel();
         QApplication::processEvents();
-        const QWidget *exitButton = panel.component(QString::fromLatin1(key::panel::ExitButton));
+        const QWidget *exitButton = panel.component(key::panel::ExitButton);
         exitButtonCentre = exitButton->mapTo(&panel, exitButton->rect().center());
         panel.hide();
 
         MainWindow &main = shell.mainWindow();
         main.show();
         QApplication::processEvents();
-        const QWidget *mainExit = main.component(QString::fromLatin1(key::ExitButtons[0]));
+        const QWidget *mainExit = main.component(key::ExitButtons[0]);
         mainExitButtonCentre = mainExit->mapTo(&main, mainExit->rect().center());
         main.hide();
     }

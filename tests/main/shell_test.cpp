@@ -2,7 +2,7 @@
 
 #include "main/shell.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/settings_file.h"
 #include "app/window_notifier.h"
 #include "common/colour.h"

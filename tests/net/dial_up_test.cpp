@@ -4,7 +4,7 @@
 #include "net/ftp_download.h"
 #include "net/network_manager_dial_link.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "local_server.h"
 #include "net_fixture.h"
 

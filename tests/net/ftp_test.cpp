@@ -2,7 +2,7 @@
 #include "net/ftp_download.h"
 #include "net/ftp_upload.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/text_file.h"
 #include "local_server.h"
 #include "net_fixture.h"

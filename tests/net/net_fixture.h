@@ -5,9 +5,9 @@
 
 #include "net/ticker_text.h"
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "test_support.h"

@@ -1,8 +1,8 @@
 // The network exchange wired into the whole program, in-process: settings
 // read at start, the real buttons of the main window, the real string block.
 
-#include "app/component_table.h"
-#include "app/net_keys.h"
+#include "settings/component_table.h"
+#include "settings/net_keys.h"
 #include "app/settings_file.h"
 #include "common/text_file.h"
 #include "local_server.h"

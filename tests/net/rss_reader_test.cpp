@@ -1,6 +1,6 @@
 #include "net/rss_reader.h"
 
-#include "app/net_keys.h"
+#include "settings/net_keys.h"
 #include "common/text_file.h"
 #include "local_server.h"
 #include "net_fixture.h"

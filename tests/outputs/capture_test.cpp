@@ -1,7 +1,7 @@
 // The capture broadcast with mpv's test source under Xvfb, and the sound
 // mute against a PulseAudio daemon with a null sink that the test starts.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
 #include "media_fixture.h"
 #include "outputs/capture_output.h"

@@ -1,7 +1,7 @@
 // The clip window with the real libmpv on a real X server: a generated clip
 // plays at the clip rectangle, holds and resumes where it paused, unloads.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
 #include "media_fixture.h"
 #include "outputs/clip_output.h"
@@ -46,8 +46,8 @@ protected:
         f.fields.setNumber(key::ClipTopPx, 450);
         f.fields.setNumber(key::ClipWidthPx, 400);
         f.fields.setNumber(key::ClipHeightPx, 300);
-        f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), red);
-        f.fields.setText(QString::fromLatin1(key::MediaFileSlots[1]), blue);
+        f.fields.setText(key::MediaFileSlots[0], red);
+        f.fields.setText(key::MediaFileSlots[1], blue);
     }
 
     // The colour at the middle of the clip rectangle (away from the window's design place), as the X server shows it.
@@ -122,7 +122,7 @@ TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessage)
 {
     for (const QString &path : {QString(), media->filePath(QStringLiteral("absent.mp4")), broken}) {
         SCOPED_TRACE(path.toStdString());
-        f.fields.setText(QString::fromLatin1(key::MediaFileSlots[9]), path);
+        f.fields.setText(key::MediaFileSlots[9], path);
         clip.start({planLine, QStringLiteral("0")});
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));

@@ -1,7 +1,7 @@
 // The external player: the real mpv program under Xvfb, driven over its IPC
 // socket; what it received is read back from its properties on that socket.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "media_fixture.h"
 #include "outputs/external_player.h"
 #include "outputs/mpv_ipc_client.h"
@@ -30,7 +30,7 @@ protected:
     }
     static void TearDownTestSuite() { delete media; }
 
-    void SetUp() override { f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), clip); }
+    void SetUp() override { f.fields.setText(key::MediaFileSlots[0], clip); }
     void TearDown() override
     {
         // The program never ends its player; the test does.
@@ -92,7 +92,7 @@ TEST_F(ExternalPlayerTest, BStartLaunchesMpvAndHandsTheSlotFileOver)
     output.stop(Hold::Keep);
     EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("pause")).toBool(); }));
     const QString labelBefore = f.fields.caption(key::PlayerHandedOverLabel);
-    f.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), QString());
+    f.fields.setText(key::MediaFileSlots[0], QString());
     output.start({planLine, QStringLiteral("1")}); // resumes: Play, no file
     EXPECT_FALSE(player.isHandOverPending());
     EXPECT_TRUE(waitUntil([&] { return !property(QStringLiteral("pause")).toBool(); }));

@@ -1,7 +1,7 @@
 // The media outputs on the main window: the registry rows they fill and the
 // file pickers of the media slots, the trial file and the player program.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "outputs/media_outputs.h"
 #include "outputs/output_table.h"
@@ -48,13 +48,13 @@ TEST_F(MediaPages, AClickOnASlotChoosesItsFileAndTheHintShowsTheWholePath)
     for (const char *slot : {key::MediaFileSlots[0], key::MediaFileSlots[9]}) {
         test::click(mainWindow.component(QString::fromLatin1(slot)));
         choose(path);
-        EXPECT_EQ(f.fields.text(QString::fromLatin1(slot)), path) << slot;
+        EXPECT_EQ(f.fields.text(TextKey(slot)), path) << slot;
         EXPECT_EQ(f.fields.hint(QString::fromLatin1(slot)), path) << slot;
     }
-    test::click(mainWindow.component(QString::fromLatin1(key::TrialChooseButton)));
+    test::click(mainWindow.component(key::TrialChooseButton));
     choose(path);
     EXPECT_EQ(f.fields.text(key::TrialFile), path);
-    test::click(mainWindow.component(QString::fromLatin1(key::PlayerProgram)));
+    test::click(mainWindow.component(key::PlayerProgram));
     choose(QStringLiteral("/usr/bin/mpv"));
     EXPECT_EQ(f.fields.text(key::PlayerProgram), QStringLiteral("/usr/bin/mpv"));
 }

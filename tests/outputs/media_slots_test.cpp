@@ -1,7 +1,7 @@
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "common/error.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "outputs/media_slots.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ TEST(MediaSlots, DigitsOneToNineThenZeroNameTheTenSlots)
 {
     Fields fields(componentTable());
     for (int i = 0; i < 10; ++i)
-        fields.setText(QString::fromLatin1(key::MediaFileSlots[i]), QStringLiteral("file%1").arg(i));
+        fields.setText(key::MediaFileSlots[i], QStringLiteral("file%1").arg(i));
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("1")), QStringLiteral("file0"));
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("9")), QStringLiteral("file8"));
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("0")), QStringLiteral("file9"));

@@ -1,8 +1,8 @@
 // Administrator access: closing page sets at start, the login against the
 // stored hash, and a plain password from an old settings file.
 
-#include "app/component_table.h"
-#include "app/keys.h"
+#include "settings/component_table.h"
+#include "settings/keys.h"
 #include "app/settings_file.h"
 #include "app/settings_storage.h"
 #include "common/notifier.h"

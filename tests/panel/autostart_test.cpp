@@ -1,7 +1,7 @@
 // The autostart entry and the help notice.
 
-#include "app/component_table.h"
-#include "common/fields.h"
+#include "settings/component_table.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "panel/autostart.h"
 #include "panel/autostart_entry.h"

@@ -1,7 +1,7 @@
 // The control panel's logic: phrase list and its file, the panel's language
 // file, and the order of every operation's calls.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/text_file.h"
 #include "control_panel_recorder.h"
 #include "panel/control_panel.h"

@@ -1,6 +1,6 @@
 // The tray icon on a real X server with a notification area (trayer).
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "control_panel_window_fixture.h"
 
 #include <QAction>

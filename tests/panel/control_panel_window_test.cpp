@@ -1,7 +1,7 @@
 // The control panel window on the offscreen platform: keys, list selection,
 // texts, the output buttons, the clock box and the tray's fallback.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "app/protected_settings.h"
 #include "control_panel_window_fixture.h"
@@ -82,7 +82,7 @@ TEST_F(PanelWindowTest, TextsComeFromThePanelTable)
     auto *send = widget<QPushButton>(key::panel::SendButton);
     EXPECT_EQ(send->text(), QStringLiteral("Вывести в бегущую строку"));
     EXPECT_EQ(widget(key::panel::StopButton)->toolTip(), QStringLiteral("Остановить движение строки"));
-    EXPECT_EQ(window.menuItem(QString::fromLatin1(key::panel::TrayPanelItem))->text(), QStringLiteral("Панель управления"));
+    EXPECT_EQ(window.menuItem(QString::fromLatin1(key::panel::TrayPanelItem.name()))->text(), QStringLiteral("Панель управления"));
     EXPECT_EQ(window.trayIcon()->toolTip(), QStringLiteral("Kadrel7"));
 
     panel.panelFields().setCaption(key::panel::SendButton, QStringLiteral("Send"));
@@ -153,7 +153,7 @@ TEST_F(PanelWindowTest, DispatcherSettingsOpenTheMainWindowOnItsPage)
     widget<QPushButton>(key::panel::DispatcherSettingsButton)->click();
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(mainWindow.pos(), QPoint(30, 40));
-    QWidget *page = mainWindow.component(QString::fromLatin1(key::DispatcherPage));
+    QWidget *page = mainWindow.component(key::DispatcherPage);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
 }
@@ -181,8 +181,8 @@ TEST_F(PanelWiringTest, StartUpClosesPagesAndAddsTheFirstPhrase)
 {
     f.fields.setOn(key::CloseFtpPages, true);
     wiring.initial();
-    EXPECT_TRUE(mainWindow.component(QString::fromLatin1(key::FtpPageSet))->isHidden());
-    EXPECT_FALSE(mainWindow.component(QString::fromLatin1(key::SettingsPageSet))->isHidden());
+    EXPECT_TRUE(mainWindow.component(key::FtpPageSet)->isHidden());
+    EXPECT_FALSE(mainWindow.component(key::SettingsPageSet)->isHidden());
     EXPECT_EQ(wiring.panel().phrases().phrases(), QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
 }
 

@@ -1,5 +1,5 @@
-#include "app/component_table.h"
-#include "common/setting_value.h"
+#include "settings/component_table.h"
+#include "settings/setting_value.h"
 #include "common/text_file.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace
 
 QString nameOf(const Component &component)
 {
-    return QString::fromUtf8(component.name);
+    return QString::fromUtf8(component.name.text);
 }
 
 QStringList numbered(const QString &prefix, int from, int to)
@@ -171,7 +171,7 @@ TEST(ComponentTable, PagesGroupsAndPageSetsFormATreeInCreationOrder)
         EXPECT_TRUE(pageSetRow.contains(QString::fromUtf8(tab))) << tab;
     }
     ASSERT_TRUE(pageRow.contains("ЦУП/Диспетчер"));
-    EXPECT_STREQ(table[size_t(pageRow.value("ЦУП/Диспетчер"))].name, "TabSheet13");
+    EXPECT_STREQ(table[size_t(pageRow.value("ЦУП/Диспетчер"))].name.text, "TabSheet13");
 }
 
 // Only tab pages, page sets, file dialogs and timers stand outside a page; the

@@ -1,4 +1,4 @@
-#include "app/input_filter.h"
+#include "settings/input_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Fields with every default, a simulated clock, a recording notifier and a
 // power control that counts its calls.
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
 #include "common/context.h"
-#include "common/fields.h"
+#include "settings/fields.h"
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "platform/power_control.h"

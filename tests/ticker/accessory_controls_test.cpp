@@ -1,6 +1,6 @@
 #include "ticker/accessory_controls_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "app/main_window.h"
 #include "ticker/clock_routine.h"
 #include "ticker/icon_slots.h"
@@ -38,7 +38,7 @@ TEST_F(AccessoryControlsTest, ClickingAnIconFieldChoosesItsFileThroughTheDialog)
     ASSERT_TRUE(picture.save(path, "BMP"));
 
     click(mainWindow.component(key::IconFiles[4]));
-    auto *dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog));
+    auto *dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog.name()));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->nameFilters(), (QStringList{"Графические файлы (*.bmp *.wmf *.tif)", "Анимация (*.avi)"}));
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("bmp"));
@@ -64,7 +64,7 @@ TEST_F(AccessoryControlsTest, ClickingAnIconFieldChoosesItsFileThroughTheDialog)
 TEST_F(AccessoryControlsTest, ACancelledDialogChangesNothingAndABadPictureGoesToTheErrorHandler)
 {
     click(mainWindow.component(key::IconFiles[0]));
-    auto *dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog));
+    auto *dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog.name()));
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     EXPECT_EQ(f.fields.text(key::IconFiles[0]), QStringLiteral(" "));
@@ -72,7 +72,7 @@ TEST_F(AccessoryControlsTest, ACancelledDialogChangesNothingAndABadPictureGoesTo
     f.folder.write("broken.bmp", "not a picture");
     click(mainWindow.component(key::IconFiles[0]));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog));
+    dialog = mainWindow.findChild<QFileDialog *>(QString::fromLatin1(key::IconFileDialog.name()));
     ASSERT_NE(dialog, nullptr);
     dialog->selectFile(f.folder.file("broken.bmp"));
     static_cast<QDialog *>(dialog)->accept();

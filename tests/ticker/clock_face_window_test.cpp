@@ -1,6 +1,6 @@
 #include "ticker/clock_face_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/colour.h"
 #include "ticker/clock_routine.h"
 #include "panel_fixture.h"
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(ClockFaceWindowTest, TakesEachFacesSizeAndShowsItThreePixelsDown)
 {
-    const QColor background = colourFromBgr(f.fields.integer(key::BackgroundColour));
+    const QColor background = f.fields.colour(key::BackgroundColour);
     window.setBackground(background);
     window.show();
     EXPECT_EQ(window.x(), 610); // SCEdit17 + the ticker's left

@@ -1,6 +1,6 @@
 #include "ticker/clock_routine.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/colour.h"
 #include "panel_fixture.h"
 #include "ticker/line_renderer.h"
@@ -121,7 +121,7 @@ TEST(ClockRoutine, OutlineIsDrawnOnlyWithAPenWidthOfOneOrMore)
     ClockRoutine routine(f.context, f.power);
     routine.setClockText(QStringLiteral("ЧАСЫ"));
     const QColor outline = colourFromBgr(16711680);
-    const QColor background = colourFromBgr(f.fields.integer(key::BackgroundColour));
+    const QColor background = f.fields.colour(key::BackgroundColour);
 
     f.fields.setNumber(key::OutlineWidthPx, 0);
     routine.requestRedraw();

@@ -1,6 +1,6 @@
 #include "ticker/daily_power_off.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "panel_fixture.h"
 
 #include <gtest/gtest.h>

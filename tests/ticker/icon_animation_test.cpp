@@ -1,7 +1,7 @@
 // Animated ".avi" icons loop silently in the icon window through libmpv,
 // on a real X server.
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "media_fixture.h"
 #include "outputs/mpv_player.h"
 #include "panel_fixture.h"

@@ -1,6 +1,6 @@
 #include "ticker/icon_slots.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "common/error.h"
 #include "panel_fixture.h"
 

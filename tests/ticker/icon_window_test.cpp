@@ -1,6 +1,6 @@
 #include "ticker/icon_window.h"
 
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "ticker/icon_slots.h"
 #include "panel_fixture.h"
 

@@ -138,7 +138,7 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
     EXPECT_EQ(list(key::IndexList)->toPlainText(), QStringLiteral("7\n8"));
     EXPECT_EQ(list(key::TariffList)->toPlainText(), QStringLiteral("2\n0"));
     EXPECT_EQ(fields.text(key::TariffLineCount), QStringLiteral("2"));
-    auto *bar = mainWindow.findChild<QProgressBar *>(QString::fromLatin1(key::LoadProgressBar));
+    auto *bar = mainWindow.findChild<QProgressBar *>(QString::fromLatin1(key::LoadProgressBar.name()));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maximum(), 6);
     EXPECT_EQ(bar->value(), 6);
@@ -149,7 +149,7 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
     textfile::writeLines(source, lines({"^3", "~1", "!14.02.10", "5Завтра ещё в силе", "^4", "~0", "!13.02.10",
                                         "6Сегодня уже нет"}));
     click(component(key::OpenStringButton));
-    auto *open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog));
+    auto *open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog.name()));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->windowTitle(), QStringLiteral("Открыть файл строки"));
     EXPECT_EQ(open->directory().absolutePath() + u'/', folder.path());
@@ -179,7 +179,7 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
 
     // Cancelling the dialog changes nothing.
     click(component(key::OpenStringButton));
-    open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog));
+    open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog.name()));
     ASSERT_NE(open, nullptr);
     open->reject();
     EXPECT_EQ(fields.text(key::StartStringFile), folder.file("LOUD.TXT"));
@@ -196,7 +196,7 @@ TEST_F(RunningStringPagesTest, SavingWritesTheBlockAndNamesTheStartFile)
     // Through the save dialog, over an existing file: replaced without a question, no extension added.
     block.setTexts(lines({"1Другой", " Текст"}));
     click(component(key::SaveStringButton));
-    auto *save = dialog<QFileDialog>(QString::fromLatin1(key::SaveStringDialog));
+    auto *save = dialog<QFileDialog>(QString::fromLatin1(key::SaveStringDialog.name()));
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->windowTitle(), QStringLiteral("Сохранить файл строки"));
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
@@ -363,7 +363,7 @@ TEST_F(RunningStringPagesTest, ColourChoicesWriteTheirFieldAndTheFieldShowsTheCo
 TEST_F(RunningStringPagesTest, TheProtocolListIsShownExactlyWhileItsSwitchIsOn)
 {
     QWidget *place = component(key::ProtocolList);
-    auto *view = mainWindow.findChild<QListView *>(QString::fromLatin1(key::ProtocolList));
+    auto *view = mainWindow.findChild<QListView *>(QString::fromLatin1(key::ProtocolList.name()));
     ASSERT_TRUE(place && view);
     EXPECT_EQ(view->toolTip(), QStringLiteral("Протокол проката строки =номер проката блока;время;индекс;тариф;текст"));
     EXPECT_TRUE(place->isHidden());
@@ -416,7 +416,7 @@ TEST_F(RunningStringPagesTest, TheStopPointWarningAndTheAccessoriesStartWithTheA
 
     // Icon fields open the picture dialog (the accessories are bound by the pages).
     click(component(key::IconFiles[2]));
-    EXPECT_NE(dialog<QFileDialog>(QString::fromLatin1(key::IconFileDialog)), nullptr);
+    EXPECT_NE(dialog<QFileDialog>(QString::fromLatin1(key::IconFileDialog.name())), nullptr);
     pages.applySettings(); // once wired, the warning is not doubled
     fields.setNumber(key::StopPointPx, 700);
     EXPECT_EQ(notifier.messages.size(), 2u);

@@ -18,7 +18,7 @@ namespace {
 class TickerWindowTest : public testing::Test, protected test::TickerWindows {
 protected:
     QImage shown() { return ticker.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
-    QColor backgroundColour() const { return colourFromBgr(fields.integer(key::BackgroundColour)); }
+    QColor backgroundColour() const { return fields.colour(key::BackgroundColour); }
 };
 
 } // namespace
@@ -201,7 +201,7 @@ TEST_F(TickerWindowTest, PaintsTheLineAtTheEnginesPositionWithTheBackgroundKeyed
     EXPECT_NEAR(left, 400 - 150, 1);
     EXPECT_EQ(left, int(std::lround(engine.stripLeftAt(clock.monotonicMs()))));
 
-    const QColor font = colourFromBgr(fields.integer(key::FontColour));
+    const QColor font = fields.colour(key::FontColour);
     int letterPixels = 0, keyedPixels = 0;
     for (int y = 0; y + TickerView::stripTopPx < picture.height(); ++y) {
         for (int x = 0; x < strip.width() && left + x < picture.width(); ++x) {

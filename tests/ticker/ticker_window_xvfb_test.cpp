@@ -149,7 +149,7 @@ TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
     scrollIntoView();
     EXPECT_FALSE(ticker.isKeyed());
-    const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
+    const QColor background = fields.colour(key::BackgroundColour);
     // Left of the line, inside the window: the window's own background.
     EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
 }
@@ -178,8 +178,8 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 
     // Sample the prepared line: letter pixels (font colour) and background pixels (the key).
     const QImage strip = engine.stripImage();
-    const QColor font = colourFromBgr(fields.integer(key::FontColour));
-    const QColor background = colourFromBgr(fields.integer(key::BackgroundColour));
+    const QColor font = fields.colour(key::FontColour);
+    const QColor background = fields.colour(key::BackgroundColour);
     std::vector<QPoint> letters, gaps;
     for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2) {
         for (int x = 0; x < strip.width() && left + x < ticker.width(); x += 2) {

@@ -4,7 +4,7 @@
 // clock; the shell's hooks are recorded by name.
 
 #include "panel_fixture.h"
-#include "app/keys.h"
+#include "settings/keys.h"
 #include "ticker/clock_face_window.h"
 #include "ticker/clock_routine.h"
 #include "ticker/icon_slots.h"

@@ -4,8 +4,8 @@
 
 #include "command.h"
 
-#include "app/component_table.h"
-#include "app/net_keys.h"
+#include "settings/component_table.h"
+#include "settings/net_keys.h"
 #include "app/settings_file.h"
 #include "common/error.h"
 #include "common/text_file.h"
@@ -25,7 +25,9 @@ namespace {
 const char *const usage = "ftp download [--file PATH] | ftp upload [--file PATH] [FILE...]";
 
 struct Side {
-    const char *host, *port, *user, *password, *remoteFolder;
+    TextKey host;
+    IntKey port;
+    TextKey user, password, remoteFolder;
 };
 constexpr Side receive{key::FtpReceiveHost, key::FtpReceivePort, key::FtpReceiveUser, key::FtpReceivePassword,
                        key::FtpReceiveRemoteFolder};

@@ -3,7 +3,7 @@
 #include "command.h"
 #include "settings_handover.h"
 
-#include "app/component_table.h"
+#include "settings/component_table.h"
 #include "app/settings_file.h"
 
 #include "common/error.h"
@@ -91,7 +91,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             applyOrFail(file, bytes);
             // A text takes the value as typed, so a protected key is sealed or hashed on writing.
             if (fields.component(key).kind == Kind::Edit || fields.component(key).kind == Kind::Combo)
-                fields.setText(key, value);
+                fields.setTextOf(key, value);
             else
                 file.applyValue(key, value);
             if (!exists) {

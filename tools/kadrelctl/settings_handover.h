@@ -5,7 +5,7 @@
 // change is handed to it rather than written under it, and what it holds
 // beyond the file is reported.
 
-#include "common/fields.h"
+#include "settings/fields.h"
 
 #include <QString>
 #include <QTextStream>
