@@ -102,7 +102,12 @@ QString Fields::textOf(const QString &key) const
 void Fields::setTextOf(const QString &key, const QString &text)
 {
     const Component &c = component(key);
-    Entry &e = entry(key, c.kind == Kind::Combo ? KeyKind::Choice : KeyKind::Text);
+    storeText(key, c.kind == Kind::Combo ? KeyKind::Choice : KeyKind::Text, text);
+}
+
+void Fields::storeText(const QString &key, KeyKind kind, const QString &text)
+{
+    Entry &e = entry(key, kind);
     if (e.text == text)
         return;
     e.text = text;

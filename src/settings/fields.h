@@ -34,20 +34,20 @@ public:
     // Values, each through the key of its kind. Text fields and memos hold
     // text; number fields an int; switches a bool; choice lists a choice's
     // text. A text field read as an integer or a colour holds its text too.
-    QString text(TextKey key) const { return textOf(key.name()); }
-    QString text(IntKey key) const { return textOf(key.name()); }
-    QString text(ColourKey key) const { return textOf(key.name()); }
-    void setText(TextKey key, const QString &text) { setTextOf(key.name(), text); }
-    void setText(IntKey key, const QString &text) { setTextOf(key.name(), text); }
-    void setText(ColourKey key, const QString &text) { setTextOf(key.name(), text); }
+    QString text(TextKey key) const { return entry(key, key.kind).text; }
+    QString text(IntKey key) const { return entry(key, key.kind).text; }
+    QString text(ColourKey key) const { return entry(key, key.kind).text; }
+    void setText(TextKey key, const QString &text) { storeText(key, key.kind, text); }
+    void setText(IntKey key, const QString &text) { storeText(key, key.kind, text); }
+    void setText(ColourKey key, const QString &text) { storeText(key, key.kind, text); }
     int number(NumberKey key) const;
     // Keeps the value within the field's range, as its spin edit does; a value
     // outside it is logged once.
     void setNumber(NumberKey key, int value);
     bool isOn(BoolKey key) const;
     void setOn(BoolKey key, bool on);
-    QString choice(ChoiceKey key) const { return textOf(key.name()); }
-    void setChoice(ChoiceKey key, const QString &text) { setTextOf(key.name(), text); }
+    QString choice(ChoiceKey key) const { return entry(key, key.kind).text; }
+    void setChoice(ChoiceKey key, const QString &text) { storeText(key, key.kind, text); }
 
     // A whole-number setting: a number field's value, or a text field read as
     // a decimal integer, which throws the conversion error "'<text>' is not a
@@ -110,6 +110,7 @@ private:
     // The entry of a typed key; a key of another kind than its row is a programming error.
     Entry &entry(const QString &key, KeyKind kind);
     const Entry &entry(const QString &key, KeyKind kind) const;
+    void storeText(const QString &key, KeyKind kind, const QString &text);
     int integerOfText(const QString &key) const;
 
     int clamped(const Component &c, int value) const;

@@ -35,24 +35,24 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
         QWidget *w = window.component(name);
         switch (c.kind) {
         case Kind::Edit:
-            ASSERT_NE(qobject_cast<QLineEdit *>(w), nullptr) << c.name;
+            ASSERT_NE(qobject_cast<QLineEdit *>(w), nullptr) << c.name.text;
             break;
         case Kind::Spin:
-            ASSERT_NE(qobject_cast<QSpinBox *>(w), nullptr) << c.name;
+            ASSERT_NE(qobject_cast<QSpinBox *>(w), nullptr) << c.name.text;
             break;
         case Kind::Check:
-            ASSERT_NE(qobject_cast<QCheckBox *>(w), nullptr) << c.name;
-            EXPECT_EQ(static_cast<QCheckBox *>(w)->text(), QString::fromUtf8(c.caption)) << c.name;
+            ASSERT_NE(qobject_cast<QCheckBox *>(w), nullptr) << c.name.text;
+            EXPECT_EQ(static_cast<QCheckBox *>(w)->text(), QString::fromUtf8(c.caption)) << c.name.text;
             break;
         case Kind::Combo:
-            ASSERT_NE(qobject_cast<QComboBox *>(w), nullptr) << c.name;
+            ASSERT_NE(qobject_cast<QComboBox *>(w), nullptr) << c.name.text;
             break;
         case Kind::Page:
-            ASSERT_NE(qobject_cast<QScrollArea *>(w), nullptr) << c.name;
+            ASSERT_NE(qobject_cast<QScrollArea *>(w), nullptr) << c.name.text;
             break;
         case Kind::Button:
-            ASSERT_NE(qobject_cast<QPushButton *>(w), nullptr) << c.name;
-            EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint)) << c.name;
+            ASSERT_NE(qobject_cast<QPushButton *>(w), nullptr) << c.name.text;
+            EXPECT_EQ(w->toolTip(), QString::fromUtf8(c.hint)) << c.name.text;
             break;
         default:
             break;
@@ -60,7 +60,7 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
         if (isSetting(c.kind)) {
             ++settings;
             // Every field sits on a page of the window, not loose.
-            EXPECT_NE(w->parentWidget(), &window) << c.name;
+            EXPECT_NE(w->parentWidget(), &window) << c.name.text;
         }
     }
     EXPECT_EQ(settings, 212); // the settings file's 210 and two of this system's own

@@ -146,7 +146,7 @@ TEST_F(Cycle, AfterStopAClipPlaysOnWhileASlideShowStillStops)
     rig.advanceTo("13.10.2010 12:01:00");
     rig.log.take();
     dispatcher.stopButton();
-    for (const char *display : {key::MediaSlot, key::MediaStartedAt, key::MediaDuration, key::MediaStopTime,
+    for (const TextKey display : {key::MediaSlot, key::MediaStartedAt, key::MediaDuration, key::MediaStopTime,
                                 key::StringSlot, key::StringStartedAt, key::StringDuration, key::StringStopTime})
         EXPECT_EQ(rig.field(display), "") << display;
     rig.advanceTo("13.10.2010 13:00:00");

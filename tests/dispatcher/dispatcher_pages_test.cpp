@@ -154,7 +154,7 @@ TEST_F(DispatcherPagesTest, StopEmptiesTheShownListAndAStartWithoutAPlanSaysSo)
 
 TEST_F(DispatcherPagesTest, StringSlotsTakeTheirFileFromTheDialogAndShowTheirTextAsHint)
 {
-    const char *slot3 = key::StringFileSlots[2];
+    const TextKey slot3 = key::StringFileSlots[2];
     EXPECT_TRUE(component(slot3)->toolTip().isEmpty());
     rig.folder.write("news.str", "1\r\n");
 
@@ -169,7 +169,7 @@ TEST_F(DispatcherPagesTest, StringSlotsTakeTheirFileFromTheDialogAndShowTheirTex
     EXPECT_EQ(component(slot3)->toolTip(), rig.folder.file("news.str"));
 
     // A language file sets the hints; a slot keeps showing its path.
-    rig.fields.setHint(QString::fromLatin1(slot3), "Файл строки 3");
+    rig.fields.setHint(slot3, "Файл строки 3");
     EXPECT_EQ(component(slot3)->toolTip(), rig.folder.file("news.str"));
     rig.fields.setText(slot3, "");
     EXPECT_TRUE(component(slot3)->toolTip().isEmpty());

@@ -138,7 +138,8 @@ struct DispatcherRig {
     // startWithPlan, then runs the clock until the moment and takes what the outputs saw.
     QStringList runPlan(const QStringList &lines, const QString &until = "13.10.2010 13:00:00");
     void advanceTo(const QString &moment) { clock.advanceTo(at(moment)); }
-    QString field(const char *key) const { return fields.text(key); }
+    template <KeyKind K>
+    QString field(TypedKey<K> key) const { return fields.text(key); }
 
     SimulatedClock clock;
     RecordingNotifier notifier;

@@ -121,7 +121,7 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
     EXPECT_EQ(rig.field(key::MediaStopTime), "12:05:30");
     EXPECT_EQ(rig.fields.caption(key::DispatcherStatus), "Работаем!");
     rig.advanceTo("13.10.2010 14:00:00");
-    for (const char *emptied : {key::StringSlot, key::StringDuration, key::StringStopTime, key::MediaSlot,
+    for (const TextKey emptied : {key::StringSlot, key::StringDuration, key::StringStopTime, key::MediaSlot,
                                 key::MediaStartedAt, key::MediaDuration, key::MediaStopTime})
         EXPECT_EQ(rig.field(emptied), "") << emptied;
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");

@@ -86,9 +86,9 @@ protected:
         const bool started = scriptOptions.isEmpty()
                                  ? server.startFtp(serverFile(QString()), user, password)
                                  : server.start(QStringList{fixtureScript(), serverFile(QString()), user, password} + scriptOptions);
-        for (const char *key : {key::FtpReceiveHost, key::FtpSendHost})
+        for (const TextKey key : {key::FtpReceiveHost, key::FtpSendHost})
             fields.setText(key, QStringLiteral("127.0.0.1"));
-        for (const char *key : {key::FtpReceivePort, key::FtpSendPort})
+        for (const IntKey key : {key::FtpReceivePort, key::FtpSendPort})
             fields.setText(key, QString::number(server.port()));
         return started;
     }

@@ -98,7 +98,7 @@ TEST(AdminAccess, WithNoPasswordSetEveryLoginIsRefused)
 TEST(AdminAccess, EachSwitchClosesItsPageSetAtStart)
 {
     struct Case {
-        const char *closingSwitch;
+        BoolKey closingSwitch;
         const char *hidden;
     };
     const Case cases[] = {

@@ -204,8 +204,8 @@ TEST_F(ControlPanelTest, ExitOnlyAfterTheOperatorsOk)
 TEST_F(ControlPanelTest, MirrorsFollowTheirMainWindowFields)
 {
     struct Mirror {
-        const char *source;
-        const char *panelField;
+        TextKey source;
+        TextKey panelField;
     };
     for (const Mirror m : {Mirror{key::CurrentPlanLine, key::panel::NextStart},
                            Mirror{key::StringStopTime, key::panel::StringStopTime},

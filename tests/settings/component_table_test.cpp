@@ -206,7 +206,7 @@ TEST(ComponentTable, EveryVisibleComponentSitsOnAPageAndTheTimersComeLast)
 TEST(ComponentTable, DefaultsFitTheirKind)
 {
     for (const Component &c : componentTable()) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.text);
         const QString value = QString::fromUtf8(c.value);
         // A number default that the program could not read back makes a
         // settings file written with it damaged.
@@ -282,7 +282,7 @@ TEST(ComponentTable, TextsSurviveTheSettingsAndLanguageFiles)
         return !s.contains('\r') && !s.contains('\n');
     };
     for (const Component &c : componentTable()) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.text);
         for (const char *text : {c.value, c.caption, c.hint, c.items, c.dialogFilter, c.dialogTitle}) {
             EXPECT_TRUE(survives(text)) << "not Windows-1251: " << text;
         }

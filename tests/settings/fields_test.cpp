@@ -73,7 +73,7 @@ TEST(Fields, ReadAWholeNumberFromANumberFieldOrATextFieldAndStoreItAsEachHoldsIt
 TEST(Fields, ReadAndWriteColoursAsTheirDecimalBgrText)
 {
     Fields fields(table);
-    EXPECT_EQ(fields.colour(background), QColor(0x76, 0x49, 0x01)); // 84214 = 0x014976
+    EXPECT_EQ(fields.colour(background), QColor(0xF6, 0x48, 0x01)); // 84214 = 0x0148F6
     fields.setColour(background, QColor(1, 2, 3));
     EXPECT_EQ(fields.text(background), QString::number(0x030201));
     EXPECT_EQ(fields.colour(background), QColor(1, 2, 3));

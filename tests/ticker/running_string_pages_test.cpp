@@ -331,7 +331,7 @@ TEST_F(RunningStringPagesTest, ColourChoicesWriteTheirFieldAndTheFieldShowsTheCo
     const struct {
         const char *trigger;
         const char *dialog;
-        const char *key;
+        ColourKey key;
     } cases[] = {
         {key::BackgroundButton, "ColorDialog1", key::BackgroundColour},
         {key::OutlineColourButton, "ColorDialog2", key::OutlineColour},

@@ -87,7 +87,7 @@ TEST_F(TickerWindowTest, BorderOffStoresEachWindowsRectangleForTheNextLayout)
     struct Case {
         KeyedOutputWindow &window;
         QRect dragged;                    // where the operator drags and resizes it with the border on
-        std::vector<const char *> keys;   // top, left, then the size keys it stores
+        std::vector<IntKey> keys;         // top, left, then the size keys it stores
         bool leftFromTicker;
     };
     const Case cases[] = {
