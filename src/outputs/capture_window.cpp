@@ -49,14 +49,25 @@ QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const 
     return QStringLiteral("av://v4l2:") + devices[chosen].path;
 }
 
-void CaptureWindow::startBroadcast()
+void CaptureWindow::place()
 {
     placeFromSettings();
+    m_placed = true;
+}
+
+void CaptureWindow::startBroadcast()
+{
+    place();
     showDevice();
 }
 
 void CaptureWindow::showDevice()
 {
+    // Never placed, the window has no size of its own (Qt fits it to the video
+    // area's empty size hint, and an empty window is never mapped) and no place
+    // the operator chose: it goes to the broadcast rectangle.
+    if (!m_placed)
+        place();
     showAndRaise();
     m_player->clearGraph();
     m_player->setActive(false);

@@ -30,7 +30,8 @@ public:
 
     // The broadcast start without the sound: placed, shown, the device opened and run.
     void startBroadcast();
-    // The panel's start: shown where it was last placed, the device opened and run.
+    // The panel's start: shown where it was last placed (at the broadcast
+    // rectangle if never placed yet), the device opened and run.
     void showDevice();
     // The graph released and the window hidden.
     void stopBroadcast();
@@ -39,10 +40,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void place();
+
     Context &m_context;
     std::vector<VideoDevice> m_devices;
     QWidget *m_video = nullptr;
     MpvPlayer *m_player = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace kadrel

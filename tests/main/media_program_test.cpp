@@ -1,14 +1,24 @@
 // The real kadrel7 on a real X server: a plan-file with clip lines (held and
 // resumed) and a broadcast line runs on the real clock through the
-// dispatcher into the media windows.
+// dispatcher into the media windows; the control panel's clip and broadcast
+// buttons, clicked as an operator clicks them, show their pictures.
 
+#include "main/shell.h"
+
+#include "app/keys.h"
+#include "common/simulated_clock.h"
 #include "media_fixture.h"
+#include "no_power.h"
+#include "panel/panel_wiring_window.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
 #include "program_copy.h"
+#include "x_windows.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -17,28 +27,14 @@ using test::waitUntil;
 
 namespace {
 
-// Whether the named top-level window is mapped, and where.
-struct XWindow {
-    bool mapped = false;
-    QRect geometry;
-};
+using test::clickIn;
+using test::screenShows;
+using test::visibleWindow;
+using test::xWindow;
 
-XWindow xWindow(const QString &name)
-{
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-    info.waitForFinished(10000);
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    XWindow window;
-    window.mapped = out.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char *label) {
-        const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(out).captured(1).toInt();
-    };
-    window.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                            number("Height"));
-    return window;
-}
+const QString panelTitle = QStringLiteral("Панель ручного управления Kadrel7");
+const QString captureTitle = QStringLiteral("Video Capture Devices");
+const QString clipTitle = QStringLiteral("FormAVI");
 
 class MediaProgram : public testing::Test {
 protected:
@@ -94,19 +90,88 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
                                             copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormAVI")).mapped; }, 10000)) << "k1 did not start";
-    EXPECT_EQ(xWindow(QStringLiteral("FormAVI")).geometry, QRect(600, 100, 320, 240));
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "k1 was not held";
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("Video Capture Devices")).mapped; }, 8000));
-    EXPECT_EQ(xWindow(QStringLiteral("Video Capture Devices")).geometry, QRect(1000, 500, 200, 150));
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("Video Capture Devices")).mapped; }, 8000));
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 10000)) << "k1 did not start";
+    EXPECT_EQ(xWindow(clipTitle).geometry, QRect(600, 100, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k1 was not held";
+    EXPECT_TRUE(waitUntil([] { return xWindow(captureTitle).mapped; }, 8000));
+    EXPECT_EQ(xWindow(captureTitle).geometry, QRect(1000, 500, 200, 150));
+    EXPECT_TRUE(waitUntil([] { return !xWindow(captureTitle).mapped; }, 8000));
     // k2 names an empty slot: the held clip resumes instead.
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "the clip did not resume";
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "k2 did not unload";
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 8000)) << "the clip did not resume";
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k2 did not unload";
 
     // After the players have run, SIGTERM still ends the program the way the exit button does.
     program->terminate();
     EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+// Where the panel's buttons lie, from its top-left corner, measured on a
+// shell of the same build and platform; the shell also writes the settings
+// the copy starts with.
+struct PanelButtons {
+    QPoint clipStart, clipStop, broadcastStart, broadcastStop;
+};
+
+PanelButtons writeSettingsAndMeasurePanel(const test::ProgramCopy &copy, const std::function<void(Fields &)> &settings)
+{
+    SimulatedClock clock{QDateTime::currentDateTime()};
+    RecordingNotifier notifier;
+    test::NoPower power;
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    SecretBox box{copy.folder().file(QStringLiteral("config/kadrel/secret.key"))};
+    Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box);
+    settings(shell.fields());
+    shell.exiting();
+
+    ControlPanelWindow &panel = shell.panel().window();
+    panel.showPanel();
+    QApplication::processEvents();
+    const auto centre = [&panel](const char *key) {
+        const QWidget *button = panel.component(QString::fromLatin1(key));
+        EXPECT_NE(button, nullptr) << key;
+        return button ? button->mapTo(&panel, button->rect().center()) : QPoint();
+    };
+    const PanelButtons buttons{centre(key::panel::ClipStartButton), centre(key::panel::ClipStopButton),
+                               centre(key::panel::BroadcastStartButton), centre(key::panel::BroadcastStopButton)};
+    panel.hide();
+    return buttons;
+}
+
+TEST_F(MediaProgram, ThePanelsClipAndBroadcastButtonsShowTheirPicturesWithTheStringRunning)
+{
+    const QString clip = test::makeColourClip(media, QStringLiteral("клип панели.mp4"), QStringLiteral("red"), 60);
+    const PanelButtons buttons = writeSettingsAndMeasurePanel(copy, [&clip](Fields &fields) {
+        fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
+        fields.setText(key::TrialFile, clip);
+        fields.setNumber(key::ClipLeftPx, 700);
+        fields.setNumber(key::ClipTopPx, 500);
+        fields.setNumber(key::ClipWidthPx, 320);
+        fields.setNumber(key::ClipHeightPx, 240);
+        fields.setNumber(key::BroadcastLeftPx, 1100);
+        fields.setNumber(key::BroadcastTopPx, 150);
+        fields.setNumber(key::BroadcastWidthPx, 320);
+        fields.setNumber(key::BroadcastHeightPx, 240);
+    });
+    copy.start({QStringLiteral("r")});
+    ASSERT_TRUE(copy.answers(30000));
+    const QString panel = visibleWindow(panelTitle);
+    ASSERT_FALSE(panel.isEmpty()) << "the control panel is not shown";
+
+    clickIn(panel, buttons.broadcastStart);
+    EXPECT_TRUE(waitUntil([] { return xWindow(captureTitle).mapped; }, 10000)) << "the broadcast window is not shown";
+    EXPECT_EQ(xWindow(captureTitle).geometry, QRect(1100, 150, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return test::coloursOnScreen(QRect(1100, 150, 320, 240)) > 4; }, 10000))
+        << "the test picture is not on screen";
+    clickIn(panel, buttons.broadcastStop);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(captureTitle).mapped; }, 10000));
+
+    clickIn(panel, buttons.clipStart);
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 10000)) << "the clip window is not shown";
+    EXPECT_EQ(xWindow(clipTitle).geometry, QRect(700, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return screenShows(QPoint(860, 620), Qt::red); }, 10000)) << "the clip is not on screen";
+    clickIn(panel, buttons.clipStop);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 10000));
 }
 
 } // namespace

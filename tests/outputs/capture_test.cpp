@@ -9,11 +9,8 @@
 #include "panel_fixture.h"
 #include "platform/pulse_master_mute.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
+#include <QWindow>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -72,15 +69,7 @@ protected:
         f.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
     }
     // Distinct colours in the broadcast rectangle: the test picture, not black.
-    int coloursShown() const
-    {
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, 900, 500, 320, 240).toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 8)
-            for (int x = 0; x < image.width(); x += 8)
-                colours.insert(image.pixel(x, y) & 0xF0F0F0);
-        return colours.size();
-    }
+    static int coloursShown() { return test::coloursOnScreen(QRect(900, 500, 320, 240)); }
 
     test::PanelFixture f;
     PulseDaemon pulse;
@@ -105,10 +94,18 @@ TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopH
 TEST_F(CaptureTest, ThePanelsStartShowsTheTestSource)
 {
     capture.start(OutputStart{}); // the control panel's broadcast start: no plan line
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(waitUntil([&] { return window.player().isActive(); }));
+    // Never placed before, it is mapped at the broadcast rectangle.
+    EXPECT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); })) << "the window is not on screen";
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([&] { return coloursShown() > 4; })) << "the test picture is not on screen";
     capture.stop(Hold::Unload);
     EXPECT_FALSE(window.isVisible());
+
+    // Later the panel's start leaves the window where it was last placed.
+    f.fields.setNumber(key::BroadcastLeftPx, 100);
+    capture.start(OutputStart{});
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
+    capture.stop(Hold::Unload);
 }
 
 TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenWhenUntickedMeanwhile)

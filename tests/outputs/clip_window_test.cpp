@@ -11,10 +11,7 @@
 #include "outputs/player_choice.h"
 #include "panel_fixture.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -50,20 +47,8 @@ protected:
         f.fields.setText(QString::fromLatin1(key::MediaFileSlots[1]), blue);
     }
 
-    // The colour at the middle of the clip rectangle (away from the window's design place), as the X server shows it.
-    QColor shownColour() const
-    {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage image = screen->grabWindow(0, 900 - 10, 600 - 10, 20, 20).toImage();
-        return image.pixelColor(10, 10);
-    }
-    bool shows(Qt::GlobalColor colour) const
-    {
-        const QColor seen = shownColour();
-        const QColor want(colour);
-        return std::abs(seen.red() - want.red()) < 40 && std::abs(seen.green() - want.green()) < 40
-            && std::abs(seen.blue() - want.blue()) < 40;
-    }
+    // The middle of the clip rectangle (away from the window's design place), as the X server shows it.
+    static bool shows(Qt::GlobalColor colour) { return test::screenShows(QPoint(900, 600), QColor(colour)); }
     double position() { return window.player().position().value_or(-1); }
 
     static inline QTemporaryDir *media = nullptr;
@@ -82,7 +67,7 @@ TEST_F(ClipWindowTest, SlotClipPlaysAtTheClipRectangle)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
     ASSERT_TRUE(waitUntil([&] { return position() > 0.3; })) << "the clip does not play";
-    EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); })) << "shown: " << shownColour().name().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); }));
     EXPECT_TRUE(f.notifier.messages.empty());
 }
 

@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -23,6 +28,25 @@ QString makeColourClip(const QTemporaryDir &dir, const QString &name, const QStr
     EXPECT_TRUE(make.waitForFinished(60000));
     EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     return path;
+}
+
+int coloursOnScreen(const QRect &area)
+{
+    const QImage image =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            colours.insert(image.pixel(x, y) & 0xF0F0F0);
+    return int(colours.size());
+}
+
+bool screenShows(QPoint point, const QColor &colour)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage();
+    const QColor seen = image.pixelColor(0, 0);
+    return std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40
+        && std::abs(seen.blue() - colour.blue()) < 40;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

@@ -1,8 +1,10 @@
 #pragma once
 
-// Test media made by ffmpeg in a temporary folder, and waiting on the event
-// loop for a condition.
+// Test media made by ffmpeg in a temporary folder, what the screen shows,
+// and waiting on the event loop for a condition.
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +15,12 @@ namespace kadrel::test {
 // Writes a clip of a solid colour (ffmpeg's lavfi "color" source) with a
 // tone; the name may hold spaces, Cyrillic letters or a leading dash.
 QString makeColourClip(const QTemporaryDir &dir, const QString &name, const QString &colour, int seconds);
+
+// What the X server shows: the distinct colours in an area of the screen
+// (sampled every 8 pixels, low bits dropped), and whether a point shows a
+// colour (within a small tolerance).
+int coloursOnScreen(const QRect &area);
+bool screenShows(QPoint point, const QColor &colour);
 
 // Runs the event loop until condition holds or timeoutMs passes; returns the condition.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
