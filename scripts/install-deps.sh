@@ -9,7 +9,7 @@ packages=(
     libsodium-dev googletest libgtest-dev
     libcurl4-openssl-dev python3-pyftpdlib python3-dbusmock dbus-daemon
     xvfb xauth xcompmgr trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
-    libmpv-dev mpv ffmpeg libpulse-dev pulseaudio pulseaudio-utils
+    libmpv-dev mpv ffmpeg dvdauthor libpulse-dev pulseaudio pulseaudio-utils
 )
 if [ "${1:-}" = bench ]; then
     packages+=(chromium)

@@ -145,4 +145,19 @@ TEST_F(ClipWindowTest, TrialLoadOfAnUnplayableFileShowsTheFormatMessage)
     EXPECT_TRUE(f.notifier.messages.empty());
 }
 
+TEST_F(ClipWindowTest, InGmDvdADvdFolderAndItsIfoFilePlay)
+{
+    const QString disc = test::makeDvdFolder(*media, QStringLiteral("-диск DVD"), QStringLiteral("green"));
+    f.fields.setText(key::GraphModeChoice, QStringLiteral("gmDVD"));
+    for (const QString &path : {disc, disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")}) {
+        SCOPED_TRACE(path.toStdString());
+        f.fields.setText(QString::fromLatin1(key::MediaFileSlots[2]), path);
+        clip.start({planLine, QStringLiteral("3")});
+        EXPECT_EQ(window.player().mode(), GraphMode::Dvd);
+        EXPECT_TRUE(waitUntil([&] { return shows(Qt::darkGreen); })) << "the DVD does not play";
+        clip.stop(Hold::Unload);
+    }
+    EXPECT_TRUE(f.notifier.messages.empty());
+}
+
 } // namespace

@@ -14,20 +14,48 @@
 
 namespace kadrel::test {
 
+namespace {
+
+void runToEnd(const QString &program, const QStringList &args, const QProcessEnvironment &environment = {})
+{
+    QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString() << " hangs";
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+}
+
+} // namespace
+
 QString makeColourClip(const QTemporaryDir &dir, const QString &name, const QString &colour, int seconds)
 {
     const QString path = dir.filePath(name);
-    QProcess make;
-    make.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("color=c=%1:size=320x240:rate=25:duration=%2").arg(colour).arg(seconds),
-                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                QStringLiteral("sine=duration=%1").arg(seconds), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                QStringLiteral("file:") + path});
-    EXPECT_TRUE(make.waitForFinished(60000));
-    EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    runToEnd(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("color=c=%1:size=320x240:rate=25:duration=%2").arg(colour).arg(seconds),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=duration=%1").arg(seconds), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+              QStringLiteral("file:") + path});
     return path;
+}
+
+QString makeDvdFolder(const QTemporaryDir &dir, const QString &name, const QString &colour)
+{
+    const QString title = dir.filePath(name + QStringLiteral(".mpg"));
+    runToEnd(QStringLiteral("ffmpeg"),
+             {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("color=c=%1:size=720x576:rate=25:duration=4").arg(colour), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=4"), QStringLiteral("-target"),
+              QStringLiteral("pal-dvd"), QStringLiteral("file:") + title});
+    const QString folder = dir.filePath(name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+    runToEnd(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-t"), title}, environment);
+    runToEnd(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, environment);
+    return folder;
 }
 
 int coloursOnScreen(const QRect &area)

@@ -16,6 +16,10 @@ namespace kadrel::test {
 // tone; the name may hold spaces, Cyrillic letters or a leading dash.
 QString makeColourClip(const QTemporaryDir &dir, const QString &name, const QString &colour, int seconds);
 
+// Writes a DVD folder (VIDEO_TS with its IFO files) of a short clip of a
+// solid colour: ffmpeg's DVD MPEG-2, authored by dvdauthor. Returns the folder.
+QString makeDvdFolder(const QTemporaryDir &dir, const QString &name, const QString &colour);
+
 // What the X server shows: the distinct colours in an area of the screen
 // (sampled every 8 pixels, low bits dropped), and whether a point shows a
 // colour (within a small tolerance).
