@@ -1,5 +1,5 @@
 // The real kadrel7 on a real X server: a plan-file with clip lines (held and
-// resumed) and a broadcast line runs on the real clock through the
+// resumed), a broadcast line and an external player line runs on the real clock through the
 // dispatcher into the media windows; the control panel's clip and broadcast
 // buttons, clicked as an operator clicks them, show their pictures.
 
@@ -9,6 +9,8 @@
 #include "common/simulated_clock.h"
 #include "media_fixture.h"
 #include "no_power.h"
+#include "outputs/external_player.h"
+#include "outputs/mpv_ipc_client.h"
 #include "panel/panel_wiring_window.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
@@ -83,7 +85,8 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
     const QString plan = at(start, 0) + QStringLiteral("|k1|z0|") + at(start, 4) + QStringLiteral("\r\n") //
         + at(start, 6) + QStringLiteral("|t1|00|") + at(start, 9) + QStringLiteral("\r\n")              //
-        + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n");
+        + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n")              //
+        + at(start, 16) + QStringLiteral("|b1|00|") + at(start, 20) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
     const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
                                             {QStringLiteral("dispatcher"), QStringLiteral("start")},
@@ -99,6 +102,26 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     // k2 names an empty slot: the held clip resumes instead.
     EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 8000)) << "the clip did not resume";
     EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k2 did not unload";
+
+    // b1: the mpv program on the program's socket gets the slot's file, and the stop sequence.
+    MpvIpcClient player(ExternalPlayer::defaultSocketPath());
+    const auto property = [&player](const QString &name) {
+        QJsonValue value;
+        player.reach();
+        waitUntil([&] { return player.isConnected(); }, 500);
+        bool answered = false;
+        player.query(name, [&](const QJsonValue &v) {
+            value = v;
+            answered = true;
+        });
+        waitUntil([&] { return answered; }, 2000);
+        return value;
+    };
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }, 12000))
+        << "b1 did not hand its file to the player";
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("idle-active")).toBool(); }, 8000)) << "b1 did not stop";
+    player.command({QStringLiteral("quit")}); // the program never ends its player
+    EXPECT_TRUE(waitUntil([&] { return !player.isConnected(); }, 5000));
 
     // After the players have run, SIGTERM still ends the program the way the exit button does.
     program->terminate();
