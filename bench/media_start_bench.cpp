@@ -216,6 +216,7 @@ void clipStarts(Services &s, Frames &frames, int runs)
                     event = double(since.nsecsElapsed()) / 1e6;
             });
             clip.prepare();
+            runFor(300); // the string paints steadily again before the start
             since.start();
             const qint64 fromNs = frames.wall.nsecsElapsed();
             clip.start({line.arg(isRed ? 1 : 2), isRed ? QStringLiteral("1") : QStringLiteral("2")});
@@ -304,8 +305,8 @@ private:
 
 void planMinute(Services &s)
 {
-    const QString clip = makeClip(s.folder.path(), QStringLiteral("plan clip.mp4"), QStringLiteral("green"));
-    s.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), clip);
+    const QString clipPath = makeClip(s.folder.path(), QStringLiteral("plan clip.mp4"), QStringLiteral("green"));
+    s.fields.setText(QString::fromLatin1(key::MediaFileSlots[0]), clipPath);
     s.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
     FakeParallelPort port;
     FakeSpeaker speaker;
