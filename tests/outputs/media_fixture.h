@@ -7,12 +7,21 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 namespace kadrel::test {
 
 // Writes a clip of a solid colour (ffmpeg's lavfi "color" source) with a
 // tone; the name may hold spaces, Cyrillic letters or a leading dash.
 QString makeColourClip(const QTemporaryDir &dir, const QString &name, const QString &colour, int seconds);
+
+// Writes a flat Impress presentation (.fodp) with one slide per entry: its
+// background colour ("#ff0000") and its advance time in seconds (0: by click).
+struct TestSlide {
+    QString colour;
+    double seconds = 0;
+};
+QString writeSlideShow(const QTemporaryDir &dir, const QString &name, const std::vector<TestSlide> &slides);
 
 // Runs the event loop until condition holds or timeoutMs passes; returns the condition.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
