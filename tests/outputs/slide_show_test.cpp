@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,13 @@ const QColor red(255, 0, 0);
 
 TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
 {
+    // The operator's own office, which ours must leave alone.
+    QTemporaryDir operatorProfile;
+    QProcess operatorOffice;
+    operatorOffice.start(ImpressShow::defaultSetup().office,
+                         {QStringLiteral("-env:UserInstallation=file://") + operatorProfile.path(),
+                          QStringLiteral("--headless"), QStringLiteral("--norestore")});
+    ASSERT_TRUE(operatorOffice.waitForStarted(30000));
     fields.setText(QStringLiteral("SCEdit49"),
                    test::writeSlideShow(media, QStringLiteral("показ 1.fodp"),
                                         {{QStringLiteral("#ff0000"), 2.5}, {QStringLiteral("#0000ff"), 2.5}}));
@@ -145,6 +153,9 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     show.stop(Hold::Unload);
     EXPECT_FALSE(engine.isOpen());
     EXPECT_TRUE(notifier.errors.empty()) << testing::PrintToString(notifier.errors);
+    EXPECT_EQ(operatorOffice.state(), QProcess::Running) << "the operator's office was closed";
+    operatorOffice.kill();
+    operatorOffice.waitForFinished(10000);
 }
 
 TEST_F(SlideShowOffice, FilesTheOfficeCannotShowAreReportedAndTheNextStartRuns)
