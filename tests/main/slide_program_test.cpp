@@ -32,19 +32,8 @@ bool centreIsRed()
 
 class SlideProgram : public testing::Test {
 protected:
-    void set(const QString &key, const QString &value)
-    {
-        const test::ToolRun run = test::runTool(
-            QStringLiteral("kadrelctl"),
-            {QStringLiteral("settings"), QStringLiteral("set"), key, value, QStringLiteral("--file"),
-             copy.folder().file(QStringLiteral("kadrel.cfg"))},
-            copy.instanceEnvironment());
-        EXPECT_EQ(run.code, 0) << key.toStdString() << ": " << run.err.toStdString();
-    }
-    QString at(const QDateTime &start, int seconds) const
-    {
-        return start.addSecs(seconds).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
-    }
+    void set(const QString &key, const QString &value) { copy.setSetting(key, value); }
+    static QString at(const QDateTime &start, int seconds) { return test::ProgramCopy::planMoment(start, seconds); }
     // Whether an office started for this copy is running (its profile is in the copy's folder).
     bool officeRunning() const
     {
