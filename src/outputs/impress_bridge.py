@@ -276,6 +276,11 @@ class Bridge:
             handler = getattr(self, "op_" + str(op), None)
             if handler is None:
                 raise Failure("unknown request %r" % op)
+            if op != "spawn" and self.office is not None and self.office.poll() is not None:
+                # The office died under us (a crash, a kill): this bridge ends
+                # too, and the program's next request starts a fresh pair.
+                self.office = self.desktop = self.document = None
+                return {"ok": False, "error": "the office has ended", "quit": True}
             result = handler(request)
             result["ok"] = True
             return result

@@ -16,11 +16,13 @@
 #include <csignal>
 #include <sys/types.h>
 
-namespace kadrel {
+namespace kadrel
+{
 
 Q_LOGGING_CATEGORY(slidesLog, "kadrel.slides")
 
-namespace {
+namespace
+{
 
 constexpr qsizetype maxAnswerBytes = 4 * 1024 * 1024;
 constexpr qsizetype maxSlides = 10000;
@@ -36,10 +38,11 @@ ImpressShow::Setup ImpressShow::defaultSetup()
     // Debian's uno module belongs to the system interpreter, whatever python3 comes first on PATH.
     setup.python = QStringLiteral("/usr/bin/python3");
     setup.bridgeScript = QCoreApplication::applicationDirPath() + QStringLiteral("/impress_bridge.py");
-    setup.office = qEnvironmentVariableIsSet("KADREL_SOFFICE") ? qEnvironmentVariable("KADREL_SOFFICE")
-                                                               : QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    setup.profileFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                          + QStringLiteral("/kadrel/office-profile");
+    setup.office = qEnvironmentVariableIsSet("KADREL_SOFFICE")
+                       ? qEnvironmentVariable("KADREL_SOFFICE")
+                       : QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    setup.profileFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                          QStringLiteral("/kadrel/office-profile");
     return setup;
 }
 
@@ -77,8 +80,8 @@ void ImpressShow::load(const QString &path, Loaded done)
              m_hasDocument = true;
              const QJsonArray timings = answer.value(QStringLiteral("timings")).toArray();
              if (timings.size() > maxSlides) {
-                 done(seconds, ShowFailure{ShowFailure::Kind::Refused,
-                                           QStringLiteral("more than %1 slides").arg(maxSlides)});
+                 done(seconds,
+                      ShowFailure{ShowFailure::Kind::Refused, QStringLiteral("more than %1 slides").arg(maxSlides)});
                  return;
              }
              for (const QJsonValue &timing : timings)
@@ -123,7 +126,8 @@ void ImpressShow::close(Done done)
 {
     m_hasDocument = false;
     if (!m_bridge) {
-        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     send({{QStringLiteral("op"), QStringLiteral("quit")}}, m_setup.callTimeoutMs + quitWaitMs,
@@ -146,7 +150,8 @@ void ImpressShow::send(QJsonObject body, int timeoutMs, decltype(Request::done) 
     m_queue.push_back(Request{std::move(body), timeoutMs, std::move(done)});
     if (!m_bridge && !startBridge()) {
         // Answered from the event loop, as every other answer is.
-        QMetaObject::invokeMethod(this, [this] { abandon(text::SlideShowOfficeMissing); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { abandon(text::SlideShowOfficeMissing); }, Qt::QueuedConnection);
         return;
     }
     sendNext();
@@ -155,7 +160,8 @@ void ImpressShow::send(QJsonObject body, int timeoutMs, decltype(Request::done) 
 bool ImpressShow::startBridge()
 {
     const auto missing = [](const QString &what, const QString &path) {
-        qCWarning(slidesLog).noquote() << "slide shows cannot run:" << what << (path.isEmpty() ? QStringLiteral("-") : path);
+        qCWarning(slidesLog).noquote() << "slide shows cannot run:" << what
+                                       << (path.isEmpty() ? QStringLiteral("-") : path);
         return false;
     };
     if (m_setup.office.isEmpty() || !QFileInfo(m_setup.office).isExecutable())

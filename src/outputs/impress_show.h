@@ -19,14 +19,15 @@
 #include <QString>
 
 #include <deque>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QProcess;
 class QTimer;
 
-namespace kadrel {
+namespace kadrel
+{
 
 Q_DECLARE_LOGGING_CATEGORY(slidesLog)
 
@@ -46,9 +47,10 @@ struct ShowPlacement {
     int display = 0; // 1-based; 0: the office's own choice
 };
 
-class ImpressShow : public QObject {
+class ImpressShow : public QObject
+{
     Q_OBJECT
-public:
+  public:
     struct Setup {
         QString python;        // the interpreter that has the uno module
         QString bridgeScript;  // impress_bridge.py
@@ -66,7 +68,8 @@ public:
     ~ImpressShow() override; // ends our office, bounded in time
 
     using Done = std::function<void(const std::optional<ShowFailure> &failure)>;
-    using Loaded = std::function<void(const std::vector<double> &slideSeconds, const std::optional<ShowFailure> &failure)>;
+    using Loaded =
+        std::function<void(const std::vector<double> &slideSeconds, const std::optional<ShowFailure> &failure)>;
 
     // Opens the file (macros never run), closing the one opened before.
     void load(const QString &path, Loaded done);
@@ -86,7 +89,7 @@ public:
     // The office's process id (also its process group); 0 when none.
     qint64 officePid() const { return m_officePid; }
 
-private:
+  private:
     struct Request {
         QJsonObject body;
         int timeoutMs = 0;

@@ -8,13 +8,15 @@
 #include "slide_show_texts.h"
 #include "slide_show_timing.h"
 
-namespace kadrel {
+namespace kadrel
+{
 
-class SlideShow::Held : public HeldOutput {
-public:
+class SlideShow::Held : public HeldOutput
+{
+  public:
     explicit Held(SlideShow &owner) : m_owner(owner) {}
 
-protected:
+  protected:
     void load(const OutputStart &request) override { m_owner.load(request); }
     // The held document runs again from its first slide, whatever the new start names.
     void resume() override
@@ -27,7 +29,7 @@ protected:
     void pause() override { m_owner.hold(); }
     void unload() override { m_owner.unload(); }
 
-private:
+  private:
     SlideShow &m_owner;
 };
 
@@ -37,9 +39,7 @@ SlideShow::SlideShow(Context &context, ImpressShow &show, std::function<QString(
       m_held(std::make_unique<Held>(*this))
 {
     m_lengthTimer->setSingleShot(true);
-    m_lengthTimer->setCallback([this] {
-        stop(m_holdCode() == QStringLiteral("pz") ? Hold::Keep : Hold::Unload);
-    });
+    m_lengthTimer->setCallback([this] { stop(m_holdCode() == QStringLiteral("pz") ? Hold::Keep : Hold::Unload); });
 }
 
 SlideShow::~SlideShow() = default;
@@ -139,8 +139,8 @@ ShowPlacement SlideShow::placement() const
 
 void SlideShow::report(const QString &path, const ShowFailure &failure)
 {
-    m_context.notifier.error(failure.kind == ShowFailure::Kind::Office ? failure.text
-                                                                       : text::SlideShowNotStarted.arg(path, failure.text));
+    m_context.notifier.error(
+        failure.kind == ShowFailure::Kind::Office ? failure.text : text::SlideShowNotStarted.arg(path, failure.text));
 }
 
 } // namespace kadrel

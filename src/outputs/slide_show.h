@@ -17,14 +17,16 @@
 #include <functional>
 #include <memory>
 
-namespace kadrel {
+namespace kadrel
+{
 
 class Timer;
 struct Context;
 
-class SlideShow : public QObject, public OutputOperations {
+class SlideShow : public QObject, public OutputOperations
+{
     Q_OBJECT
-public:
+  public:
     // The second monitor, as the office counts displays.
     static constexpr int directOutputDisplay = 2;
 
@@ -38,11 +40,11 @@ public:
     bool isHeld() const;
     Timer &lengthTimer() { return *m_lengthTimer; } // `Timer_ppt`
 
-signals:
+  signals:
     // The show was told to run and `Timer_ppt` is armed.
     void running();
 
-private:
+  private:
     class Held;
     void load(const OutputStart &request);
     void runOpenDocument();
@@ -57,8 +59,8 @@ private:
     std::function<QString()> m_holdCode;
     std::unique_ptr<Timer> m_lengthTimer;
     std::unique_ptr<Held> m_held;
-    OutputStart m_request;    // the start being served
-    QString m_path;           // the file of the open document
+    OutputStart m_request; // the start being served
+    QString m_path;        // the file of the open document
     qint64 m_totalSeconds = 0;
     quint64 m_generation = 0; // raised by every start and stop
 };

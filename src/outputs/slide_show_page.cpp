@@ -12,7 +12,8 @@
 
 #include <QFileDialog>
 
-namespace kadrel {
+namespace kadrel
+{
 
 SlideShowPage::SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs,
                              std::function<QString()> holdCode)

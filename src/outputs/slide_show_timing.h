@@ -7,7 +7,8 @@
 
 #include <span>
 
-namespace kadrel {
+namespace kadrel
+{
 
 class Fields;
 class Notifier;

@@ -19,19 +19,20 @@
 using namespace kadrel;
 using test::waitUntil;
 
-namespace {
+namespace
+{
 
 constexpr int officeWaitMs = 60000;
 
 bool centreIsRed()
 {
-    const QColor pixel =
-        QGuiApplication::primaryScreen()->grabWindow(0, 760, 220, 1, 1).toImage().pixelColor(0, 0);
+    const QColor pixel = QGuiApplication::primaryScreen()->grabWindow(0, 760, 220, 1, 1).toImage().pixelColor(0, 0);
     return pixel == QColor(255, 0, 0);
 }
 
-class SlideProgram : public testing::Test {
-protected:
+class SlideProgram : public testing::Test
+{
+  protected:
     void set(const QString &key, const QString &value) { copy.setSetting(key, value); }
     static QString at(const QDateTime &start, int seconds) { return test::ProgramCopy::planMoment(start, seconds); }
     // Whether an office started for this copy is running (its profile is in the copy's folder).
@@ -70,11 +71,11 @@ TEST_F(SlideProgram, APlanRunsHoldsAndRunsAgainAShowAndTheEndClosesOurOffice)
     // Line 2 names an empty slot: the held show of line 1 runs again.
     const QDateTime start = QDateTime::currentDateTime().addSecs(3);
     const QString plan = at(start, 0) + QStringLiteral("|p1|z0|") + at(start, 60) + QStringLiteral("\r\n") //
-        + at(start, 30) + QStringLiteral("|p2|00|") + at(start, 60) + QStringLiteral("\r\n");
+                         + at(start, 30) + QStringLiteral("|p2|00|") + at(start, 60) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
-    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
-                                            {QStringLiteral("dispatcher"), QStringLiteral("start")},
-                                            copy.instanceEnvironment());
+    const test::ToolRun run =
+        test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                      copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
     EXPECT_TRUE(waitUntil(centreIsRed, officeWaitMs)) << "p1 is not shown at its rectangle";

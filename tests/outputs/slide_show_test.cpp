@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -29,7 +30,8 @@
 using namespace kadrel;
 using test::waitUntil;
 
-namespace {
+namespace
+{
 
 constexpr int officeWaitMs = 120000;
 
@@ -41,6 +43,17 @@ QColor screenPixel(QPoint at)
 bool processAlive(qint64 pid)
 {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+// Alive and not a zombie waiting for its parent.
+bool processRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && text.mid(end + 2, 1) != "Z";
 }
 
 // One profile for the whole test program: only its first office start pays
@@ -60,12 +73,13 @@ ImpressShow::Setup testSetup()
     return setup;
 }
 
-class SlideShowOffice : public testing::Test {
-protected:
+class SlideShowOffice : public testing::Test
+{
+  protected:
     explicit SlideShowOffice(ImpressShow::Setup setup = testSetup())
-        : clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))), fields(componentTable()),
-          context{clock, notifier, fields, QDir::tempPath() + QLatin1Char('/')}, engine(std::move(setup)),
-          show(context, engine, [this] { return holdCode; })
+        : clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))),
+          fields(componentTable()), context{clock, notifier, fields, QDir::tempPath() + QLatin1Char('/')},
+          engine(std::move(setup)), show(context, engine, [this] { return holdCode; })
     {
         QObject::connect(&show, &SlideShow::running, [this] { ++runs; });
         fields.setNumber(QString::fromLatin1(key::SlideShowLeftPx), 200);
@@ -191,6 +205,19 @@ TEST_F(SlideShowOffice, FilesTheOfficeCannotShowAreReportedAndTheNextStartRuns)
     // A slide without a timing waits for a click: no total, Timer_ppt stays off.
     EXPECT_EQ(caption(), QStringLiteral("0 с или 0мин.0 сек. для 1 слайдов"));
     EXPECT_FALSE(show.lengthTimer().isActive());
+
+    // An office that dies under us costs one start; the next one starts a new office.
+    const qint64 office = engine.officePid();
+    ::kill(static_cast<pid_t>(-office), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !processRunning(office); }));
+    show.start(OutputStart{});
+    ASSERT_TRUE(waitUntil([&] { return !notifier.errors.empty(); }, officeWaitMs));
+    EXPECT_EQ(notifier.errors,
+              std::vector<QString>{text::SlideShowNotStarted.arg(good, QStringLiteral("the office has ended"))});
+    notifier.errors.clear();
+    ASSERT_TRUE(startAndWait(OutputStart{})) << testing::PrintToString(notifier.errors);
+    EXPECT_NE(engine.officePid(), office);
+
     show.stop(Hold::Unload);
     EXPECT_TRUE(waitUntil([&] { return !engine.isOpen(); }, officeWaitMs));
 }

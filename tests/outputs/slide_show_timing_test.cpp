@@ -25,8 +25,8 @@ TEST(SlideShowTiming, EachAdditionIsRoundedHalfToEven)
         {{0.5, 0.5, 0.5, 0.5}, 0}, // rounded at each step, never accumulates
         {{1.5, 1.5}, 4},           // 2, then 3.5 -> 4
         {{3.0, 0.0, 7.25}, 10},
-        {{-5.0, nan, 4.0}, 4},     // broken timings count as none
-        {{1e300, 1.0}, 86401},     // a slide counts for a day at most
+        {{-5.0, nan, 4.0}, 4}, // broken timings count as none
+        {{1e300, 1.0}, 86401}, // a slide counts for a day at most
     };
     for (const auto &c : cases)
         EXPECT_EQ(totalAdvanceSeconds(c.slides), c.total) << testing::PrintToString(c.slides);
@@ -64,9 +64,10 @@ TEST(SlideShowTiming, ShortArgumentsNameSlotsAndLongOnesAreFiles)
         RecordingNotifier notifier;
         EXPECT_EQ(slideShowFile(fields, notifier, QString::fromUtf8(c.argument)), QString::fromUtf8(c.file))
             << c.argument;
-        const std::vector<QString> told = c.badSlot
-            ? std::vector<QString>{QStringLiteral("Некорректно задан номер файла ") + QString::fromUtf8(c.argument)}
-            : std::vector<QString>{};
+        const std::vector<QString> told =
+            c.badSlot
+                ? std::vector<QString>{QStringLiteral("Некорректно задан номер файла ") + QString::fromUtf8(c.argument)}
+                : std::vector<QString>{};
         EXPECT_EQ(notifier.messages, told) << c.argument;
     }
     // A bad slot with an empty slot 0 falls back to the argument.
