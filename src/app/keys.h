@@ -244,6 +244,17 @@ inline constexpr Key CaptureStopButton = "SCButton26";
 inline constexpr Key SoundOnButton = "SCButton51";
 inline constexpr Key SoundOffButton = "SCButton84";
 
+// ---- Slide shows
+inline constexpr Key SlideShowDirectOutput = "SCCheckbox27"; // full screen on the second monitor instead of the rectangle
+inline constexpr Key SlideShowFile = "SCEdit1";              // the manual start's file (or slot digit)
+inline constexpr Key SlideShowDialog = "OpenDialog4";
+inline constexpr Key SlideShowChooseButton = "SCButton17";
+inline constexpr Key SlideShowStartButton = "SCButton18";
+inline constexpr Key SlideShowDirectOnButton = "SCButton16";
+inline constexpr Key SlideShowDirectOffButton = "SCButton19";
+inline constexpr Key SlideShowResultLabel = "Label133";      // total advance time and slide count of the last start
+inline constexpr Key SlideShowLengthTimer = "Timer_ppt";
+
 // The control panel TForm7's own components: keys of "panel_lang.cfg".
 namespace panel {
 inline constexpr Key DispatcherRunningLabel = "Label1";      // "Диспетчер запущен!"

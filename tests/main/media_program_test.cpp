@@ -41,19 +41,8 @@ const QString clipTitle = QStringLiteral("FormAVI");
 class MediaProgram : public testing::Test {
 protected:
     // Into the settings file of the copy, which is not running.
-    void set(const QString &key, const QString &value)
-    {
-        const test::ToolRun run = test::runTool(
-            QStringLiteral("kadrelctl"),
-            {QStringLiteral("settings"), QStringLiteral("set"), key, value, QStringLiteral("--file"),
-             copy.folder().file(QStringLiteral("kadrel.cfg"))},
-            copy.instanceEnvironment());
-        EXPECT_EQ(run.code, 0) << key.toStdString() << ": " << run.err.toStdString();
-    }
-    QString at(const QDateTime &start, int seconds) const
-    {
-        return start.addSecs(seconds).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
-    }
+    void set(const QString &key, const QString &value) { copy.setSetting(key, value); }
+    static QString at(const QDateTime &start, int seconds) { return test::ProgramCopy::planMoment(start, seconds); }
 
     QTemporaryDir media;
     test::ProgramCopy copy;

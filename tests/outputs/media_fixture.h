@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <vector>
 
 namespace kadrel::test {
 
@@ -25,6 +26,13 @@ QString makeDvdFolder(const QTemporaryDir &dir, const QString &name, const QStri
 // colour (within a small tolerance).
 int coloursOnScreen(const QRect &area);
 bool screenShows(QPoint point, const QColor &colour);
+// Writes a flat Impress presentation (.fodp) with one slide per entry: its
+// background colour ("#ff0000") and its advance time in seconds (0: by click).
+struct TestSlide {
+    QString colour;
+    double seconds = 0;
+};
+QString writeSlideShow(const QTemporaryDir &dir, const QString &name, const std::vector<TestSlide> &slides);
 
 // Runs the event loop until condition holds or timeoutMs passes; returns the condition.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
