@@ -74,3 +74,12 @@ FlashScheme &WebPageHost::flashScheme()
 }
 
 } // namespace kadrel
+
+#if defined(__SANITIZE_ADDRESS__)
+// Chromium inside the engine frees some objects through a base of another
+// size; that is the engine's own, and must not end an AddressSanitizer build.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
