@@ -31,12 +31,12 @@ window.kadrel = (function () {
   const report = (kind, text) => log("kadrel-flash " + JSON.stringify({ kind: kind, text: String(text) }));
   const fail = (text) => { state.pending = false; report("failed", text); };
   const own = location.protocol;
-  const nativeFetch = window.fetch.bind(window);
-  // This engine's fetch cannot read a scheme of the program's own; a request can.
+  // This engine's fetch reads neither a scheme of the program's own nor, from
+  // such a page, the network; a request does both.
   window.fetch = function (input, init) {
-    const url = new URL(typeof input === "string" ? input : input.url, location.href);
-    if (url.protocol !== own)
-      return state.network ? nativeFetch(input, init) : Promise.reject(new TypeError("network access is off: " + url.href));
+    const url = new URL(input instanceof Request ? input.url : String(input), location.href);
+    if (url.protocol !== own && !state.network)
+      return Promise.reject(new TypeError("network access is off: " + url.href));
     return new Promise((resolve, reject) => {
       const request = new XMLHttpRequest();
       request.open("GET", url.href);
@@ -97,14 +97,14 @@ window.kadrel = (function () {
                              openUrlMode: network ? "allow" : "deny" })
         .catch((error) => { if (state.player === player) fail(error); });
     },
-    play: () => { if (state.player) state.player.ruffle().play(); },
-    pause: () => { if (state.player) state.player.ruffle().pause(); },
+    play: () => { if (state.player) state.player.ruffle().resume(); },
+    pause: () => { if (state.player) state.player.ruffle().suspend(); },
     clear: clear,
   };
 })();
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
-  publicPath: location.origin + "/", autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
+  autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
   contextMenu: "off", letterbox: "on", logLevel: "info", allowNetworking: "none", openUrlMode: "deny",
   upgradeToHttps: false, warnOnUnsupportedContent: false, showSwfDownload: false, allowScriptAccess: false,
 };
@@ -140,8 +140,7 @@ void FlashScheme::registerScheme()
         return;
     QWebEngineUrlScheme scheme(name());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
-                    | QWebEngineUrlScheme::CorsEnabled);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
