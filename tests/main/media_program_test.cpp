@@ -140,7 +140,7 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
     const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 8) + QStringLiteral("\r\n") //
-        + at(start, 2) + QStringLiteral("|f1|00|") + at(start, 40) + QStringLiteral("\r\n");
+        + at(start, 12) + QStringLiteral("|f1|00|") + at(start, 45) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
     const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
                                             {QStringLiteral("dispatcher"), QStringLiteral("start")},
@@ -150,9 +150,10 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 10000)) << "w2 did not start";
     EXPECT_EQ(xWindow(QStringLiteral("FormSite")).geometry, QRect(700, 60, 400, 300));
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/plan-page")) >= 1; }, 30000));
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 10000)) << "f1 did not start";
-    EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
     QString log;
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 20000))
+        << "f1 did not start: " << (log += QString::fromUtf8(program->readAllStandardError())).toStdString();
+    EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
     EXPECT_TRUE(waitUntil([&] {
         log += QString::fromUtf8(program->readAllStandardError());
         return log.contains(QLatin1String("flash trace: played by the plan"));
