@@ -465,6 +465,8 @@ const Component table[] = {
      .hint = "Воспроизвести"},
     {.name = "SCButton83", .kind = Button, .page = FlashPage, .group = FlashManualGroup, .caption = "Стоп",
      .hint = "Закрыть окно flash"},
+    {.name = "SCCheckbox31", .kind = Check, .value = "False", .page = FlashPage, .group = FlashManualGroup,
+     .caption = "Разрешить роликам доступ к сети", .hint = "Без отметки flash-ролик не обращается к сети"},
     {.name = "SCButton39", .kind = Button, .page = FlashPage, .caption = SaveCaption},
 
     // Slide shows

@@ -1,7 +1,8 @@
 // The real kadrel7 on a real X server: a plan-file with clip lines (held and
-// resumed), a broadcast line and an external player line runs on the real clock through the
-// dispatcher into the media windows; the control panel's clip and broadcast
-// buttons, clicked as an operator clicks them, show their pictures.
+// resumed), a broadcast line and an external player line, and one with a web
+// line and a Flash line, run on the real clock through the dispatcher into the
+// media windows; the control panel's clip and broadcast buttons, clicked as an
+// operator clicks them, show their pictures.
 
 #include "main/shell.h"
 
@@ -14,11 +15,14 @@
 #include "panel/panel_wiring_window.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
+#include "page_server.h"
 #include "program_copy.h"
+#include "trace_movie.h"
 #include "x_windows.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 
@@ -184,6 +188,59 @@ TEST_F(MediaProgram, ThePanelsClipAndBroadcastButtonsShowTheirPicturesWithTheStr
     EXPECT_TRUE(waitUntil([] { return screenShows(QPoint(860, 620), Qt::red); }, 10000)) << "the clip is not on screen";
     clickIn(panel, buttons.clipStop);
     EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 10000));
+TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStopsThem)
+{
+    test::PageServer server;
+    // The Flash player is shipped beside the program.
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/ruffle"),
+                            copy.folder().file(QStringLiteral("ruffle"))));
+    copy.folder().write(QStringLiteral("trace.swf"), test::traceMovie("played by the plan"));
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    set(QStringLiteral("SCEdit1w2"), server.address(QStringLiteral("/plan-page")));
+    set(QStringLiteral("SCEdit38"), QStringLiteral("60"));  // top
+    set(QStringLiteral("SCEdit39"), QStringLiteral("700")); // left
+    set(QStringLiteral("SCEdit44"), QStringLiteral("400")); // width
+    set(QStringLiteral("SCEdit46"), QStringLiteral("300")); // height
+    set(QStringLiteral("SCEdit49"), copy.folder().file(QStringLiteral("trace.swf")));
+    set(QStringLiteral("SpinEdit45"), QStringLiteral("200")); // left
+    set(QStringLiteral("SpinEdit46"), QStringLiteral("320")); // width
+    set(QStringLiteral("SpinEdit47"), QStringLiteral("500")); // top
+    set(QStringLiteral("SpinEdit48"), QStringLiteral("240")); // height
+    set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
+    set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    QProcess *program = copy.start({}, test::ProgramCopy::Log::Captured);
+    ASSERT_TRUE(copy.answers(30000));
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(4);
+    const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 8) + QStringLiteral("\r\n") //
+        + at(start, 12) + QStringLiteral("|f1|00|") + at(start, 45) + QStringLiteral("\r\n");
+    copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
+    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
+                                            {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                                            copy.instanceEnvironment());
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 10000)) << "w2 did not start";
+    EXPECT_EQ(xWindow(QStringLiteral("FormSite")).geometry, QRect(700, 60, 400, 300));
+    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/plan-page")) >= 1; }, 30000));
+    QString log;
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 20000))
+        << "f1 did not start: " << (log += QString::fromUtf8(program->readAllStandardError())).toStdString();
+    EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([&] {
+        log += QString::fromUtf8(program->readAllStandardError());
+        return log.contains(QLatin1String("flash trace: played by the plan"));
+    }, 40000)) << "the movie's trace did not reach the program";
+    // The web stop moves the window just above the desktop; it stays mapped.
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).geometry.top() == -(300 + 40); }, 15000));
+    EXPECT_TRUE(xWindow(QStringLiteral("FormSite")).mapped);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormFlash")).mapped; }, 40000)) << "f1 did not stop";
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
 }
 
 } // namespace
