@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev python3-pyftpdlib python3-dbusmock dbus-daemon
     xvfb xauth xcompmgr trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
     libmpv-dev mpv ffmpeg libpulse-dev pulseaudio pulseaudio-utils
+    dpkg-dev file
 )
 if [ "${1:-}" = bench ]; then
     packages+=(chromium)
