@@ -76,6 +76,8 @@ bool screenShows(QPoint point, const QColor &colour)
     const QColor seen = image.pixelColor(0, 0);
     return std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40
         && std::abs(seen.blue() - colour.blue()) < 40;
+}
+
 QString writeSlideShow(const QTemporaryDir &dir, const QString &name, const std::vector<TestSlide> &slides)
 {
     QString styles;

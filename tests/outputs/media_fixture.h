@@ -26,6 +26,7 @@ QString makeDvdFolder(const QTemporaryDir &dir, const QString &name, const QStri
 // colour (within a small tolerance).
 int coloursOnScreen(const QRect &area);
 bool screenShows(QPoint point, const QColor &colour);
+
 // Writes a flat Impress presentation (.fodp) with one slide per entry: its
 // background colour ("#ff0000") and its advance time in seconds (0: by click).
 struct TestSlide {
