@@ -17,7 +17,7 @@ namespace {
 const QString playerHost = QStringLiteral("player");
 
 // The page of the Flash window. It reports to the program through console
-// lines "kadrel-flash {json}": ready, loaded, failed and trace (the movie's
+// lines "kadrel-flash {json}": ready (with the page's number), loaded, failed and trace (the movie's
 // trace() output, which the player logs at level info).
 const char pageHtml[] = R"html(<!doctype html>
 <html><head><meta charset="utf-8">
@@ -75,7 +75,7 @@ window.kadrel = (function () {
     }
   };
   return {
-    ready: () => report("ready", window.RufflePlayer && window.RufflePlayer.newest ? "player" : ""),
+    ready: () => report("ready", location.search.slice(1)),
     load: (url, network) => {
       clear();
       state.network = network;
@@ -144,9 +144,9 @@ void FlashScheme::registerScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QUrl FlashScheme::pageUrl()
+QUrl FlashScheme::pageUrl(int pageNumber)
 {
-    return QUrl(QStringLiteral("%1://%2/index.html").arg(QString::fromLatin1(name()), playerHost));
+    return QUrl(QStringLiteral("%1://%2/index.html?%3").arg(QString::fromLatin1(name()), playerHost).arg(pageNumber));
 }
 
 QUrl FlashScheme::serveMovie(const QString &path)

@@ -22,7 +22,8 @@ public:
     static QByteArray name() { return QByteArrayLiteral("kadrel-flash"); }
     // Must run before the engine starts.
     static void registerScheme();
-    static QUrl pageUrl();
+    // The player's page; its number tells one load of the page from the one before.
+    static QUrl pageUrl(int pageNumber);
 
     // The address under which the page reads the movie at path; each call gives a new one.
     QUrl serveMovie(const QString &path);

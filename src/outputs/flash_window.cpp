@@ -79,16 +79,16 @@ void FlashWindow::createControl()
                 emit movieFailed(m_movie, QStringLiteral("the player's page did not load"));
         }
     });
-    m_control->load(FlashScheme::pageUrl());
     m_control->show();
 }
 
 void FlashWindow::playerSaid(const QString &kind, const QString &text)
 {
     if (kind == QLatin1String("ready")) {
+        // A page being replaced may still say it is ready; only the newest counts.
+        if (text != QString::number(m_pageNumber))
+            return;
         m_pageReady = true;
-        if (text.isEmpty())
-            qCWarning(webLog).noquote() << "the Flash player's files are missing in" << m_playerFolder;
         for (const QString &script : std::exchange(m_waiting, {}))
             m_control->page()->runJavaScript(script);
     } else if (kind == QLatin1String("loaded")) {
@@ -122,7 +122,12 @@ void FlashWindow::setMovie(const QString &path)
     }
     const QUrl url = m_host.flashScheme().serveMovie(path);
     const bool network = m_context.fields.isOn(key::FlashNetworkAllowed);
-    run(QStringLiteral("kadrel.load(%1, %2);").arg(jsString(url.toString()), network ? QStringLiteral("true") : QStringLiteral("false")));
+    // Each movie gets a fresh page: nothing a movie left in the player carries over to the next.
+    createControl();
+    m_pageReady = false;
+    m_waiting = {QStringLiteral("kadrel.load(%1, %2);")
+                     .arg(jsString(url.toString()), network ? QStringLiteral("true") : QStringLiteral("false"))};
+    m_control->load(FlashScheme::pageUrl(++m_pageNumber));
 }
 
 void FlashWindow::play()

@@ -56,6 +56,7 @@ private:
     QString m_playerFolder;
     QWebEngineView *m_control = nullptr;
     bool m_pageReady = false;
+    int m_pageNumber = 0;
     QStringList m_waiting; // scripts for the page once it is ready
     QString m_movie;
 };

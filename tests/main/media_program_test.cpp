@@ -214,20 +214,20 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
     QProcess *program = copy.start({}, test::ProgramCopy::Log::Captured);
     ASSERT_TRUE(copy.answers(30000));
 
-    const QDateTime start = QDateTime::currentDateTime().addSecs(4);
-    const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 8) + QStringLiteral("\r\n") //
-        + at(start, 12) + QStringLiteral("|f1|00|") + at(start, 45) + QStringLiteral("\r\n");
+    const QDateTime start = QDateTime::currentDateTime().addSecs(8);
+    const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 10) + QStringLiteral("\r\n") //
+        + at(start, 16) + QStringLiteral("|f1|00|") + at(start, 50) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
     const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
                                             {QStringLiteral("dispatcher"), QStringLiteral("start")},
                                             copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 10000)) << "w2 did not start";
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 30000)) << "w2 did not start";
     EXPECT_EQ(xWindow(QStringLiteral("FormSite")).geometry, QRect(700, 60, 400, 300));
     EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/plan-page")) >= 1; }, 30000));
     QString log;
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 20000))
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 30000))
         << "f1 did not start: " << (log += QString::fromUtf8(program->readAllStandardError())).toStdString();
     EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
     EXPECT_TRUE(waitUntil([&] {

@@ -86,6 +86,12 @@ TEST_F(FlashWindowTest, APlanLinePlaysTheSlotMovieAndItsTraceReachesTheProgram)
     EXPECT_TRUE(waitUntil([&] { return evaluate(playing) == QVariant(false); }, 15000));
     window.play();
     EXPECT_TRUE(waitUntil([&] { return evaluate(playing) == QVariant(true); }, 15000));
+
+    // A start after a stop loads the movie anew into the hidden window's page.
+    output.stop(Hold::Unload);
+    waitUntil([] { return false; }, 8000);
+    output.start(OutputStart{QStringLiteral("line"), QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return loaded == 2; }, 60000)) << "the second start did not play";
 }
 
 TEST_F(FlashWindowTest, AMovieThePlayerCannotPlayIsToldByHandAndOnlyLoggedFromThePlan)
