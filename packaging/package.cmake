@@ -5,6 +5,9 @@
 # program writes there stays the group's); operators join that group.
 
 install(TARGETS kadrel7 kadrelctl RUNTIME DESTINATION opt/kadrel7)
+# What the program finds beside itself: the slide-show bridge and the Flash player.
+install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/impress_bridge.py DESTINATION opt/kadrel7)
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ruffle DESTINATION opt/kadrel7)
 # A relative link, so that the tool on PATH also works in a root the package
 # is unpacked into (dpkg -x).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
@@ -24,7 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 # Libraries the programs link come from dpkg-shlibdeps; what they load or
 # start at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, mpv, adduser")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, mpv, libreoffice-impress, python3-uno, adduser")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

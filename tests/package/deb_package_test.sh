@@ -16,7 +16,7 @@ deb="$scratch/out/kadrel7_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$scratch/out")"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6core6 libqt6widgets6 libmpv libcurl libsodium libpulse qt6-qpa-plugins mpv; do
+for needed in libqt6core6 libqt6widgets6 libqt6webengine libmpv libcurl libsodium libpulse qt6-qpa-plugins mpv libreoffice-impress python3-uno; do
     grep -q "$needed" <<< "$depends" || fail "Depends lacks $needed: $depends"
 done
 dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -q '^\./postinst$' || fail "no postinst"
@@ -25,6 +25,8 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 [ -x "$root/opt/kadrel7/kadrel7" ] || fail "no program in /opt/kadrel7"
 [ -L "$root/usr/bin/kadrelctl" ] || fail "no kadrelctl on PATH"
+[ -f "$root/opt/kadrel7/impress_bridge.py" ] || fail "no slide-show bridge beside the program"
+[ -f "$root/opt/kadrel7/ruffle/ruffle.js" ] || fail "no Flash player beside the program"
 grep -qx 'Exec=/opt/kadrel7/kadrel7' "$root/usr/share/applications/kadrel7.desktop" || fail "desktop entry"
 grep -qx 'Icon=kadrel7' "$root/usr/share/applications/kadrel7.desktop" || fail "desktop entry icon"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/kadrel7.svg" ] || fail "no icon"
