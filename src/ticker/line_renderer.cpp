@@ -40,7 +40,8 @@ struct Sprite {
 // costs far more than blitting its pixels, and the lines of a block use few
 // distinct characters: both are rasterised once and kept across lines, per
 // font, colour, pen and character. Integer offsets keep the blitted pixels
-// identical to drawing in place.
+// identical to drawing in place. Lines are rendered on the UI thread and on
+// the worker that prepares them ahead: each thread keeps its own caches.
 using SpriteCache = QHash<QString, Sprite>;
 
 // Rasterises a sprite the cache does not hold yet and keeps it.
@@ -71,7 +72,7 @@ QString styleKey(const LineStyle &style, QChar character)
 
 const Sprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
 {
-    static SpriteCache cache;
+    thread_local SpriteCache cache;
     const QString cacheKey = styleKey(style, character);
     if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
         return *found;
@@ -87,7 +88,7 @@ const Sprite &outlineSprite(QChar character, const LineStyle &style, int baselin
 
 const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
 {
-    static SpriteCache cache;
+    thread_local SpriteCache cache;
     const QString cacheKey = styleKey(style, character);
     if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
         return *found;

@@ -60,7 +60,7 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
     applyOnTopControl();
 
     m_frameTimer->setCallback([this] { frame(); });
-    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { prepareStrip(); });
+    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { applyKeyToStrip(); });
 }
 
 TickerWindow::~TickerWindow() = default;
@@ -71,6 +71,14 @@ void TickerWindow::setEngine(TickerEngine &engine)
     connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
     connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
     connect(&engine, &TickerEngine::loopActiveChanged, this, [this] { startFrames(); });
+    applyKeyToStrip();
+    prepareStrip();
+}
+
+void TickerWindow::applyKeyToStrip()
+{
+    if (m_engine)
+        m_engine->setPaintKey(isKeyed() ? colourKey() : std::nullopt);
     prepareStrip();
 }
 
@@ -243,7 +251,7 @@ void TickerWindow::closeEvent(QCloseEvent *event)
 
 void TickerWindow::prepareStrip()
 {
-    m_strip = m_engine ? forPainting(m_engine->stripImage()) : QImage();
+    m_strip = m_engine ? m_engine->stripForPainting() : QImage();
     m_repaintDue = true;
     startFrames();
 }

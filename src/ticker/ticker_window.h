@@ -7,9 +7,9 @@
 //
 // Painting: a frame timer (TickerFrame, every 16 ms while the string moves)
 // lets the engine run the iterations due and repaints; the paint blits the
-// prepared line image at the engine's position for that moment. The line
-// image is keyed (background colour made transparent) once, when the engine
-// prepares the line.
+// prepared line image at the engine's position for that moment. The engine
+// prepares the line keyed (background colour made transparent) with the key
+// this window tells it.
 
 #include "keyed_output_window.h"
 #include "ticker_view.h"
@@ -90,6 +90,7 @@ protected:
 
 private:
     void prepareStrip();
+    void applyKeyToStrip();
     void startFrames();
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
