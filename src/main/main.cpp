@@ -9,6 +9,7 @@
 #include "app/window_notifier.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
+#include "ticker/line_renderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
         }
     }
 
+    LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kadrel"));

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -102,6 +104,14 @@ const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
 }
 
 } // namespace
+
+void LineRenderer::keepStripMemory()
+{
+    // A few of the widest strips (25000 px by a large font's height) fit below both thresholds.
+    constexpr int keptBytes = 256 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+}
 
 int LineRenderer::textHeight(const QFont &font)
 {
