@@ -45,7 +45,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
       m_timer(context.clock.createTimer(QStringLiteral("RunStringLoop")))
 {
     m_timer->setSingleShot(true);
-    m_timer->setCallback([this] { runDue(m_context.clock.monotonicMs() * 1000); });
+    m_timer->setCallback([this] { runDue(m_context.clock.monotonicUs()); });
     connect(&m_block, &StringBlock::changed, this, [this] {
         m_unequalCountsLogged = false;
         if (!m_preparingLine)
@@ -200,7 +200,7 @@ void TickerEngine::startLoop()
     loop.windowWidthPx = m_view.tickerWidthPx();
     loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
     m_linePosition = m_savedLinePosition;
-    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    const qint64 nowUs = m_context.clock.monotonicUs();
     loop.dueUs = nowUs;
     loop.lastMoveUs = nowUs;
     const bool wasActive = m_loop.active;
@@ -220,10 +220,10 @@ void TickerEngine::endLoop()
         emit loopActiveChanged(false);
 }
 
-qint64 TickerEngine::advanceTo(qint64 monotonicMs)
+qint64 TickerEngine::advanceToUs(qint64 monotonicUs)
 {
-    m_lastPullUs = monotonicMs * 1000;
-    runDue(monotonicMs * 1000);
+    m_lastPullUs = monotonicUs;
+    runDue(monotonicUs);
     return m_stripLeftPx;
 }
 
@@ -266,7 +266,7 @@ void TickerEngine::runDue(qint64 nowUs)
 
 void TickerEngine::armTimer()
 {
-    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    const qint64 nowUs = m_context.clock.monotonicUs();
     qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
     if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs)
         waitUs = std::max(waitUs, fallbackTimerUs);
@@ -603,7 +603,7 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     return Halt::Yes;
 }
 
-double TickerEngine::stripLeftAt(qint64 monotonicMs) const
+double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
 {
     if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx == 0)
         return m_stripLeftPx;
@@ -623,7 +623,7 @@ double TickerEngine::stripLeftAt(qint64 monotonicMs) const
     const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
     if (spanUs <= 0)
         return m_stripLeftPx;
-    const double fraction = std::clamp(double(monotonicMs * 1000 - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
+    const double fraction = std::clamp(double(monotonicUs - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
     return m_stripLeftPx - m_loop.stepPx * fraction;
 }
 

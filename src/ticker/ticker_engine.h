@@ -125,10 +125,12 @@ public:
 
     // ---- The strip, for the ticker window
     // Runs every iteration due by monotonicMs; returns the strip's left edge.
-    qint64 advanceTo(qint64 monotonicMs);
+    qint64 advanceTo(qint64 monotonicMs) { return advanceToUs(monotonicMs * 1000); }
+    qint64 advanceToUs(qint64 monotonicUs);
     // The left edge for a frame painted at monotonicMs, between two moves:
     // the position glides toward the next move instead of jumping by `step`.
-    double stripLeftAt(qint64 monotonicMs) const;
+    double stripLeftAt(qint64 monotonicMs) const { return stripLeftAtUs(monotonicMs * 1000); }
+    double stripLeftAtUs(qint64 monotonicUs) const;
     qint64 stripLeftPx() const { return m_stripLeftPx; }
     // The prepared line, stripHeightPx() high; null when the strip is cleared.
     const QImage &stripImage() const { return m_stripImage; }
