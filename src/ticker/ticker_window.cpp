@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -260,7 +261,8 @@ void TickerWindow::prepareStrip()
 
 void TickerWindow::startFrames()
 {
-    if (isVisible() && !m_frameTimer->isActive()) {
+    // Within a frame the engine's signals find the timer idle: the frame arms the next one itself.
+    if (isVisible() && !m_inFrame && !m_frameTimer->isActive()) {
         m_nextFrameUs = m_context.clock.monotonicUs();
         armNextFrame();
     }
@@ -303,6 +305,8 @@ void TickerWindow::frame()
     if (!m_engine)
         return;
     // The position belongs to the moment of this frame, read to the microsecond: a late timer adds nothing.
+    m_inFrame = true;
+    const auto frameDone = qScopeGuard([this] { m_inFrame = false; });
     qint64 nowUs = m_context.clock.monotonicUs();
     m_engine->advanceToUs(nowUs);
     // A line prepared at once takes a while: the picture then shows the moment after it.

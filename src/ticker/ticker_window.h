@@ -109,6 +109,7 @@ private:
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;
     qint64 m_nextFrameUs = 0;
+    bool m_inFrame = false;
     bool m_repaintDue = false;
 };
 
