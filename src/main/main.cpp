@@ -11,6 +11,7 @@
 #include "outputs/web_outputs.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
+#include "ticker/line_renderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
         }
     }
 
+    LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
