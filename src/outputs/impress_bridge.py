@@ -280,7 +280,7 @@ class Bridge:
                 # The office died under us (a crash, a kill): this bridge ends
                 # too, and the program's next request starts a fresh pair.
                 self.office = self.desktop = self.document = None
-                return {"ok": False, "error": "the office has ended", "quit": True}
+                return {"ok": False, "error": "the office has ended", "officeEnded": True, "quit": True}
             result = handler(request)
             result["ok"] = True
             return result

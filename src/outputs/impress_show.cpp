@@ -132,28 +132,30 @@ void ImpressShow::close(Done done)
     }
     send({{QStringLiteral("op"), QStringLiteral("quit")}}, m_setup.callTimeoutMs + quitWaitMs,
          [this, done = std::move(done)](const QJsonObject &, const std::optional<ShowFailure> &failure) {
-             if (!failure && m_bridge) {
-                 // The office has ended; the bridge ends by itself. A request
-                 // that comes after this starts a new pair.
-                 QProcess *ending = std::exchange(m_bridge, nullptr);
-                 ending->disconnect(this);
-                 connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
-                 QTimer::singleShot(quitWaitMs, ending, [ending] { ending->kill(); });
-                 m_officePid = 0;
-             }
+             if (!failure)
+                 retireBridge();
              done(failure);
          });
+}
+
+void ImpressShow::retireBridge()
+{
+    // The office has ended and the bridge ends by itself. A request that
+    // comes after this starts a new pair.
+    QProcess *ending = std::exchange(m_bridge, nullptr);
+    if (!ending)
+        return;
+    ending->disconnect(this);
+    connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
+    QTimer::singleShot(quitWaitMs, ending, [ending] { ending->kill(); });
+    m_officePid = 0;
+    m_hasDocument = false;
+    m_input.clear();
 }
 
 void ImpressShow::send(QJsonObject body, int timeoutMs, decltype(Request::done) done)
 {
     m_queue.push_back(Request{std::move(body), timeoutMs, std::move(done)});
-    if (!m_bridge && !startBridge()) {
-        // Answered from the event loop, as every other answer is.
-        QMetaObject::invokeMethod(
-            this, [this] { abandon(text::SlideShowOfficeMissing); }, Qt::QueuedConnection);
-        return;
-    }
     sendNext();
 }
 
@@ -210,8 +212,14 @@ bool ImpressShow::startBridge()
 
 void ImpressShow::sendNext()
 {
-    if (m_inFlight || m_queue.empty() || !m_bridge)
+    if (m_inFlight || m_queue.empty())
         return;
+    if (!m_bridge && !startBridge()) {
+        // Answered from the event loop, as every other answer is.
+        QMetaObject::invokeMethod(
+            this, [this] { abandon(text::SlideShowOfficeMissing); }, Qt::QueuedConnection);
+        return;
+    }
     m_inFlight = true;
     m_bridge->write(QJsonDocument(m_queue.front().body).toJson(QJsonDocument::Compact) + '\n');
     m_timeout->start(m_queue.front().timeoutMs);
@@ -239,6 +247,8 @@ void ImpressShow::readAnswers()
         if (!answer.value(QStringLiteral("ok")).toBool())
             failure = ShowFailure{ShowFailure::Kind::Refused,
                                   answer.value(QStringLiteral("error")).toString().left(maxReasonChars)};
+        if (answer.value(QStringLiteral("officeEnded")).toBool())
+            retireBridge();
         answerFront(answer, failure);
     }
     if (m_input.size() > maxAnswerBytes) {

@@ -99,6 +99,8 @@ class ImpressShow : public QObject
     bool startBridge();
     void sendNext();
     void readAnswers();
+    // Lets a bridge whose office has ended finish on its own, apart from us.
+    void retireBridge();
     void answerFront(const QJsonObject &answer, const std::optional<ShowFailure> &failure);
     // Kills the bridge and our office, then fails every waiting request.
     void abandon(const QString &operatorText);
