@@ -2,8 +2,9 @@
 // Run it on a display of its own:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-bench/bin/media_start_bench
 //
-// 1. A "k" start to its first frame on screen, cold (a new clip window whose
-//    player does not exist yet) and warm (the same window after an unload),
+// 1. A "k" start to its first frame on screen, cold (a new clip window; its
+//    player makes its mpv instance in the background when the window is
+//    created, 300 ms before the start) and warm (the same window after an unload),
 //    median of 10 each, beside the same clip started by the mpv program on the
 //    same display. The first frame is the moment the middle of the clip
 //    rectangle first shows the clip's colour in a screenshot of that pixel
@@ -262,7 +263,7 @@ void clipStarts(Services &s, Frames &frames, int runs)
 
     std::printf("\n1. k start to the first frame on screen (clip 320x240 at %d,%d; screenshot of its middle pixel)\n",
                 clipRect.x(), clipRect.y());
-    printSeries("clip window, cold (new window, player created):", cold);
+    printSeries("clip window, cold (new window, first start):", cold);
     printSeries("  its playback-restart event:", coldEvent);
     printSeries("clip window, warm (after an unload):", warm);
     printSeries("  its playback-restart event:", warmEvent);

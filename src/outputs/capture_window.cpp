@@ -29,11 +29,13 @@ CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
     m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));
     m_player = new MpvPlayer(m_video->winId(), MpvPlayer::Options{.loop = false, .silent = true}, this);
     m_player->setObjectName(QStringLiteral("FilterGraph"));
+    m_player->prepare(); // the first broadcast starts without making an instance
 }
 
 CaptureWindow::~CaptureWindow()
 {
-    m_player->setActive(false);
+    // The player ends its instance before the video area it draws into goes.
+    delete m_player;
 }
 
 QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const QString &deviceName)
