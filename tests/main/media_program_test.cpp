@@ -188,6 +188,8 @@ TEST_F(MediaProgram, ThePanelsClipAndBroadcastButtonsShowTheirPicturesWithTheStr
     EXPECT_TRUE(waitUntil([] { return screenShows(QPoint(860, 620), Qt::red); }, 10000)) << "the clip is not on screen";
     clickIn(panel, buttons.clipStop);
     EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 10000));
+}
+
 TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStopsThem)
 {
     test::PageServer server;
