@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 30
 FUZZERS := $(notdir $(wildcard fuzz/corpus/*))
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test fuzz bench clean
+.PHONY: deps run build test fuzz bench deb clean
 
 deps:
 	@scripts/install-deps.sh
@@ -31,6 +31,10 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADREL_TESTS=OFF -DKADREL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The Debian package kadrel7_<version>_amd64.deb in $(BUILD).
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	@scripts/install-deps.sh bench

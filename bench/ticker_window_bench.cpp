@@ -4,6 +4,11 @@
 // and passes its process id. Prints figures; asserts nothing.
 //
 //   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
+//                       [--line-changes] [--phrase-every S]
+//
+// --line-changes: 500-character lines at 40 px every 2 ms, so a new line
+// starts about every second; --phrase-every S: a 500-character manual
+// phrase every S seconds, which the engine has to prepare at once.
 
 #include "longest_line.h"
 #include "settings/component_table.h"
@@ -43,7 +48,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -127,6 +134,13 @@ struct Paint {
     int delayMs;
 };
 
+// A line that started while measuring: when, and how its pixels were prepared.
+struct LineStart {
+    qint64 ns;
+    int line;
+    LinePreparation preparation;
+};
+
 struct Figures {
     double seconds = 0;
     double programCpu = 0;
@@ -144,6 +158,7 @@ void printCpu(const char *who, const Figures &f, const char *programName)
 
 int main(int argc, char **argv)
 {
+    LineRenderer::keepStripMemory(); // as the program does at start
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("xserver-pid"), QStringLiteral("process id of the X server"), QStringLiteral("pid")});
@@ -152,6 +167,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("chromium"), QStringLiteral("the Chromium program"), QStringLiteral("path"),
                       QStringLiteral("chromium")});
     parser.addOption({QStringLiteral("no-chromium"), QStringLiteral("measure the ticker only")});
+    parser.addOption({QStringLiteral("line-changes"), QStringLiteral("500-character lines, a new one about every second")});
+    parser.addOption({QStringLiteral("phrase-every"), QStringLiteral("a 500-character manual phrase every S seconds"),
+                      QStringLiteral("s"), QStringLiteral("0")});
     parser.process(app);
     const qint64 serverPid = parser.value(QStringLiteral("xserver-pid")).toLongLong();
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
@@ -187,6 +205,18 @@ int main(int argc, char **argv)
     IconSlots iconSlots(fields);
     StringBlock block;
     block.replace(sampleBlock());
+    const bool lineChanges = parser.isSet(QStringLiteral("line-changes"));
+    if (lineChanges) {
+        QStringList texts, indexes, tariffs;
+        for (int i = 0; i < 8; ++i) {
+            texts.append(QString::number(i % 10) + bench::longestLine().mid(i));
+            indexes.append(QString::number(i + 1));
+            tariffs.append(QStringLiteral("0"));
+        }
+        block.replace({texts, indexes, tariffs});
+        fields.setNumber(key::TickerStepPx, 40);
+    }
+    const double stepPx = fields.number(key::TickerStepPx);
     DisplayProtocol protocol(context);
     TickerWindow ticker(context, clockRoutine, {});
     TickerEngine engine(context, block, protocol, ticker);
@@ -196,11 +226,21 @@ int main(int argc, char **argv)
     ticker.setCompanions(icon, clockWindow);
 
     std::vector<Paint> paints;
+    std::vector<LineStart> lineStarts;
     int line = 0;
     bool measuring = false;
     QElapsedTimer wall;
     wall.start();
-    QObject::connect(&engine, &TickerEngine::stripChanged, [&] { ++line; });
+    QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
+        ++line;
+        if (measuring)
+            lineStarts.push_back({wall.nsecsElapsed(), line, engine.lastPreparation()});
+    });
+    QTimer phrases;
+    if (const int everyS = parser.value(QStringLiteral("phrase-every")).toInt(); everyS > 0) {
+        QObject::connect(&phrases, &QTimer::timeout, [&] { engine.pushManualPhrase(bench::longestLine()); });
+        phrases.start(everyS * 1000);
+    }
     QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64, int leftPx) {
         if (measuring)
             paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs()});
@@ -210,6 +250,7 @@ int main(int argc, char **argv)
     Figures chromiumFigures;
     double tickerStartCpu = 0, serverStartCpu = 0;
     qint64 startNs = 0;
+    qint64 tickerStartNs = 0;
     QTemporaryDir profile;
     QProcess chromium;
     std::map<qint64, double> chromiumStart;
@@ -217,12 +258,16 @@ int main(int argc, char **argv)
     const auto finish = [&] {
         // ---- Results
         std::printf("\nKadrel ticker window against Chromium, on one Xvfb display (%d s each)\n", seconds);
+        double load[3] = {};
+        if (getloadavg(load, 3) == 3)
+            std::printf("load average %.2f %.2f %.2f on %ld cores\n", load[0], load[1], load[2],
+                        sysconf(_SC_NPROCESSORS_ONLN));
         std::printf("ticker window: %d x %d px, font %s %d pt (%s), outline %d px, step %d px every %d ms "
                     "(accelerator on): %.0f px/s; colour key %s\n",
                     ticker.width(), ticker.height(), qPrintable(fields.text(key::FontName)), sizePt,
                     qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()),
                     fields.number(key::OutlineWidthPx), fields.number(key::TickerStepPx),
-                    fields.number(key::TickerPauseMs), speedPxPerMs * 1000,
+                    fields.number(key::TickerPauseMs), stepPx / std::max(1, fields.number(key::TickerPauseMs)) * 1000,
                     ticker.isKeyed() ? "in force (compositor)" : "not in force (no compositor: opaque)");
         printCpu("ticker", tickerFigures, "program");
 
@@ -238,7 +283,7 @@ int main(int argc, char **argv)
             // the time that passed and stays in its stretch.
             const auto stoodStill = [&](size_t k) {
                 const double gapMs = double(paints[k].ns - paints[k - 1].ns) / 1e6;
-                const double expectedPx = gapMs / std::max(1, paints[k].delayMs);
+                const double expectedPx = gapMs * stepPx / std::max(1, paints[k].delayMs);
                 return gapMs > 100 && paints[k - 1].leftPx - paints[k].leftPx < expectedPx / 2;
             };
             while (j < paints.size() && paints[j].line == paints[i].line && paints[j].delayMs == paints[i].delayMs
@@ -250,7 +295,7 @@ int main(int argc, char **argv)
             // ends the stretch and is not held against the straight path.
             const size_t end = j < paints.size() && paints[j].line == paints[i].line && stoodStill(j) ? j - 1 : j;
             if (end - i >= 5) {
-                const double v = 1.0 / std::max(1, paints[i].delayMs) / 1e6; // px per ns, step 1
+                const double v = stepPx / std::max(1, paints[i].delayMs) / 1e6; // px per ns
                 std::vector<double> intercepts;
                 for (size_t k = i; k < end; ++k)
                     intercepts.push_back(paints[k].leftPx + v * double(paints[k].ns));
@@ -268,8 +313,57 @@ int main(int argc, char **argv)
             }
             i = j;
         }
-        std::printf("  frames painted: %zu (%.1f per s), lines prepared: %d\n", paints.size(),
-                    double(paints.size()) / tickerFigures.seconds, line);
+        std::printf("  frames painted: %zu (%.1f per s), lines prepared: %d; one frame costs %.0f us of program "
+                    "CPU and %.0f us of the X server's\n",
+                    paints.size(), double(paints.size()) / tickerFigures.seconds, line,
+                    1e6 * tickerFigures.programCpu / std::max<size_t>(1, paints.size()),
+                    1e6 * tickerFigures.serverCpu / std::max<size_t>(1, paints.size()));
+
+        // Frame intervals, and the worst five with what happened in them.
+        std::vector<std::pair<double, size_t>> intervals; // ms, index of the paint that ends it
+        std::map<int, int> intervalHistogram;             // whole ms
+        for (size_t k = 1; k < paints.size(); ++k) {
+            const double ms = double(paints[k].ns - paints[k - 1].ns) / 1e6;
+            intervals.push_back({ms, k});
+            intervalHistogram[int(ms)] += 1;
+        }
+        if (!intervals.empty()) {
+            std::vector<std::pair<double, size_t>> sorted = intervals;
+            std::sort(sorted.begin(), sorted.end());
+            const double median = sorted[sorted.size() / 2].first;
+            std::printf("  frame intervals (ms, count):");
+            for (const auto &[ms, count] : intervalHistogram)
+                std::printf("  %d-%d: %d", ms, ms + 1, count);
+            std::printf("\n  median interval %.2f ms; above 1.5 x median: %zu\n", median,
+                        size_t(std::count_if(sorted.begin(), sorted.end(),
+                                             [&](const auto &i) { return i.first > 1.5 * median; })));
+            std::printf("  worst five intervals:\n");
+            for (size_t w = 0; w < std::min<size_t>(5, sorted.size()); ++w) {
+                const auto &[ms, k] = sorted[sorted.size() - 1 - w];
+                std::string what = "no line started";
+                for (const LineStart &start : lineStarts)
+                    if (start.ns > paints[k - 1].ns && start.ns <= paints[k].ns)
+                        what = QStringLiteral("line %1 started, prepared %2, %3 us on the UI thread")
+                                   .arg(start.line)
+                                   .arg(start.preparation.ahead ? QStringLiteral("ahead") : QStringLiteral("at once"))
+                                   .arg(start.preparation.uiThreadUs)
+                                   .toStdString();
+                std::printf("    %.2f ms at %.3f s: %s\n", ms, double(paints[k].ns - tickerStartNs) / 1e9, what.c_str());
+            }
+        }
+        int ahead = 0;
+        std::vector<qint64> aheadUs, atOnceUs;
+        for (const LineStart &start : lineStarts)
+            (start.preparation.ahead ? aheadUs : atOnceUs).push_back(start.preparation.uiThreadUs);
+        ahead = int(aheadUs.size());
+        std::sort(aheadUs.begin(), aheadUs.end());
+        std::sort(atOnceUs.begin(), atOnceUs.end());
+        std::printf("  lines started while measuring: %d prepared ahead (UI thread median %lld us, max %lld us), "
+                    "%zu at once (median %lld us, max %lld us)\n",
+                    ahead, aheadUs.empty() ? 0LL : (long long)aheadUs[aheadUs.size() / 2],
+                    aheadUs.empty() ? 0LL : (long long)aheadUs.back(), atOnceUs.size(),
+                    atOnceUs.empty() ? 0LL : (long long)atOnceUs[atOnceUs.size() / 2],
+                    atOnceUs.empty() ? 0LL : (long long)atOnceUs.back());
         std::printf("  pixels moved per frame (within a line):");
         for (const auto &[px, count] : histogram)
             std::printf("  %d px: %d", px, count);
@@ -419,6 +513,7 @@ int main(int argc, char **argv)
         tickerStartCpu = selfCpuSeconds();
         serverStartCpu = processCpuSeconds(serverPid);
         startNs = wall.nsecsElapsed();
+        tickerStartNs = startNs;
         QTimer::singleShot(seconds * 1000, [&] {
             measuring = false;
             tickerFigures.seconds = double(wall.nsecsElapsed() - startNs) / 1e9;

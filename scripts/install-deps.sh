@@ -9,8 +9,13 @@ packages=(
     libsodium-dev googletest libgtest-dev
     libcurl4-openssl-dev python3-pyftpdlib python3-dbusmock dbus-daemon
     xvfb xauth xcompmgr trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick fonts-dejavu-core
-    libmpv-dev mpv ffmpeg libpulse-dev pulseaudio pulseaudio-utils
+    libmpv-dev mpv ffmpeg dvdauthor libpulse-dev pulseaudio pulseaudio-utils
+    libreoffice-impress python3-uno
+    qt6-webengine-dev qt6-webengine-dev-tools
+    dpkg-dev file
 )
+# The build fetches the Flash player with npm; a Node.js that brings its own npm is kept.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ "${1:-}" = bench ]; then
     packages+=(chromium)
 fi

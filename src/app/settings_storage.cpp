@@ -35,8 +35,11 @@ SettingsReadResult SettingsStorage::readSettings()
     SettingsReadResult result = file.apply(bytes);
     if (!result.ok) {
         // The lines after the damaged one are not read; keep them for the operator.
-        QFile::remove(backupPath());
-        QFile::copy(settingsPath(), backupPath());
+        try {
+            textfile::writeBytes(backupPath(), bytes);
+        } catch (const Error &) {
+            // the damaged file itself stays where it is
+        }
     }
     return result;
 }

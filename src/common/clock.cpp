@@ -49,14 +49,19 @@ private:
     QElapsedTimer m_elapsed;
 };
 
-qint64 monotonicNowMs()
+const QElapsedTimer &monotonicOrigin()
 {
-    static QElapsedTimer origin = [] {
+    static const QElapsedTimer origin = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    return origin.elapsed();
+    return origin;
+}
+
+qint64 monotonicNowMs()
+{
+    return monotonicOrigin().elapsed();
 }
 
 } // namespace
@@ -86,6 +91,11 @@ QDateTime WallClock::now() const
 qint64 WallClock::monotonicMs() const
 {
     return monotonicNowMs();
+}
+
+qint64 WallClock::monotonicUs() const
+{
+    return monotonicOrigin().nsecsElapsed() / 1000;
 }
 
 std::unique_ptr<Timer> WallClock::createTimer(const QString &name)

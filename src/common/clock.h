@@ -76,6 +76,8 @@ class Clock : public QObject {
 public:
     virtual QDateTime now() const = 0;       // local wall-clock time
     virtual qint64 monotonicMs() const = 0;  // never jumps
+    // The same clock to the microsecond, where the clock has that resolution.
+    virtual qint64 monotonicUs() const { return monotonicMs() * 1000; }
     virtual std::unique_ptr<Timer> createTimer(const QString &name) = 0;
 
 signals:
@@ -90,6 +92,7 @@ public:
     explicit WallClock(QObject *parent = nullptr);
     QDateTime now() const override;
     qint64 monotonicMs() const override;
+    qint64 monotonicUs() const override;
     std::unique_ptr<Timer> createTimer(const QString &name) override;
 
 private:

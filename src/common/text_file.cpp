@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -196,8 +197,29 @@ QStringList readLines(const QString &path, qint64 maxBytes)
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitToDisk(file))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
+
+bool commitToDisk(QSaveFile &file)
+{
+    // The new contents reach the disk before the rename makes them the file,
+    // and the rename before the write counts as done: after a power cut the
+    // file is the old one or the new one, never an empty or half one.
+    if (!file.flush() || ::fsync(file.handle()) != 0 || !file.commit())
+        return false;
+    syncFolderOf(file.fileName());
+    return true;
+}
+
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // the file itself is whole; only the rename's durability is left to the system
+    ::fsync(fd);
+    ::close(fd);
 }
 
 QByteArray joinCrLf(const QStringList &lines)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 namespace kadrel::textfile {
 
 QByteArray toCp1251(const QString &text);   // characters outside the code page become '?'
@@ -31,8 +33,13 @@ inline constexpr qint64 contentFileMaxBytes = qint64(64) << 20; // string files,
 QByteArray readBytes(const QString &path, qint64 maxBytes);
 QStringList readLines(const QString &path, qint64 maxBytes);
 
-// Writes whole; throws kadrel::Error when the file cannot be written.
+// Writes whole (temporary file, fsync, rename, fsync of the folder); throws
+// kadrel::Error when the file cannot be written.
 void writeBytes(const QString &path, const QByteArray &bytes);
+// Commits an open QSaveFile the same way; false when it cannot (errorString says why).
+bool commitToDisk(QSaveFile &file);
+// Puts a rename or creation in the folder of path on the disk.
+void syncFolderOf(const QString &path);
 void writeLines(const QString &path, const QStringList &lines);
 
 QByteArray joinCrLf(const QStringList &lines); // cp1251, CR LF after every line

@@ -57,6 +57,8 @@ public:
 
     // Whether work was started whose result has not been delivered yet.
     bool busy() const { return m_running > 0; }
+    // Blocks until all work started so far has run; its results are still delivered later, as queued.
+    void waitForDone() { m_pool.waitForDone(); }
     // Asks running work to stop early; the flag stays up until the next run.
     void cancel() { m_cancelled = true; }
     void resetCancel() { m_cancelled = false; }

@@ -9,7 +9,15 @@
 #include "plan_date_time.h"
 #include "plan_line.h"
 
+#include <QLoggingCategory>
+
 namespace kadrel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(cycleLog, "kadrel.dispatcher")
+
+} // namespace
 
 Dispatcher::Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent)
     : QObject(parent), m_context(context), m_outputs(context.notifier), m_signalling(context, port, speaker),
@@ -92,6 +100,10 @@ void Dispatcher::starts()
 {
     if (!m_context.fields.isOn(key::DispatcherOn))
         return; // the timer keeps its schedule
+    // How late each planned start runs: the figure a long unattended run is judged by.
+    if (m_armedStart && m_startPending)
+        qCInfo(cycleLog).noquote() << "start" << m_context.fields.text(key::CurrentPlanLine) << "late"
+                                   << m_armedStart->msecsTo(m_context.clock.now()) << "ms";
     m_searchFloor = std::exchange(m_armedStart, std::nullopt);
     m_startTimer.stop();
     if (m_startPending) {

@@ -20,7 +20,7 @@
 namespace kadrel {
 
 class DispatcherView;
-class MasterMute;
+class MuteSwitch;
 class ParallelPort;
 class RunningString;
 class Speaker;
@@ -47,7 +47,7 @@ class Dispatcher : public QObject
     Signalling &signalling() { return m_signalling; }
     StartHandlers &handlers() { return m_handlers; }
     void setRunningString(RunningString *runningString) { m_handlers.setRunningString(runningString); }
-    void setMasterMute(MasterMute *mute) { m_handlers.setMasterMute(mute); }
+    void setMasterMute(MuteSwitch *mute) { m_handlers.setMasterMute(mute); }
     void setView(DispatcherView *view) { m_view = view; }
 
     // Program start with the dispatcher on: sets the first-start flag, runs

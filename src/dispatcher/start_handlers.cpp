@@ -119,13 +119,13 @@ void StartHandlers::frontStep()
         m_runningString->bringToFront();
 }
 
-void StartHandlers::setMute(bool muted)
+void StartHandlers::setMute(bool muted, std::function<void()> then)
 {
     if (!m_mute) {
         m_context.notifier.error(text::OutputNotConnected);
         return;
     }
-    m_mute->setMasterMuteValue(muted);
+    m_mute->setMasterMuteValue(muted, std::move(then));
 }
 
 void StartHandlers::startString(const PlanLine &line, const std::function<void()> &done)
@@ -187,14 +187,19 @@ void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, co
     }
     signalThen(kind.clipSignals && fields.isOn(key::ClipStartBeep), key::StartToneHz,
                kind.clipSignals && fields.isOn(key::ClipPortControl), PinLevel::On, [this, &kind, request, done] {
-                   m_outputs.operations(kind.letter).start(request);
+                   const auto startOutput = [this, &kind, request, done] {
+                       m_outputs.operations(kind.letter).start(request);
+                       if (kind.frontStep)
+                           frontStep();
+                       done();
+                   };
+                   // The sound goes off before the picture shows.
                    if (kind.mutesSound && m_context.fields.isOn(key::MuteDuringBroadcast)) {
                        m_broadcastMuted = true;
-                       setMute(true);
+                       setMute(true, startOutput);
+                   } else {
+                       startOutput();
                    }
-                   if (kind.frontStep)
-                       frontStep();
-                   done();
                });
 }
 
@@ -214,7 +219,6 @@ void StartHandlers::stopString()
 void StartHandlers::stopOutput(const OutputKind &kind)
 {
     Fields &fields = m_context.fields;
-    OutputOperations &output = m_outputs.operations(kind.letter);
     // The hold code of the last start of any kind decides, as it is now.
     const Hold hold = kind.holds && m_holdCode == QString(QChar(kind.letter)) + u'z' ? Hold::Keep : Hold::Unload;
     if (kind.clearsDisplay) {
@@ -223,26 +227,31 @@ void StartHandlers::stopOutput(const OutputKind &kind)
         fields.setText(key::MediaStopTime, QString());
         fields.setText(key::MediaStartedAt, QString());
     }
+    const auto stopOutput = [this, &kind, hold] {
+        Fields &fields = m_context.fields;
+        if (!m_outputs.operations(kind.letter).isConnected())
+            return;
+        signalThen(kind.stopSignals && fields.isOn(key::ClipStopBeep), key::StopToneHz,
+                   kind.stopSignals && fields.isOn(key::ClipPortControl), PinLevel::Off, [this, &kind, hold] {
+                       OutputOperations &output = m_outputs.operations(kind.letter);
+                       if (!kind.ignoresStopErrors) {
+                           output.stop(hold);
+                           return;
+                       }
+                       try {
+                           output.stop(hold);
+                       } catch (const std::exception &) {
+                       }
+                   });
+    };
     // The program's own mute is always undone, even when the box was unticked meanwhile:
-    // a broadcast never leaves the sound off by mistake.
+    // a broadcast never leaves the sound off by mistake. The sound comes back before the picture goes.
     if (kind.mutesSound && m_broadcastMuted) {
         m_broadcastMuted = false;
-        setMute(false);
+        setMute(false, stopOutput);
+    } else {
+        stopOutput();
     }
-    if (!output.isConnected())
-        return;
-    signalThen(kind.stopSignals && fields.isOn(key::ClipStopBeep), key::StopToneHz,
-               kind.stopSignals && fields.isOn(key::ClipPortControl), PinLevel::Off, [this, &kind, hold] {
-                   OutputOperations &output = m_outputs.operations(kind.letter);
-                   if (!kind.ignoresStopErrors) {
-                       output.stop(hold);
-                       return;
-                   }
-                   try {
-                       output.stop(hold);
-                   } catch (const std::exception &) {
-                   }
-               });
 }
 
 } // namespace kadrel

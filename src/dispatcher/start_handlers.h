@@ -18,7 +18,7 @@
 
 namespace kadrel {
 
-class MasterMute;
+class MuteSwitch;
 class OutputTable;
 class PlanLine;
 class RunningString;
@@ -31,7 +31,7 @@ class StartHandlers
     ~StartHandlers();
 
     void setRunningString(RunningString *runningString) { m_runningString = runningString; }
-    void setMasterMute(MasterMute *mute) { m_mute = mute; }
+    void setMasterMute(MuteSwitch *mute) { m_mute = mute; }
 
     // Starts the line by its type letter. done runs once the handler has
     // finished, which may be after a start tone; it does not run when the
@@ -57,13 +57,14 @@ class StartHandlers
     QDateTime fillDisplay(const PlanLine &line, bool stringDisplay);
     void signalThen(bool toneOn, IntKey toneKey, bool pinOn, PinLevel level, std::function<void()> then);
     void frontStep();
-    void setMute(bool muted);
+    // Switches the sound, then runs `then`; without a switch wired, reports it and stops there.
+    void setMute(bool muted, std::function<void()> then);
 
     Context m_context;
     Signalling &m_signalling;
     OutputTable &m_outputs;
     RunningString *m_runningString = nullptr;
-    MasterMute *m_mute = nullptr;
+    MuteSwitch *m_mute = nullptr;
     std::map<char16_t, std::unique_ptr<MomentTimer>> m_stopTimers;
     QString m_holdCode;
     bool m_broadcastMuted = false;

@@ -7,8 +7,11 @@
 #include "app/instance_channel.h"
 #include "settings/keys.h"
 #include "app/window_notifier.h"
+#include "dispatcher/dispatcher.h"
+#include "outputs/web_outputs.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
+#include "ticker/line_renderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,6 +92,7 @@ int main(int argc, char **argv)
         }
     }
 
+    LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
@@ -124,6 +128,9 @@ int main(int argc, char **argv)
     // The desktop session ending saves like any other way out.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager &) { shell.exitProgram(); });
     watchTerminationSignals(shell);
+    // The web and Flash windows: the program alone links their engine.
+    WebOutputs webOutputs(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),
+                          WebOutputs::shippedPlayerFolder());
 
     shell.initial();
     shell.mainWindow().show();

@@ -24,6 +24,7 @@
 #include "net/network_manager_dial_link.h"
 #include "net/rss_reader.h"
 #include "outputs/media_outputs.h"
+#include "outputs/slide_show_page.h"
 #include "panel/panel_wiring_window.h"
 #include "ticker/display_protocol.h"
 #include "ticker/html_export.h"
@@ -71,6 +72,8 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
         BroadcastMuteFlag{[&handlers] { return handlers.isBroadcastMuted(); },
                           [&handlers](bool muted) { handlers.setBroadcastMuted(muted); }});
     m_dispatcher->setMasterMute(&m_media->masterMute());
+    m_slides = std::make_unique<SlideShowPage>(m_context, *m_mainWindow, m_dispatcher->outputs(),
+                                               [&handlers] { return handlers.holdCode(); });
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);

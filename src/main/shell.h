@@ -34,6 +34,7 @@ class FtpDownload;
 class FtpUpload;
 class IconWindow;
 class MediaOutputs;
+class SlideShowPage;
 class NetPages;
 class PanelClockRoutine;
 class PanelDispatcherLink;
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<TickerEngine> m_engine;
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<MediaOutputs> m_media;
+    std::unique_ptr<SlideShowPage> m_slides;
     std::unique_ptr<EngineRunningString> m_runningString;
     std::unique_ptr<PanelEngineTicker> m_panelTicker;
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;

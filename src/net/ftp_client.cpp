@@ -1,6 +1,7 @@
 #include "ftp_client.h"
 
 #include "common/error.h"
+#include "common/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -219,7 +220,7 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
         file.cancelWriting();
         throw;
     }
-    if (!file.commit())
+    if (!textfile::commitToDisk(file))
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(localPath, file.errorString()));
 }
 

@@ -7,7 +7,7 @@
 
 namespace kadrel {
 
-CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MasterMute &mute, BroadcastMuteFlag flag)
+CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute, BroadcastMuteFlag flag)
     : m_fields(fields), m_window(window), m_mute(mute), m_flag(std::move(flag))
 {
 }
@@ -28,27 +28,29 @@ void CaptureOutput::stop(Hold)
 void CaptureOutput::startButton()
 {
     if (m_fields.isOn(key::MuteDuringBroadcast))
-        soundOff();
-    m_window.startBroadcast();
+        soundOff([this] { m_window.startBroadcast(); });
+    else
+        m_window.startBroadcast();
 }
 
 void CaptureOutput::stopButton()
 {
     if (m_flag.isSet())
-        soundOn();
-    m_window.stopBroadcast();
+        soundOn([this] { m_window.stopBroadcast(); });
+    else
+        m_window.stopBroadcast();
 }
 
-void CaptureOutput::soundOn()
+void CaptureOutput::soundOn(std::function<void()> then)
 {
     m_flag.set(false);
-    m_mute.setMasterMuteValue(false);
+    m_mute.setMasterMuteValue(false, std::move(then));
 }
 
-void CaptureOutput::soundOff()
+void CaptureOutput::soundOff(std::function<void()> then)
 {
     m_flag.set(true);
-    m_mute.setMasterMuteValue(true);
+    m_mute.setMasterMuteValue(true, std::move(then));
 }
 
 } // namespace kadrel

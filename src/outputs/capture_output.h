@@ -1,9 +1,11 @@
 #pragma once
 
 // The broadcast kind "t" in the output registry, and the page "Трансляция"'s
-// own start and stop. The sound is muted through MasterMute while the
+// own start and stop. The sound is muted through the MuteSwitch while the
 // program's own mute flag (shared with the dispatcher) is set; a stop undoes
-// the program's own mute whatever the box says now.
+// the program's own mute whatever the box says now. The picture shows once
+// the sound is off, and goes once it is back on; a failed switch interrupts
+// the start or stop there.
 
 #include "output_operations.h"
 
@@ -13,7 +15,7 @@ namespace kadrel {
 
 class CaptureWindow;
 class Fields;
-class MasterMute;
+class MuteSwitch;
 
 struct BroadcastMuteFlag {
     std::function<bool()> isSet;
@@ -22,7 +24,7 @@ struct BroadcastMuteFlag {
 
 class CaptureOutput : public OutputOperations {
 public:
-    CaptureOutput(Fields &fields, CaptureWindow &window, MasterMute &mute, BroadcastMuteFlag flag);
+    CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute, BroadcastMuteFlag flag);
 
     // A plan line: placed and started (the dispatcher mutes); by hand (the panel): shown and started.
     void start(const OutputStart &request) override;
@@ -33,13 +35,13 @@ public:
     // SCButton26: the program's own mute undone, then the stop.
     void stopButton();
     // SCButton51 / SCButton84: the sound test.
-    void soundOn();
-    void soundOff();
+    void soundOn(std::function<void()> then = {});
+    void soundOff(std::function<void()> then = {});
 
 private:
     Fields &m_fields;
     CaptureWindow &m_window;
-    MasterMute &m_mute;
+    MuteSwitch &m_mute;
     BroadcastMuteFlag m_flag;
 };
 

@@ -29,11 +29,13 @@ CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
     m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));
     m_player = new MpvPlayer(m_video->winId(), MpvPlayer::Options{.loop = false, .silent = true}, this);
     m_player->setObjectName(QStringLiteral("FilterGraph"));
+    m_player->prepare(); // the first broadcast starts without making an instance
 }
 
 CaptureWindow::~CaptureWindow()
 {
-    m_player->setActive(false);
+    // The player ends its instance before the video area it draws into goes.
+    delete m_player;
 }
 
 QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const QString &deviceName)
@@ -49,14 +51,25 @@ QString CaptureWindow::sourceFor(const std::vector<VideoDevice> &devices, const 
     return QStringLiteral("av://v4l2:") + devices[chosen].path;
 }
 
-void CaptureWindow::startBroadcast()
+void CaptureWindow::place()
 {
     placeFromSettings();
+    m_placed = true;
+}
+
+void CaptureWindow::startBroadcast()
+{
+    place();
     showDevice();
 }
 
 void CaptureWindow::showDevice()
 {
+    // Never placed, the window has no size of its own (Qt fits it to the video
+    // area's empty size hint, and an empty window is never mapped) and no place
+    // the operator chose: it goes to the broadcast rectangle.
+    if (!m_placed)
+        place();
     showAndRaise();
     m_player->clearGraph();
     m_player->setActive(false);

@@ -2,9 +2,9 @@
 
 // The capture broadcast window TVideoForm ("Video Capture Devices"): the
 // live picture of a capture device at the broadcast rectangle
-// (SpinEdit53..56) through the libmpv adapter. Devices are the V4L2 capture
-// devices listed when the window is created, chosen by the name in
-// "SCEdit100" (the last equal name wins, else the first device); a name that
+// (key::BroadcastLeftPx and its siblings) through the libmpv adapter. Devices
+// are the V4L2 capture devices listed when the window is created, chosen by
+// the name in key::CaptureDeviceName (the last equal name wins, else the first device); a name that
 // is an mpv URL ("av://…", e.g. av://lavfi:testsrc) is opened as it stands.
 
 #include "mpv_player.h"
@@ -30,7 +30,8 @@ public:
 
     // The broadcast start without the sound: placed, shown, the device opened and run.
     void startBroadcast();
-    // The panel's start: shown where it was last placed, the device opened and run.
+    // The panel's start: shown where it was last placed (at the broadcast
+    // rectangle if never placed yet), the device opened and run.
     void showDevice();
     // The graph released and the window hidden.
     void stopBroadcast();
@@ -39,10 +40,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void place();
+
     Context &m_context;
     std::vector<VideoDevice> m_devices;
     QWidget *m_video = nullptr;
     MpvPlayer *m_player = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace kadrel

@@ -44,11 +44,15 @@ ClipWindow::ClipWindow(Context &context, QWidget *parent)
         m_trialPending = false;
         emit firstFrame();
     });
+    // The first clip starts without making an instance (unless its mode changes before).
+    applyMode();
+    m_player->prepare();
 }
 
 ClipWindow::~ClipWindow()
 {
-    m_player->setActive(false);
+    // The player ends its instance before the video area it draws into goes.
+    delete m_player;
 }
 
 void ClipWindow::applyMode()

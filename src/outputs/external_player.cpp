@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QStandardPaths>
 
 
 namespace kadrel {
@@ -70,17 +71,33 @@ bool ExternalPlayer::launch()
 bool ExternalPlayer::startProgram()
 {
     m_launchIfUnreachable = false;
+    if (m_launcher.busy())
+        return true; // one start at a time: the player being started makes the socket
     QString program = m_context.fields.text(key::PlayerProgram).trimmed();
     if (program.isEmpty())
         program = QStringLiteral("mpv");
-    const QStringList arguments{QStringLiteral("--idle"), QStringLiteral("--force-window"),
-                                QStringLiteral("--input-ipc-server=") + m_client->socketPath()};
-    if (!QProcess::startDetached(program, arguments)) {
-        qCWarning(playerLog).noquote() << "external player not started:" << program;
-        m_context.notifier.message(text::PlayerPathMissing);
+    // A program that is not there is told at once; starting one (a fork of this whole process) runs
+    // on the launcher's thread, and a start that fails there is told when it does.
+    const bool found = program.contains(u'/') ? QFileInfo(program).isFile() && QFileInfo(program).isExecutable()
+                                              : !QStandardPaths::findExecutable(program).isEmpty();
+    if (!found) {
+        launchFailed(program);
         return false;
     }
+    const QStringList arguments{QStringLiteral("--idle"), QStringLiteral("--force-window"),
+                                QStringLiteral("--input-ipc-server=") + m_client->socketPath()};
+    m_launcher.run<bool>([program, arguments](const std::atomic_bool &) { return QProcess::startDetached(program, arguments); },
+                         [this, program](WorkResult<bool> started) {
+                             if (!started.ok() || !*started.value)
+                                 launchFailed(program);
+                         });
     return true;
+}
+
+void ExternalPlayer::launchFailed(const QString &program)
+{
+    qCWarning(playerLog).noquote() << "external player not started:" << program;
+    m_context.notifier.message(text::PlayerPathMissing);
 }
 
 void ExternalPlayer::armHandOver()

@@ -1,12 +1,14 @@
 #pragma once
 
 // The external player: the mpv program, started with an argument list from
-// "SCEdit9" (mpv on PATH when empty) and driven over its JSON IPC socket.
-// Play = unpause, Pause = pause, the stop sequence = stop, Open file =
-// loadfile. "The player's window exists" = its socket answers. The file
-// hand-over polls every 100 ms (Timer3), counting in SpinEdit34, and gives
-// up after 30 s with a message instead of polling for ever.
+// key::PlayerProgram (mpv on PATH when empty) and driven over its JSON IPC
+// socket. Play = unpause, Pause = pause, the stop sequence = stop, Open file
+// = loadfile. "The player's window exists" = its socket answers. The file
+// hand-over polls every 100 ms (key::PlayerHandOverTimer), counting in
+// key::PlayerWaitMs, and gives up after 30 s with a message instead of
+// polling for ever.
 
+#include "common/worker.h"
 #include "held_output.h"
 
 #include <QObject>
@@ -44,11 +46,13 @@ public:
     void stopSequence();
     // Hands SCEdit2 over now ("С начала").
     void handOverTrialFile();
-    // Starts the player unless its socket answers; false (with the message) when it cannot be started.
+    // Starts the player unless its socket answers, without waiting for the program to start; false
+    // (with the message) when there is no such program. A start that fails later gives the message then.
     bool launch();
 
 private:
     bool startProgram();
+    void launchFailed(const QString &program);
     void armHandOver();
     void handOverTick();
 
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<MpvIpcClient> m_client;
     std::unique_ptr<Timer> m_handOver; // Timer3
     bool m_launchIfUnreachable = false;
+    Worker m_launcher; // starts the program off the UI thread; last, so no result outlives the rest
 };
 
 // The external player kind "b" in the output registry; the panel's start and

@@ -11,6 +11,7 @@
 #include "common/guarded.h"
 #include "external_player.h"
 #include "output_table.h"
+#include "platform/background_mute.h"
 #include "platform/pulse_master_mute.h"
 #include "platform/video_devices.h"
 #include "player_choice.h"
@@ -27,7 +28,8 @@ MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable
       m_external(std::make_unique<ExternalPlayer>(context, ExternalPlayer::defaultSocketPath())),
       m_clip(std::make_unique<ClipOutput>(context.fields, *m_clipWindow, *m_external, *m_choice)),
       m_externalOutput(std::make_unique<ExternalPlayerOutput>(context, *m_external, *m_choice)),
-      m_mute(std::make_unique<PulseMasterMute>()),
+      m_pulseMute(std::make_unique<PulseMasterMute>()),
+      m_mute(std::make_unique<BackgroundMute>(*m_pulseMute, context.notifier)),
       m_captureWindow(std::make_unique<CaptureWindow>(context)),
       m_capture(std::make_unique<CaptureOutput>(context.fields, *m_captureWindow, *m_mute, std::move(muteFlag)))
 {
@@ -46,7 +48,7 @@ MediaOutputs::~MediaOutputs()
     m_outputs.registerOutput(u't', nullptr);
 }
 
-MasterMute &MediaOutputs::masterMute()
+MuteSwitch &MediaOutputs::masterMute()
 {
     return *m_mute;
 }

@@ -22,6 +22,7 @@ class ExternalPlayerOutput;
 class MainWindow;
 class OutputTable;
 class PlayerChoice;
+class BackgroundMute;
 class PulseMasterMute;
 struct Context;
 
@@ -36,7 +37,7 @@ public:
     PlayerChoice &playerChoice() { return *m_choice; }
     ExternalPlayer &externalPlayer() { return *m_external; }
     CaptureWindow &captureWindow() { return *m_captureWindow; }
-    MasterMute &masterMute();
+    MuteSwitch &masterMute();
     // Every way out: the players release what they hold.
     void closeWindows();
 
@@ -57,7 +58,8 @@ private:
     std::unique_ptr<ExternalPlayer> m_external;
     std::unique_ptr<ClipOutput> m_clip;
     std::unique_ptr<ExternalPlayerOutput> m_externalOutput;
-    std::unique_ptr<PulseMasterMute> m_mute;
+    std::unique_ptr<PulseMasterMute> m_pulseMute;
+    std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<CaptureWindow> m_captureWindow;
     std::unique_ptr<CaptureOutput> m_capture;
 };

@@ -31,11 +31,18 @@ MpvPlayer::MpvPlayer(quintptr windowId, QObject *parent) : MpvPlayer(windowId, O
 MpvPlayer::MpvPlayer(quintptr windowId, Options options, QObject *parent)
     : QObject(parent), m_windowId(windowId), m_options(options)
 {
+    // mpv refuses to start unless numbers are formatted the C way; Qt sets the locale from the
+    // environment. Set here, on the UI thread, before any instance is made on the player's thread.
+    std::setlocale(LC_NUMERIC, "C");
+    m_lifecycle.setMaxThreadCount(1);
 }
 
 MpvPlayer::~MpvPlayer()
 {
+    m_keepPrepared = false;
     destroy();
+    discardSpare();
+    m_lifecycle.waitForDone();
 }
 
 void MpvPlayer::setMode(GraphMode mode)
@@ -45,6 +52,11 @@ void MpvPlayer::setMode(GraphMode mode)
     const bool wasActive = isActive();
     setActive(false);
     m_mode = mode;
+    if (m_spare && m_spare->mode != m_mode) {
+        discardSpare();
+        if (m_keepPrepared)
+            prepare();
+    }
     if (wasActive)
         setActive(true);
 }
@@ -59,15 +71,21 @@ void MpvPlayer::setActive(bool active)
         destroy();
 }
 
-void MpvPlayer::create()
+void MpvPlayer::prepare()
 {
-    // mpv refuses to start unless numbers are formatted the C way; Qt sets the locale from the environment.
-    std::setlocale(LC_NUMERIC, "C");
+    m_keepPrepared = true;
+    if (!m_spare && !m_mpv)
+        m_spare = Spare{createInBackground(), m_mode};
+}
+
+namespace {
+
+mpv_handle *startInstance(int64_t wid, MpvPlayer::Options options, GraphMode mode)
+{
     mpv_handle *mpv = mpv_create();
     if (!mpv)
         throw Error(QStringLiteral("mpv: the player cannot be created"));
-    const int64_t wid = static_cast<int64_t>(m_windowId);
-    mpv_set_option(mpv, "wid", MPV_FORMAT_INT64, const_cast<int64_t *>(&wid));
+    mpv_set_option(mpv, "wid", MPV_FORMAT_INT64, &wid);
     const auto option = [mpv](const char *name, const char *value) { mpv_set_option_string(mpv, name, value); };
     // X11 images by default: the GPU output fails on plain X servers (Xvfb, old cards), and a failed
     // GPU start closes files the next player in this process still uses. KADREL_MPV_VO=gpu chooses it.
@@ -91,18 +109,44 @@ void MpvPlayer::create()
     option("ytdl", "no");
     option("load-scripts", "no");
     option("hwdec", "no");
-    if (m_options.loop)
+    if (options.loop)
         option("loop-file", "inf");
-    if (m_options.silent)
+    if (options.silent)
         option("audio", "no");
-    if (m_mode == GraphMode::Capture)
+    if (mode == GraphMode::Capture)
         option("profile", "low-latency");
     if (mpv_initialize(mpv) < 0) {
         mpv_terminate_destroy(mpv);
         throw Error(QStringLiteral("mpv: the player cannot be started"));
     }
-    m_mpv = mpv;
-    mpv_request_log_messages(m_mpv, "error");
+    mpv_request_log_messages(mpv, "error");
+    return mpv;
+}
+
+} // namespace
+
+std::shared_future<mpv_handle *> MpvPlayer::createInBackground()
+{
+    auto made = std::make_shared<std::promise<mpv_handle *>>();
+    std::shared_future<mpv_handle *> handle = made->get_future().share();
+    m_lifecycle.start([made, wid = static_cast<int64_t>(m_windowId), options = m_options, mode = m_mode] {
+        try {
+            made->set_value(startInstance(wid, options, mode));
+        } catch (...) {
+            made->set_exception(std::current_exception());
+        }
+    });
+    return handle;
+}
+
+void MpvPlayer::create()
+{
+    if (m_spare && m_spare->mode != m_mode)
+        discardSpare();
+    // The spare is usually ready; otherwise this waits for the player's thread to make one.
+    const std::shared_future<mpv_handle *> handle = m_spare ? m_spare->handle : createInBackground();
+    m_spare.reset();
+    m_mpv = handle.get(); // throws the instance's start error
     mpv_set_wakeup_callback(
         m_mpv,
         [](void *context) {
@@ -110,16 +154,36 @@ void MpvPlayer::create()
             QMetaObject::invokeMethod(self, [self] { self->drainEvents(); }, Qt::QueuedConnection);
         },
         this);
+    // Messages that came while the instance was made wait for the first drain.
+    QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
 void MpvPlayer::destroy()
 {
     if (!m_mpv)
         return;
-    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-    mpv_terminate_destroy(m_mpv);
+    mpv_handle *mpv = m_mpv;
     m_mpv = nullptr;
     m_loaded.clear();
+    mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+    // The instance stops drawing and playing as it ends; the caller hides the window meanwhile.
+    m_lifecycle.start([mpv] { mpv_terminate_destroy(mpv); });
+    if (m_keepPrepared)
+        prepare();
+}
+
+void MpvPlayer::discardSpare()
+{
+    if (!m_spare)
+        return;
+    // Queued behind its own making on the one thread, so the instance is there (or failed) when this runs.
+    m_lifecycle.start([handle = m_spare->handle] {
+        try {
+            mpv_terminate_destroy(handle.get());
+        } catch (...) {
+        }
+    });
+    m_spare.reset();
 }
 
 void MpvPlayer::clearGraph()

@@ -6,10 +6,17 @@
 // Pause. The "graph" is the mpv instance: active = it exists. Loading runs
 // inside mpv; a file that turns out unplayable is reported afterwards by
 // renderFailed, on the UI thread.
+//
+// Starting and ending an mpv instance takes tens of milliseconds (its threads,
+// its sound output): both run on a thread of the player's own, so the UI
+// thread only hands over the window and the commands. A prepared player
+// keeps one instance made ready there, and makes the next after each release.
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
+#include <future>
 #include <optional>
 
 struct mpv_handle;
@@ -32,7 +39,11 @@ public:
     // windowId: the native window mpv draws into; it must outlive the active graph.
     explicit MpvPlayer(quintptr windowId, QObject *parent = nullptr);
     MpvPlayer(quintptr windowId, Options options, QObject *parent = nullptr);
-    ~MpvPlayer() override;
+    ~MpvPlayer() override; // waits until its instances have ended
+
+    // Makes an instance ready in the background for the next setActive(true),
+    // and another after every release.
+    void prepare();
 
     GraphMode mode() const { return m_mode; }
     // A new mode rebuilds an active graph; the same mode changes nothing.
@@ -62,8 +73,15 @@ signals:
     void firstFrame(); // the loaded file has shown its first picture
 
 private:
+    struct Spare {
+        std::shared_future<mpv_handle *> handle;
+        GraphMode mode;
+    };
+
     void create();
     void destroy();
+    std::shared_future<mpv_handle *> createInBackground();
+    void discardSpare();
     void load(const QByteArray &target);
     void setFlag(const char *name, bool on);
     void drainEvents();
@@ -73,7 +91,9 @@ private:
     mpv_handle *m_mpv = nullptr;
     GraphMode m_mode = GraphMode::Capture;
     QString m_loaded;
-    bool m_eventsQueued = false;
+    bool m_keepPrepared = false;
+    std::optional<Spare> m_spare;
+    QThreadPool m_lifecycle; // one thread: instances start and end there in the order asked
 };
 
 } // namespace kadrel

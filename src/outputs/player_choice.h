@@ -1,8 +1,8 @@
 #pragma once
 
 // Which player the trial-run buttons and the panel's clip buttons drive:
-// the built-in clip window or the external player. Set from "ComboBox2"
-// whenever it (or "ComboBox5") changes; the dispatcher's k and b starts
+// the built-in clip window or the external player. Set from key::PlayerChoice
+// whenever it (or key::GraphModeChoice) changes; the dispatcher's k and b starts
 // override it until the combo box changes again.
 
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "secret_box.h"
 
 #include "common/error.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,7 @@ QByteArray SecretBox::key(bool create)
     if (!out.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_keyFile, out.errorString()));
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(bytes);
-    if (!out.commit())
+    if (out.write(bytes) != bytes.size() || !textfile::commitToDisk(out))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_keyFile, out.errorString()));
     QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return bytes;

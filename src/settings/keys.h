@@ -246,9 +246,22 @@ inline constexpr ComponentKey SoundOffButton{"SCButton84"};
 
 // ---- Flash window, slide show, web window
 inline constexpr TextKey FlashManualMovie{"SCEdit99"};         // movie of the manual starts
+inline constexpr BoolKey FlashNetworkAllowed{"SCCheckbox31"};  // a movie may reach the network
+inline constexpr ComponentKey FlashChooseButton{"SCButton87"};
+inline constexpr ComponentKey FlashPlayButton{"SCButton86"};    // manual play, window moved last
+inline constexpr ComponentKey FlashCloseButton{"SCButton83"};
+inline constexpr ComponentKey FlashToolbarButton{"SCButton88"}; // main tool bar; manual play, window moved first
+inline constexpr ComponentKey FlashMovieDialog{"OpenDialog15"};
 inline constexpr BoolKey SlideShowDirectOutput{"SCCheckbox27"}; // output to the second monitor
 inline constexpr ChoiceKey OfficeVersion{"ComboBox1"};          // "11.0" / "12.0" / "10.0"
-inline constexpr TextKey SlideShowManualFile{"SCEdit1"};       // file of the manual start
+inline constexpr TextKey SlideShowFile{"SCEdit1"};             // the manual start's file (or slot digit)
+inline constexpr ComponentKey SlideShowDialog{"OpenDialog4"};
+inline constexpr ComponentKey SlideShowChooseButton{"SCButton17"};
+inline constexpr ComponentKey SlideShowStartButton{"SCButton18"};
+inline constexpr ComponentKey SlideShowDirectOnButton{"SCButton16"};
+inline constexpr ComponentKey SlideShowDirectOffButton{"SCButton19"};
+inline constexpr ComponentKey SlideShowResultLabel{"Label133"}; // total advance time and slide count of the last start
+inline constexpr ComponentKey SlideShowLengthTimer{"Timer_ppt"};
 // Web addresses 1..9, then 10 (digit "0"): the "Сегодня" and "Завтра" columns.
 inline constexpr TextKey WebTodayAddresses[10] = {
     TextKey{"SCEdit1w1"}, TextKey{"SCEdit1w2"}, TextKey{"SCEdit1w3"}, TextKey{"SCEdit1w4"}, TextKey{"SCEdit1w5"},
@@ -256,15 +269,24 @@ inline constexpr TextKey WebTodayAddresses[10] = {
 inline constexpr TextKey WebTomorrowAddresses[10] = {
     TextKey{"SCEdit2w1"}, TextKey{"SCEdit2w2"}, TextKey{"SCEdit2w3"}, TextKey{"SCEdit2w4"}, TextKey{"SCEdit2w5"},
     TextKey{"SCEdit2w6"}, TextKey{"SCEdit2w7"}, TextKey{"SCEdit2w8"}, TextKey{"SCEdit2w9"}, TextKey{"SCEdit2w0"}};
-inline constexpr NumberKey WebTestAddressNumber{"SpinEdit40"}; // address the test button opens, 0..9
-inline constexpr TextKey WebPanelHeightPx{"SCEdit74"};         // height of the moving panel, px
+inline constexpr NumberKey WebTestNumber{"SpinEdit40"};        // address the test button opens, 0..9
+inline constexpr IntKey WebPanelHeightPx{"SCEdit74"};          // height of each browser panel, px
 inline constexpr NumberKey WebLoadAllowance{"SpinEdit39"};     // allowance for loading the page
 inline constexpr BoolKey WebCrawlOn{"SCCheckbox11"};
-inline constexpr NumberKey WebCrawlSlowDown{"SpinEdit12"};     // crawl tick = this x 50 ms
+inline constexpr NumberKey WebCrawlSlowdown{"SpinEdit12"};     // crawl tick = this x 50 ms; 0 stops the crawl
 inline constexpr NumberKey WebCrawlStepPx{"SpinEdit36"};
-inline constexpr BoolKey WebAutoRefresh{"SCCheckBox10"};
-inline constexpr NumberKey WebRefreshMin{"SpinEdit37"};
+inline constexpr BoolKey WebRefreshOn{"SCCheckBox10"};         // "Автообновление каждые"
+inline constexpr NumberKey WebRefreshPeriodMin{"SpinEdit37"};  // refresh period, minutes
 inline constexpr TextKey WebManualAddress{"SCEdit36"};         // entered without the scheme
+inline constexpr ComponentKey WebShowButton{"SCButton11"};      // main tool bar, "Подключить интернет ресурс"
+inline constexpr ComponentKey WebViewButton{"SCButton64"};      // "Просмотр"
+inline constexpr ComponentKey WebCloseButton{"SCButton65"};     // "Закрыть сайт"
+inline constexpr ComponentKey WebPreviewButton{"SCButton15"};   // "Предварительный просмотр"
+inline constexpr ComponentKey WebTestButton{"SCButton80"};      // "Тест-Просмотр"
+inline constexpr ComponentKey WebHelpButton{"SCButton67"};
+inline constexpr ComponentKey WebPreview{"Wb2"};                // the settings page's own browser
+inline constexpr ComponentKey CrawlTimer{"Timer4"};
+inline constexpr ComponentKey RefreshTimer{"InetTimer"};
 
 // The control panel TForm7's own components: keys of "panel_lang.cfg".
 namespace panel {

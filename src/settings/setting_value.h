@@ -22,7 +22,7 @@ struct Range {
 bool readsAsInteger(const Component &c); // number fields, and text fields marked .integer
 std::optional<Range> rangeOf(const Component &c);
 int clampToRange(const Component &c, int value);
-// "SpinEdit13: 50 is out of range 0..10".
+// "<key>: 50 is out of range 0..10".
 QString outOfRangeText(const Component &c, int value);
 
 // Why the setting cannot hold value as the program would read it back; empty

@@ -16,9 +16,12 @@ QImage colourKeyed(const QImage &image, const QColor &key)
     if (keyed.isNull())
         return keyed;
     const QRgb opaqueKey = key.rgb() | 0xFF000000u;
-    for (int y = 0; y < keyed.height(); ++y) {
+    // The sizes are read once: a call per pixel keeps the loop from vectorising.
+    const int width = keyed.width();
+    const int height = keyed.height();
+    for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
+        for (int x = 0; x < width; ++x)
             line[x] = line[x] == opaqueKey ? 0u : line[x]; // a select, so the loop vectorises
     }
     return keyed;

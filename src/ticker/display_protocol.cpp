@@ -28,7 +28,15 @@ DisplayProtocol::DisplayProtocol(Context &context, QObject *parent)
     applyTimer();
 }
 
-DisplayProtocol::~DisplayProtocol() = default;
+DisplayProtocol::~DisplayProtocol()
+{
+    drainJournal();
+}
+
+void DisplayProtocol::drainJournal()
+{
+    m_journal.waitForDone();
+}
 
 void DisplayProtocol::applyTimer()
 {
@@ -70,20 +78,27 @@ void DisplayProtocol::appendToJournal(const QString &line)
     const QString path = journalPath();
     if (path.isEmpty())
         return;
-    try {
-        textfile::appendLine(path, line);
-        m_journalFailing = false;
-    } catch (const Error &error) {
-        // The record stays pending in memory; the periodic write reports the folder to the operator.
-        if (!m_journalFailing)
-            qCWarning(protocolLog).noquote() << error.text();
-        m_journalFailing = true;
-    }
+    m_journal.run<bool>(
+        [path, line](const std::atomic_bool &) {
+            textfile::appendLine(path, line);
+            return true;
+        },
+        [this](const WorkResult<bool> &result) {
+            if (result.ok()) {
+                m_journalFailing = false;
+                return;
+            }
+            // The record stays pending in memory; the periodic write reports the folder to the operator.
+            if (!m_journalFailing)
+                qCWarning(protocolLog).noquote() << result.error;
+            m_journalFailing = true;
+        });
 }
 
 void DisplayProtocol::recoverJournal()
 {
     const QString path = journalPath();
+    drainJournal();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QStringList lines;
@@ -107,6 +122,7 @@ void DisplayProtocol::writeFile()
 
 void DisplayProtocol::flushAtExit()
 {
+    drainJournal();
     if (m_pending.isEmpty())
         return;
     write(Existing::Extend);
@@ -136,8 +152,10 @@ void DisplayProtocol::write(Existing existing)
     }
     m_pending.clear();
     m_log.clear();
-    // Every record of the journal is in the file now.
-    QFile::remove(folder + u'/' + QLatin1String(journalName));
+    // Every record of the journal is in the file now; the removal waits behind the appends asked for before.
+    m_journal.run<bool>([path = folder + u'/' + QLatin1String(journalName)](
+                            const std::atomic_bool &) { return QFile::remove(path); },
+                        [](const WorkResult<bool> &) {});
 }
 
 } // namespace kadrel

@@ -8,8 +8,11 @@
 // While writing is on, every record is also appended at once to the journal
 // "kadrel_protocol.journal" in that folder, so a crash or a power cut loses
 // none: a written protocol file clears the journal, and the next start writes
-// out a journal left behind as a protocol file of its own.
+// out a journal left behind as a protocol file of its own. The journal's
+// appends (each one synced to the disk) and its removal run in order on a
+// worker thread of their own, so a slow disk never holds up the screen.
 
+#include "common/worker.h"
 #include "protocol_log.h"
 
 #include <QDateTime>
@@ -60,6 +63,9 @@ public:
     // earlier run left behind are written out as flushAtExit writes them.
     void recoverJournal();
 
+    // Waits until every append and removal of the journal asked for so far is done.
+    void drainJournal();
+
     static constexpr const char *journalName = "kadrel_protocol.journal";
 
 private:
@@ -75,6 +81,7 @@ private:
     QStringList m_pending;
     ProtocolLog m_log;
     bool m_journalFailing = false; // a failure is logged once until the journal is written again
+    Worker m_journal;               // last member: gone first, after its queued work has run
 };
 
 } // namespace kadrel

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -40,7 +42,8 @@ struct Sprite {
 // costs far more than blitting its pixels, and the lines of a block use few
 // distinct characters: both are rasterised once and kept across lines, per
 // font, colour, pen and character. Integer offsets keep the blitted pixels
-// identical to drawing in place.
+// identical to drawing in place. Lines are rendered on the UI thread and on
+// the worker that prepares them ahead: each thread keeps its own caches.
 using SpriteCache = QHash<QString, Sprite>;
 
 // Rasterises a sprite the cache does not hold yet and keeps it.
@@ -71,7 +74,7 @@ QString styleKey(const LineStyle &style, QChar character)
 
 const Sprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
 {
-    static SpriteCache cache;
+    thread_local SpriteCache cache;
     const QString cacheKey = styleKey(style, character);
     if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
         return *found;
@@ -87,7 +90,7 @@ const Sprite &outlineSprite(QChar character, const LineStyle &style, int baselin
 
 const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
 {
-    static SpriteCache cache;
+    thread_local SpriteCache cache;
     const QString cacheKey = styleKey(style, character);
     if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
         return *found;
@@ -101,6 +104,14 @@ const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
 }
 
 } // namespace
+
+void LineRenderer::keepStripMemory()
+{
+    // A few of the widest strips (25000 px by a large font's height) fit below both thresholds.
+    constexpr int keptBytes = 256 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, keptBytes);
+}
 
 int LineRenderer::textHeight(const QFont &font)
 {

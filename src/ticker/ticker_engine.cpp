@@ -12,8 +12,13 @@
 #include "ticker_font.h"
 #include "ticker_view.h"
 
+#include "colour_key.h"
+
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPainter>
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <new>
@@ -40,8 +45,12 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
       m_timer(context.clock.createTimer(QStringLiteral("RunStringLoop")))
 {
     m_timer->setSingleShot(true);
-    m_timer->setCallback([this] { runDue(m_context.clock.monotonicMs() * 1000); });
-    connect(&m_block, &StringBlock::changed, this, [this] { m_unequalCountsLogged = false; });
+    m_timer->setCallback([this] { runDue(m_context.clock.monotonicUs()); });
+    connect(&m_block, &StringBlock::changed, this, [this] {
+        m_unequalCountsLogged = false;
+        if (!m_preparingLine)
+            prepareNextAhead();
+    });
     try {
         m_drawingFont = tickerfont::baseFont(m_context.fields);
         m_fontColour = tickerfont::baseColour(m_context.fields);
@@ -116,6 +125,7 @@ void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 void TickerEngine::ClearTickerStrip()
 {
     m_stripImage = QImage();
+    m_paintImage = QImage();
     emit stripChanged();
 }
 
@@ -130,21 +140,28 @@ void TickerEngine::LoadStrFile(const QString &path)
     m_block.LoadStrFile(path, m_context.clock.now());
 }
 
-QString TickerEngine::shownLine(const QString &text)
+QString TickerEngine::cutForScreen(const QString &text)
 {
     if (text.size() <= maxShownLineChars)
         return text;
     // A pair of UTF-16 halves stays whole.
-    const qsizetype cut = text.at(maxShownLineChars - 1).isHighSurrogate() ? maxShownLineChars - 1 : maxShownLineChars;
-    qCWarning(tickerLog).noquote() << "a line of" << text.size() << "characters is cut to" << cut << "for the screen:"
-                                   << text.left(40) + QStringLiteral("…");
-    return text.left(cut);
+    return text.left(text.at(maxShownLineChars - 1).isHighSurrogate() ? maxShownLineChars - 1 : maxShownLineChars);
+}
+
+QString TickerEngine::shownLine(const QString &text)
+{
+    const QString shown = cutForScreen(text);
+    if (shown.size() != text.size())
+        qCWarning(tickerLog).noquote() << "a line of" << text.size() << "characters is cut to" << shown.size()
+                                       << "for the screen:" << text.left(40) + QStringLiteral("…");
+    return shown;
 }
 
 void TickerEngine::pushManualPhrase(const QString &phrase)
 {
     m_manualPhrase = shownLine(phrase);
     m_manualPending = true;
+    prepareNextAhead();
 }
 
 void TickerEngine::confirmFontChoice(const QFont &font, const QColor &colour)
@@ -183,7 +200,7 @@ void TickerEngine::startLoop()
     loop.windowWidthPx = m_view.tickerWidthPx();
     loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
     m_linePosition = m_savedLinePosition;
-    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    const qint64 nowUs = m_context.clock.monotonicUs();
     loop.dueUs = nowUs;
     loop.lastMoveUs = nowUs;
     const bool wasActive = m_loop.active;
@@ -203,10 +220,10 @@ void TickerEngine::endLoop()
         emit loopActiveChanged(false);
 }
 
-qint64 TickerEngine::advanceTo(qint64 monotonicMs)
+qint64 TickerEngine::advanceToUs(qint64 monotonicUs)
 {
-    m_lastPullUs = monotonicMs * 1000;
-    runDue(monotonicMs * 1000);
+    m_lastPullUs = monotonicUs;
+    runDue(monotonicUs);
     return m_stripLeftPx;
 }
 
@@ -249,7 +266,7 @@ void TickerEngine::runDue(qint64 nowUs)
 
 void TickerEngine::armTimer()
 {
-    const qint64 nowUs = m_context.clock.monotonicMs() * 1000;
+    const qint64 nowUs = m_context.clock.monotonicUs();
     qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
     if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs)
         waitUs = std::max(waitUs, fallbackTimerUs);
@@ -288,6 +305,11 @@ void TickerEngine::reportLineFault(const char *message, const QString &cause)
 
 void TickerEngine::prepareLine()
 {
+    m_preparingLine = true;
+    const auto prepared = qScopeGuard([this] {
+        m_preparingLine = false;
+        prepareNextAhead();
+    });
     if (!m_lineFaulted)
         m_faultsReported.clear();
     m_lineFaulted = false;
@@ -393,63 +415,166 @@ void TickerEngine::applyTariff()
     m_stop.errorShown = false;
 
     if (effects.colour)
-        m_fontColour = tickerfont::temporaryColour(fields);
+        m_fontColour = tariffColour(effects);
     if (effects.slowDown)
         m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
-    if (effects.font) {
-        // The temporary font keeps the base font's style; only its name and size change.
-        QFont font(fields.text(key::TemporaryFontName));
-        font.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
-        m_drawingFont = tickerfont::withStyle(font, fields.integer(key::FontStyle));
-    }
+    if (effects.font)
+        m_drawingFont = tariffFont(effects);
     // What the tariff does not change returns to the base, so nothing carries over from the line before.
     if (!effects.colour)
-        m_fontColour = tickerfont::baseColour(fields);
+        m_fontColour = tariffColour(effects);
     if (!effects.font)
-        m_drawingFont = tickerfont::baseFont(fields);
+        m_drawingFont = tariffFont(effects);
     if (!effects.slowDown)
         m_loop.delayMs = fields.number(key::TickerPauseMs);
+}
+
+QColor TickerEngine::tariffColour(const TariffEffects &effects) const
+{
+    return effects.colour ? tickerfont::temporaryColour(m_context.fields) : tickerfont::baseColour(m_context.fields);
+}
+
+QFont TickerEngine::tariffFont(const TariffEffects &effects) const
+{
+    const Fields &fields = m_context.fields;
+    if (!effects.font)
+        return tickerfont::baseFont(fields);
+    // The temporary font keeps the base font's style; only its name and size change.
+    QFont font(fields.text(key::TemporaryFontName));
+    font.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
+    return tickerfont::withStyle(font, fields.integer(key::FontStyle));
+}
+
+LineStyle TickerEngine::lineStyle(const QFont &font, const QColor &colour) const
+{
+    const Fields &fields = m_context.fields;
+    LineStyle style;
+    style.font = font;
+    style.colour = colour;
+    style.background = tickerfont::backgroundColour(fields);
+    style.letterGapPx = fields.number(key::LetterGapPx);
+    if (m_loop.outline) {
+        // A zero width with the outline switched on for this loop draws the thinnest pen.
+        style.outlineWidthPx = std::max(1, fields.number(key::OutlineWidthPx));
+        style.outlineColour = fields.colour(key::OutlineColour);
+    }
+    return style;
+}
+
+bool StripJob::operator==(const StripJob &other) const
+{
+    return text == other.text && style.font == other.style.font && style.colour == other.style.colour
+        && style.background == other.style.background && style.outlineWidthPx == other.style.outlineWidthPx
+        && (style.outlineWidthPx == 0 || style.outlineColour == other.style.outlineColour)
+        && style.letterGapPx == other.style.letterGapPx && heightPx == other.heightPx && key == other.key;
+}
+
+PreparedStrip TickerEngine::prepareStrip(const StripJob &job)
+{
+    RenderedLine line = LineRenderer::render(job.text, job.style);
+    if (line.image.isNull())
+        throw std::bad_alloc();
+    if (line.image.height() != job.heightPx) {
+        // The strip keeps the height taken before the tariff: a taller tariff font is cut, a smaller one padded.
+        QImage strip(line.image.width(), job.heightPx, QImage::Format_RGB32);
+        if (strip.isNull())
+            throw std::bad_alloc();
+        strip.fill(job.style.background);
+        QPainter(&strip).drawImage(0, 0, line.image);
+        line.image = strip;
+    }
+    PreparedStrip prepared{line.image, line.image, line.widthPx};
+    if (job.key) {
+        prepared.forPainting = colourKeyed(line.image, *job.key);
+        if (prepared.forPainting.isNull())
+            throw std::bad_alloc();
+    }
+    return prepared;
 }
 
 void TickerEngine::drawLine()
 {
     Fields &fields = m_context.fields;
     m_stripImage = QImage();
+    m_paintImage = QImage();
+    QElapsedTimer uiThread;
+    uiThread.start();
     try {
-        LineStyle style;
-        style.font = m_drawingFont;
-        style.colour = m_fontColour;
-        style.background = tickerfont::backgroundColour(fields);
-        style.letterGapPx = fields.number(key::LetterGapPx);
-        if (m_loop.outline) {
-            // A zero width with the outline switched on for this loop draws the thinnest pen.
-            style.outlineWidthPx = std::max(1, fields.number(key::OutlineWidthPx));
-            style.outlineColour = fields.colour(key::OutlineColour);
-        }
+        const StripJob job{m_loop.text, lineStyle(m_drawingFont, m_fontColour), m_stripHeightPx, m_paintKey};
         if (m_stop.pending) {
             const qsizetype marker = m_loop.text.indexOf(fields.text(key::StopMarker));
-            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, std::max<qsizetype>(0, marker), style);
+            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, std::max<qsizetype>(0, marker), job.style);
         }
-        RenderedLine line = LineRenderer::render(m_loop.text, style);
-        if (line.image.isNull())
-            throw std::bad_alloc();
-        m_loop.lineWidthPx = line.widthPx;
-        if (line.image.height() != m_stripHeightPx) {
-            // The strip keeps the height taken before the tariff: a taller tariff font is cut, a smaller one padded.
-            QImage strip(line.image.width(), m_stripHeightPx, QImage::Format_RGB32);
-            if (strip.isNull())
-                throw std::bad_alloc();
-            strip.fill(style.background);
-            QPainter(&strip).drawImage(0, 0, line.image);
-            line.image = strip;
-        }
-        m_stripImage = line.image;
+        const bool ahead = m_ahead.strip && m_ahead.job == job;
+        const PreparedStrip strip = ahead ? *m_ahead.strip : prepareStrip(job);
+        m_loop.lineWidthPx = strip.widthPx;
+        m_stripImage = strip.image;
+        m_paintImage = strip.forPainting;
+        m_lastPreparation.ahead = ahead;
     } catch (const Error &e) {
         reportLineFault(drawingError, e.text());
     } catch (const std::bad_alloc &) {
         reportLineFault(drawingError, QStringLiteral("out of memory"));
     }
+    m_ahead = {m_ahead.id + 1, {}, {}};
+    m_lastPreparation.uiThreadUs = uiThread.nsecsElapsed() / 1000;
     emit stripChanged();
+}
+
+std::optional<StripJob> TickerEngine::nextJob() const
+{
+    if (!m_loop.active)
+        return {};
+    int position = m_linePosition;
+    QString text;
+    if (m_manualPending) {
+        text = m_manualPhrase;
+        position -= 1;
+    } else {
+        text = cutForScreen((m_block.textAt(position) + u' ').mid(1));
+    }
+    try {
+        const TariffEffects effects = tariff::effectsOf(tariff::numberOf(tariff::corrected(m_block.tariffAt(position))));
+        return StripJob{text, lineStyle(tariffFont(effects), tariffColour(effects)),
+                        LineRenderer::textHeight(m_drawingFont) + 5, m_paintKey};
+    } catch (const Error &) {
+        return {}; // the line reports the field when it comes
+    }
+}
+
+void TickerEngine::prepareNextAhead()
+{
+    const quint64 id = m_ahead.id + 1;
+    m_ahead = {id, nextJob(), {}};
+    if (!m_ahead.job)
+        return;
+    // A font shared with the UI thread would share its font engine state: the worker gets a copy of its own.
+    StripJob job = *m_ahead.job;
+    QFont font;
+    font.fromString(job.style.font.toString());
+    job.style.font = font;
+    m_worker.run<PreparedStrip>(
+        [job = std::move(job)](const std::atomic_bool &) { return prepareStrip(job); },
+        [this, id](WorkResult<PreparedStrip> result) {
+            // A failed preparation leaves the line to be prepared at once, where its failure is reported.
+            if (id == m_ahead.id && result.ok())
+                m_ahead.strip = std::move(result.value);
+        });
+}
+
+void TickerEngine::setPaintKey(std::optional<QColor> key)
+{
+    if (key == m_paintKey)
+        return;
+    m_paintKey = key;
+    m_paintImage = m_stripImage;
+    if (key && !m_stripImage.isNull()) {
+        m_paintImage = colourKeyed(m_stripImage, *key);
+        if (m_paintImage.isNull())
+            m_paintImage = m_stripImage; // out of memory: better opaque than nothing
+    }
+    emit stripChanged();
+    prepareNextAhead();
 }
 
 TickerEngine::Halt TickerEngine::shortStopCheck()
@@ -478,7 +603,7 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     return Halt::Yes;
 }
 
-double TickerEngine::stripLeftAt(qint64 monotonicMs) const
+double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
 {
     if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx == 0)
         return m_stripLeftPx;
@@ -498,7 +623,7 @@ double TickerEngine::stripLeftAt(qint64 monotonicMs) const
     const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
     if (spanUs <= 0)
         return m_stripLeftPx;
-    const double fraction = std::clamp(double(monotonicMs * 1000 - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
+    const double fraction = std::clamp(double(monotonicUs - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
     return m_stripLeftPx - m_loop.stepPx * fraction;
 }
 

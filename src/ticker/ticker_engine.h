@@ -12,10 +12,17 @@
 //
 // The engine runs its iterations from its own timer "RunStringLoop"; the
 // ticker window also calls advanceTo() once per frame, which runs every
-// iteration due by then, and paints stripImage() at the returned offset. A
-// line is rendered once, when it is prepared.
+// iteration due by then, and paints stripForPainting() at the returned
+// offset. A line is rendered once. Its pixels are prepared ahead on a worker
+// thread as soon as the line before it starts; when the line comes, its
+// preparation only takes the finished image. When something changed what the
+// line looks like since (a manual phrase, a reload, a setting), the line is
+// rendered at once instead. Everything else of preparing a line (icon,
+// tariff, protocol record) happens when the line starts, as before.
 
 #include "common/context.h"
+#include "common/worker.h"
+#include "line_renderer.h"
 #include "string_block.h"
 
 #include <QColor>
@@ -25,8 +32,32 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace kadrel {
+
+struct TariffEffects;
+
+// Everything a line's pixels depend on: equal jobs give equal strips.
+struct StripJob {
+    QString text;
+    LineStyle style;
+    int heightPx = 0;           // the strip's height; the rendered line is cut or padded to it
+    std::optional<QColor> key;  // the colour made transparent for painting, if any
+    bool operator==(const StripJob &other) const;
+};
+
+struct PreparedStrip {
+    QImage image;       // as rendered, in the background colour
+    QImage forPainting; // keyed when the job had a key, else the same image
+    qint64 widthPx = 0; // the line width
+};
+
+// How the line on screen was prepared, and how long its pixels held up the UI thread.
+struct LinePreparation {
+    bool ahead = false;
+    qint64 uiThreadUs = 0;
+};
 
 class DisplayProtocol;
 class TickerView;
@@ -94,10 +125,12 @@ public:
 
     // ---- The strip, for the ticker window
     // Runs every iteration due by monotonicMs; returns the strip's left edge.
-    qint64 advanceTo(qint64 monotonicMs);
+    qint64 advanceTo(qint64 monotonicMs) { return advanceToUs(monotonicMs * 1000); }
+    qint64 advanceToUs(qint64 monotonicUs);
     // The left edge for a frame painted at monotonicMs, between two moves:
     // the position glides toward the next move instead of jumping by `step`.
-    double stripLeftAt(qint64 monotonicMs) const;
+    double stripLeftAt(qint64 monotonicMs) const { return stripLeftAtUs(monotonicMs * 1000); }
+    double stripLeftAtUs(qint64 monotonicUs) const;
     qint64 stripLeftPx() const { return m_stripLeftPx; }
     // The prepared line, stripHeightPx() high; null when the strip is cleared.
     const QImage &stripImage() const { return m_stripImage; }
@@ -116,6 +149,15 @@ public:
     void confirmOutlineColourChoice(const QColor &colour);
 
     static qint64 pauseUs(int delayMs, PauseTiming timing);
+
+    // Renders and keys a line's strip; safe on any thread. Throws std::bad_alloc when memory runs out.
+    static PreparedStrip prepareStrip(const StripJob &job);
+    // The strip as the window paints it: keyed with the colour set here, if any.
+    const QImage &stripForPainting() const { return m_paintImage; }
+    void setPaintKey(std::optional<QColor> key);
+    const LinePreparation &lastPreparation() const { return m_lastPreparation; }
+    // The next line's pixels are ready for it (unless something changes what it looks like before it comes).
+    bool isNextLinePrepared() const { return m_ahead.strip.has_value(); }
 
 signals:
     void stripChanged(); // a new line image, or the strip was cleared
@@ -150,6 +192,7 @@ private:
         bool errorShown = false;
     };
 
+    static QString cutForScreen(const QString &text);
     void startLoop();
     void endLoop();
     void runDue(qint64 nowUs);
@@ -158,7 +201,14 @@ private:
     void prepareLine();
     void selectIcon();
     void applyTariff();
+    QColor tariffColour(const TariffEffects &effects) const;
+    QFont tariffFont(const TariffEffects &effects) const;
+    LineStyle lineStyle(const QFont &font, const QColor &colour) const;
     void drawLine();
+    // The next line's job as it looks now; none when it cannot be told (a field that is not a number).
+    std::optional<StripJob> nextJob() const;
+    // Starts preparing the next line's pixels on the worker; an earlier preparation is dropped.
+    void prepareNextAhead();
     Halt shortStopCheck();
     void move();
     // A failure that comes back at every line (a field that is not a number)
@@ -189,7 +239,19 @@ private:
     qint64 m_stripLeftPx = stoppedStripLeftPx;
     int m_stripHeightPx = 0;
     QImage m_stripImage;
+    QImage m_paintImage;
+    std::optional<QColor> m_paintKey;
     qint64 m_lastPullUs = -1; // when a window last asked for a frame
+
+    struct Ahead {
+        quint64 id = 0;
+        std::optional<StripJob> job;
+        std::optional<PreparedStrip> strip; // arrives from the worker
+    };
+    Ahead m_ahead;
+    bool m_preparingLine = false;
+    LinePreparation m_lastPreparation;
+    Worker m_worker; // last: destroyed first, waiting for the line it prepares
 };
 
 } // namespace kadrel

@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopeGuard>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +61,9 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
     context.fields.watch(key::OnTopPeriodSec, this, [this] { applyOnTopControl(); });
     applyOnTopControl();
 
+    m_frameTimer->setSingleShot(true);
     m_frameTimer->setCallback([this] { frame(); });
-    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { prepareStrip(); });
+    connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { applyKeyToStrip(); });
 }
 
 TickerWindow::~TickerWindow() = default;
@@ -71,6 +74,14 @@ void TickerWindow::setEngine(TickerEngine &engine)
     connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
     connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
     connect(&engine, &TickerEngine::loopActiveChanged, this, [this] { startFrames(); });
+    applyKeyToStrip();
+    prepareStrip();
+}
+
+void TickerWindow::applyKeyToStrip()
+{
+    if (m_engine)
+        m_engine->setPaintKey(isKeyed() ? colourKey() : std::nullopt);
     prepareStrip();
 }
 
@@ -243,15 +254,37 @@ void TickerWindow::closeEvent(QCloseEvent *event)
 
 void TickerWindow::prepareStrip()
 {
-    m_strip = m_engine ? forPainting(m_engine->stripImage()) : QImage();
+    m_strip = m_engine ? m_engine->stripForPainting() : QImage();
     m_repaintDue = true;
     startFrames();
 }
 
 void TickerWindow::startFrames()
 {
-    if (isVisible() && !m_frameTimer->isActive())
-        m_frameTimer->start(frameIntervalMs);
+    // Within a frame the engine's signals find the timer idle: the frame arms the next one itself.
+    if (isVisible() && !m_inFrame && !m_frameTimer->isActive()) {
+        m_nextFrameUs = m_context.clock.monotonicUs();
+        armNextFrame();
+    }
+}
+
+qint64 TickerWindow::framePeriodUs() const
+{
+    // A screen that reports no sensible rate gets the usual 60 Hz.
+    const double hz = screen() ? screen()->refreshRate() : 0;
+    return qint64(std::lround(1e6 / (hz >= 20 && hz <= 500 ? hz : 60.0)));
+}
+
+void TickerWindow::armNextFrame()
+{
+    // Frames follow the display's refresh on average though the timer counts whole milliseconds;
+    // a frame that comes late is not made up by a burst of frames after it.
+    const qint64 periodUs = framePeriodUs();
+    const qint64 nowUs = m_context.clock.monotonicUs();
+    m_nextFrameUs += periodUs;
+    if (m_nextFrameUs <= nowUs)
+        m_nextFrameUs = nowUs + periodUs;
+    m_frameTimer->start((m_nextFrameUs - nowUs + 500) / 1000);
 }
 
 void TickerWindow::showEvent(QShowEvent *event)
@@ -269,36 +302,38 @@ void TickerWindow::hideEvent(QHideEvent *event)
 
 void TickerWindow::frame()
 {
-    if (!m_engine) {
-        m_frameTimer->stop();
+    if (!m_engine)
         return;
-    }
-    qint64 now = m_context.clock.monotonicMs();
-    m_engine->advanceTo(now);
-    // Preparing a line takes a while: the picture shows the moment after it.
-    if (const qint64 after = m_context.clock.monotonicMs(); after != now) {
-        now = after;
-        m_engine->advanceTo(now);
+    // The position belongs to the moment of this frame, read to the microsecond: a late timer adds nothing.
+    m_inFrame = true;
+    const auto frameDone = qScopeGuard([this] { m_inFrame = false; });
+    qint64 nowUs = m_context.clock.monotonicUs();
+    m_engine->advanceToUs(nowUs);
+    // A line prepared at once takes a while: the picture then shows the moment after it.
+    if (const qint64 afterUs = m_context.clock.monotonicUs(); afterUs - nowUs >= 1000) {
+        nowUs = afterUs;
+        m_engine->advanceToUs(nowUs);
     }
     // Far outside the window a line paints nothing wherever it stands.
-    const int left = int(std::lround(std::clamp(m_engine->stripLeftAt(now), -double(1 << 30), double(1 << 30))));
+    const int left =
+        int(std::lround(std::clamp(m_engine->stripLeftAtUs(nowUs), -double(1 << 30), double(1 << 30))));
     const int paintedLeftPx = m_paintedLeftPx;
-    m_frameMs = now;
+    m_frameUs = nowUs;
     m_frameLeftPx = left;
     // Painted now, not at the next pass of the event loop, so the position is the one of this moment;
-    // only where the line was or now is: the rest of the window stays background.
+    // only where the line was or now is (one rectangle: both lie on the strip's rows).
     if (m_repaintDue) {
         m_repaintDue = false;
         repaint();
     } else if (left != paintedLeftPx) {
-        const QRegion changed = QRegion(stripOnWindow(paintedLeftPx)) | stripOnWindow(left);
+        const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left);
         if (changed.isEmpty())
             m_paintedLeftPx = left;
         else
             repaint(changed);
     }
-    if (!m_engine->isLoopActive())
-        m_frameTimer->stop();
+    if (m_engine->isLoopActive())
+        armNextFrame();
 }
 
 QRect TickerWindow::stripOnWindow(int leftPx) const
@@ -320,7 +355,7 @@ void TickerWindow::paintEvent(QPaintEvent *event)
             painter.drawImage(onWindow.topLeft(), m_strip, onWindow.translated(-m_paintedLeftPx, -stripTopPx));
             background -= onWindow;
         }
-        emit stripPainted(m_frameMs, m_paintedLeftPx);
+        emit stripPainted(m_frameUs, m_paintedLeftPx);
     }
     paintBackground(painter, background);
 }

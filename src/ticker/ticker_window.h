@@ -5,11 +5,12 @@
 // the colour key. It is the engine's view: it places, moves and shows the
 // ticker, icon and clock windows on the engine's behalf.
 //
-// Painting: a frame timer (TickerFrame, every 16 ms while the string moves)
-// lets the engine run the iterations due and repaints; the paint blits the
-// prepared line image at the engine's position for that moment. The line
-// image is keyed (background colour made transparent) once, when the engine
-// prepares the line.
+// Painting: a frame timer (TickerFrame, at the screen's refresh rate while
+// the string moves) lets the engine run the iterations due and repaints; the
+// paint blits the prepared line image at the engine's position for that
+// moment. The engine
+// prepares the line keyed (background colour made transparent) with the key
+// this window tells it.
 
 #include "keyed_output_window.h"
 #include "ticker_view.h"
@@ -40,8 +41,6 @@ struct TickerShellHooks {
 class TickerWindow : public KeyedOutputWindow, public TickerView {
     Q_OBJECT
 public:
-    static constexpr int frameIntervalMs = 16;
-
     TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent = nullptr);
     ~TickerWindow() override;
 
@@ -79,8 +78,8 @@ public:
     int paintedLeftPx() const { return m_paintedLeftPx; }
 
 signals:
-    // After each paint of the strip: the moment of its frame (monotonic ms) and the left edge painted.
-    void stripPainted(qint64 monotonicMs, int leftPx);
+    // After each paint of the strip: the moment of its frame (monotonic µs) and the left edge painted.
+    void stripPainted(qint64 monotonicUs, int leftPx);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,7 +89,10 @@ protected:
 
 private:
     void prepareStrip();
+    void applyKeyToStrip();
     void startFrames();
+    qint64 framePeriodUs() const;
+    void armNextFrame();
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
 
@@ -105,7 +107,9 @@ private:
     QImage m_strip; // the engine's line image, keyed when the key is in force
     int m_paintedLeftPx = 0;
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
-    qint64 m_frameMs = 0;
+    qint64 m_frameUs = 0;
+    qint64 m_nextFrameUs = 0;
+    bool m_inFrame = false;
     bool m_repaintDue = false;
 };
 

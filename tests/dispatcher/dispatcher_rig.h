@@ -101,11 +101,17 @@ class RecordingString : public RunningString
     EventLog &m_log;
 };
 
-class RecordingMute : public MasterMute
+// Switches at once.
+class RecordingMute : public MuteSwitch
 {
   public:
     explicit RecordingMute(EventLog &log) : m_log(log) {}
-    void setMasterMuteValue(bool muted) override { m_log.add(muted ? "mute on" : "mute off"); }
+    void setMasterMuteValue(bool muted, std::function<void()> then) override
+    {
+        m_log.add(muted ? "mute on" : "mute off");
+        if (then)
+            then();
+    }
 
   private:
     EventLog &m_log;

@@ -134,8 +134,9 @@ TEST_F(Handlers, BroadcastMutesWhileTheBoxIsTickedAndItsStopUndoesItsOwnMuteEven
     rig.advanceTo("13.10.2010 12:00:35");
     rig.fields.setOn(key::MuteDuringBroadcast, false);
     rig.advanceTo("13.10.2010 12:01:00");
-    EXPECT_EQ(rig.log.take(), (QStringList{"12:00:10.000 t start 1", "12:00:10.000 mute on", "12:00:20.000 mute off",
-                                           "12:00:20.000 t unload", "12:00:30.000 t start 2", "12:00:30.000 mute on",
+    // The sound goes off before the picture shows and comes back before it goes.
+    EXPECT_EQ(rig.log.take(), (QStringList{"12:00:10.000 mute on", "12:00:10.000 t start 1", "12:00:20.000 mute off",
+                                           "12:00:20.000 t unload", "12:00:30.000 mute on", "12:00:30.000 t start 2",
                                            "12:00:40.000 mute off", "12:00:40.000 t unload"}));
     EXPECT_FALSE(dispatcher.handlers().isBroadcastMuted());
 

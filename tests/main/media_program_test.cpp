@@ -1,14 +1,30 @@
 // The real kadrel7 on a real X server: a plan-file with clip lines (held and
-// resumed) and a broadcast line runs on the real clock through the
-// dispatcher into the media windows.
+// resumed), a broadcast line and an external player line, and one with a web
+// line and a Flash line, run on the real clock through the dispatcher into the
+// media windows; the control panel's clip and broadcast buttons, clicked as an
+// operator clicks them, show their pictures.
 
+#include "main/shell.h"
+
+#include "settings/keys.h"
+#include "common/simulated_clock.h"
 #include "media_fixture.h"
+#include "no_power.h"
+#include "outputs/external_player.h"
+#include "outputs/mpv_ipc_client.h"
+#include "panel/panel_wiring_window.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
+#include "page_server.h"
 #include "program_copy.h"
+#include "trace_movie.h"
+#include "x_windows.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -17,45 +33,20 @@ using test::waitUntil;
 
 namespace {
 
-// Whether the named top-level window is mapped, and where.
-struct XWindow {
-    bool mapped = false;
-    QRect geometry;
-};
+using test::clickIn;
+using test::screenShows;
+using test::visibleWindow;
+using test::xWindow;
 
-XWindow xWindow(const QString &name)
-{
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-    info.waitForFinished(10000);
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    XWindow window;
-    window.mapped = out.contains(QLatin1String("IsViewable"));
-    const auto number = [&](const char *label) {
-        const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return pattern.match(out).captured(1).toInt();
-    };
-    window.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                            number("Height"));
-    return window;
-}
+const QString panelTitle = QStringLiteral("Панель ручного управления Kadrel7");
+const QString captureTitle = QStringLiteral("Video Capture Devices");
+const QString clipTitle = QStringLiteral("FormAVI");
 
 class MediaProgram : public testing::Test {
 protected:
     // Into the settings file of the copy, which is not running.
-    void set(const QString &key, const QString &value)
-    {
-        const test::ToolRun run = test::runTool(
-            QStringLiteral("kadrelctl"),
-            {QStringLiteral("settings"), QStringLiteral("set"), key, value, QStringLiteral("--file"),
-             copy.folder().file(QStringLiteral("kadrel.cfg"))},
-            copy.instanceEnvironment());
-        EXPECT_EQ(run.code, 0) << key.toStdString() << ": " << run.err.toStdString();
-    }
-    QString at(const QDateTime &start, int seconds) const
-    {
-        return start.addSecs(seconds).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
-    }
+    void set(const QString &key, const QString &value) { copy.setSetting(key, value); }
+    static QString at(const QDateTime &start, int seconds) { return test::ProgramCopy::planMoment(start, seconds); }
 
     QTemporaryDir media;
     test::ProgramCopy copy;
@@ -87,24 +78,169 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
     const QString plan = at(start, 0) + QStringLiteral("|k1|z0|") + at(start, 4) + QStringLiteral("\r\n") //
         + at(start, 6) + QStringLiteral("|t1|00|") + at(start, 9) + QStringLiteral("\r\n")              //
-        + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n");
+        + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n")              //
+        + at(start, 16) + QStringLiteral("|b1|00|") + at(start, 20) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
     const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
                                             {QStringLiteral("dispatcher"), QStringLiteral("start")},
                                             copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormAVI")).mapped; }, 10000)) << "k1 did not start";
-    EXPECT_EQ(xWindow(QStringLiteral("FormAVI")).geometry, QRect(600, 100, 320, 240));
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "k1 was not held";
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("Video Capture Devices")).mapped; }, 8000));
-    EXPECT_EQ(xWindow(QStringLiteral("Video Capture Devices")).geometry, QRect(1000, 500, 200, 150));
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("Video Capture Devices")).mapped; }, 8000));
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 10000)) << "k1 did not start";
+    EXPECT_EQ(xWindow(clipTitle).geometry, QRect(600, 100, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k1 was not held";
+    EXPECT_TRUE(waitUntil([] { return xWindow(captureTitle).mapped; }, 8000));
+    EXPECT_EQ(xWindow(captureTitle).geometry, QRect(1000, 500, 200, 150));
+    EXPECT_TRUE(waitUntil([] { return !xWindow(captureTitle).mapped; }, 8000));
     // k2 names an empty slot: the held clip resumes instead.
-    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "the clip did not resume";
-    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormAVI")).mapped; }, 8000)) << "k2 did not unload";
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 8000)) << "the clip did not resume";
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k2 did not unload";
+
+    // b1: the mpv program on the program's socket gets the slot's file, and the stop sequence.
+    MpvIpcClient player(ExternalPlayer::defaultSocketPath());
+    const auto property = [&player](const QString &name) {
+        QJsonValue value;
+        player.reach();
+        waitUntil([&] { return player.isConnected(); }, 500);
+        bool answered = false;
+        player.query(name, [&](const QJsonValue &v) {
+            value = v;
+            answered = true;
+        });
+        waitUntil([&] { return answered; }, 2000);
+        return value;
+    };
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }, 12000))
+        << "b1 did not hand its file to the player";
+    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("idle-active")).toBool(); }, 8000)) << "b1 did not stop";
+    player.command({QStringLiteral("quit")}); // the program never ends its player
+    EXPECT_TRUE(waitUntil([&] { return !player.isConnected(); }, 5000));
 
     // After the players have run, SIGTERM still ends the program the way the exit button does.
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+// Where the panel's buttons lie, from its top-left corner, measured on a
+// shell of the same build and platform; the shell also writes the settings
+// the copy starts with.
+struct PanelButtons {
+    QPoint clipStart, clipStop, broadcastStart, broadcastStop;
+};
+
+PanelButtons writeSettingsAndMeasurePanel(const test::ProgramCopy &copy, const std::function<void(Fields &)> &settings)
+{
+    SimulatedClock clock{QDateTime::currentDateTime()};
+    RecordingNotifier notifier;
+    test::NoPower power;
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    SecretBox box{copy.folder().file(QStringLiteral("config/kadrel/secret.key"))};
+    Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box);
+    settings(shell.fields());
+    shell.exiting();
+
+    ControlPanelWindow &panel = shell.panel().window();
+    panel.showPanel();
+    QApplication::processEvents();
+    const auto centre = [&panel](ComponentKey key) {
+        const QWidget *button = panel.component(key);
+        EXPECT_NE(button, nullptr) << key;
+        return button ? button->mapTo(&panel, button->rect().center()) : QPoint();
+    };
+    const PanelButtons buttons{centre(key::panel::ClipStartButton), centre(key::panel::ClipStopButton),
+                               centre(key::panel::BroadcastStartButton), centre(key::panel::BroadcastStopButton)};
+    panel.hide();
+    return buttons;
+}
+
+TEST_F(MediaProgram, ThePanelsClipAndBroadcastButtonsShowTheirPicturesWithTheStringRunning)
+{
+    const QString clip = test::makeColourClip(media, QStringLiteral("клип панели.mp4"), QStringLiteral("red"), 60);
+    const PanelButtons buttons = writeSettingsAndMeasurePanel(copy, [&clip](Fields &fields) {
+        fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
+        fields.setText(key::TrialFile, clip);
+        fields.setNumber(key::ClipLeftPx, 700);
+        fields.setNumber(key::ClipTopPx, 500);
+        fields.setNumber(key::ClipWidthPx, 320);
+        fields.setNumber(key::ClipHeightPx, 240);
+        fields.setNumber(key::BroadcastLeftPx, 1100);
+        fields.setNumber(key::BroadcastTopPx, 150);
+        fields.setNumber(key::BroadcastWidthPx, 320);
+        fields.setNumber(key::BroadcastHeightPx, 240);
+    });
+    copy.start({QStringLiteral("r")});
+    ASSERT_TRUE(copy.answers(30000));
+    const QString panel = visibleWindow(panelTitle);
+    ASSERT_FALSE(panel.isEmpty()) << "the control panel is not shown";
+
+    clickIn(panel, buttons.broadcastStart);
+    EXPECT_TRUE(waitUntil([] { return xWindow(captureTitle).mapped; }, 10000)) << "the broadcast window is not shown";
+    EXPECT_EQ(xWindow(captureTitle).geometry, QRect(1100, 150, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return test::coloursOnScreen(QRect(1100, 150, 320, 240)) > 4; }, 10000))
+        << "the test picture is not on screen";
+    clickIn(panel, buttons.broadcastStop);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(captureTitle).mapped; }, 10000));
+
+    clickIn(panel, buttons.clipStart);
+    EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 10000)) << "the clip window is not shown";
+    EXPECT_EQ(xWindow(clipTitle).geometry, QRect(700, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([] { return screenShows(QPoint(860, 620), Qt::red); }, 10000)) << "the clip is not on screen";
+    clickIn(panel, buttons.clipStop);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 10000));
+}
+
+TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStopsThem)
+{
+    test::PageServer server;
+    // The Flash player is shipped beside the program.
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/ruffle"),
+                            copy.folder().file(QStringLiteral("ruffle"))));
+    copy.folder().write(QStringLiteral("trace.swf"), test::traceMovie("played by the plan"));
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    set(QStringLiteral("SCEdit1w2"), server.address(QStringLiteral("/plan-page")));
+    set(QStringLiteral("SCEdit38"), QStringLiteral("60"));  // top
+    set(QStringLiteral("SCEdit39"), QStringLiteral("700")); // left
+    set(QStringLiteral("SCEdit44"), QStringLiteral("400")); // width
+    set(QStringLiteral("SCEdit46"), QStringLiteral("300")); // height
+    set(QStringLiteral("SCEdit49"), copy.folder().file(QStringLiteral("trace.swf")));
+    set(QStringLiteral("SpinEdit45"), QStringLiteral("200")); // left
+    set(QStringLiteral("SpinEdit46"), QStringLiteral("320")); // width
+    set(QStringLiteral("SpinEdit47"), QStringLiteral("500")); // top
+    set(QStringLiteral("SpinEdit48"), QStringLiteral("240")); // height
+    set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
+    set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    QProcess *program = copy.start({}, test::ProgramCopy::Log::Captured);
+    ASSERT_TRUE(copy.answers(30000));
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(8);
+    const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 10) + QStringLiteral("\r\n") //
+        + at(start, 16) + QStringLiteral("|f1|00|") + at(start, 50) + QStringLiteral("\r\n");
+    copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
+    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
+                                            {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                                            copy.instanceEnvironment());
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 30000)) << "w2 did not start";
+    EXPECT_EQ(xWindow(QStringLiteral("FormSite")).geometry, QRect(700, 60, 400, 300));
+    EXPECT_TRUE(waitUntil([&] { return server.requests(QStringLiteral("/plan-page")) >= 1; }, 30000));
+    QString log;
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 30000))
+        << "f1 did not start: " << (log += QString::fromUtf8(program->readAllStandardError())).toStdString();
+    EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([&] {
+        log += QString::fromUtf8(program->readAllStandardError());
+        return log.contains(QLatin1String("flash trace: played by the plan"));
+    }, 40000)) << "the movie's trace did not reach the program";
+    // The web stop moves the window just above the desktop; it stays mapped.
+    EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).geometry.top() == -(300 + 40); }, 15000));
+    EXPECT_TRUE(xWindow(QStringLiteral("FormSite")).mapped);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormFlash")).mapped; }, 40000)) << "f1 did not stop";
+
     program->terminate();
     EXPECT_TRUE(program->waitForFinished(30000));
 }

@@ -13,6 +13,7 @@
 #include "platform/speaker_fake.h"
 #include "no_power.h"
 #include "program_copy.h"
+#include "x_windows.h"
 #include "ticker/display_protocol.h"
 
 #include <QApplication>
@@ -30,36 +31,12 @@ using namespace kadrel;
 
 namespace {
 
+using test::clickIn;
 using test::NoPower;
+using test::visibleWindow;
+using test::xdotool;
 
 const QString panelTitle = QStringLiteral("Панель ручного управления Kadrel7");
-
-// xdotool's output, or an empty string when it fails or hangs.
-QString xdotool(const QStringList &args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " hangs";
-        return {};
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// The first visible window whose title matches, waiting up to 30 s for it.
-QString visibleWindow(const QString &title)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        const QString found = xdotool({"search", "--onlyvisible", "--name", title});
-        if (!found.isEmpty())
-            return found.split(u'\n').first();
-        QThread::msleep(100);
-    }
-    return {};
-}
 
 // A program folder with a three-line block as the start string file and the
 // protocol written to its own folder; the settings are written by the
@@ -140,21 +117,6 @@ public:
 };
 
 enum class WayOut { Terminate, Hangup, SessionEnd, KillWord, PanelExitButton, MainWindowExitButton };
-
-// Clicks at a point of a shown window, given from the window's top-left corner.
-void clickIn(const QString &window, QPoint point)
-{
-    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-    QPoint corner;
-    for (const QString &line : geometry.split(u'\n')) {
-        if (line.startsWith("X="))
-            corner.setX(line.mid(2).toInt());
-        if (line.startsWith("Y="))
-            corner.setY(line.mid(2).toInt());
-    }
-    xdotool({"mousemove", "--sync", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y()),
-             "click", "1"});
-}
 
 void takeWayOut(WayOut way, ProgramOnAir &onAir, QProcess &program)
 {

@@ -7,13 +7,12 @@
 #include "outputs/capture_output.h"
 #include "outputs/capture_window.h"
 #include "panel_fixture.h"
+#include "platform/background_mute.h"
 #include "platform/pulse_master_mute.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
+#include <QLocalServer>
 #include <QProcess>
-#include <QScreen>
+#include <QWindow>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -72,19 +71,12 @@ protected:
         f.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
     }
     // Distinct colours in the broadcast rectangle: the test picture, not black.
-    int coloursShown() const
-    {
-        const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, 900, 500, 320, 240).toImage();
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 8)
-            for (int x = 0; x < image.width(); x += 8)
-                colours.insert(image.pixel(x, y) & 0xF0F0F0);
-        return colours.size();
-    }
+    static int coloursShown() { return test::coloursOnScreen(QRect(900, 500, 320, 240)); }
 
     test::PanelFixture f;
     PulseDaemon pulse;
-    PulseMasterMute mute{pulse.server()};
+    PulseMasterMute pulseMute{pulse.server()};
+    BackgroundMute mute{pulseMute, f.notifier};
     bool muted = false;
     CaptureWindow window{f.context};
     CaptureOutput capture{f.fields, window, mute, {[this] { return muted; }, [this](bool on) { muted = on; }}};
@@ -105,10 +97,18 @@ TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopH
 TEST_F(CaptureTest, ThePanelsStartShowsTheTestSource)
 {
     capture.start(OutputStart{}); // the control panel's broadcast start: no plan line
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(waitUntil([&] { return window.player().isActive(); }));
+    // Never placed before, it is mapped at the broadcast rectangle.
+    EXPECT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); })) << "the window is not on screen";
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
+    EXPECT_TRUE(waitUntil([&] { return coloursShown() > 4; })) << "the test picture is not on screen";
     capture.stop(Hold::Unload);
     EXPECT_FALSE(window.isVisible());
+
+    // Later the panel's start leaves the window where it was last placed.
+    f.fields.setNumber(key::BroadcastLeftPx, 100);
+    capture.start(OutputStart{});
+    EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
+    capture.stop(Hold::Unload);
 }
 
 TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenWhenUntickedMeanwhile)
@@ -116,27 +116,44 @@ TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenW
     f.fields.setOn(key::MuteDuringBroadcast, true);
     capture.startButton();
     EXPECT_TRUE(muted);
+    EXPECT_FALSE(window.isVisible()) << "the picture shows before the sound is off";
+    EXPECT_TRUE(waitUntil([&] { return window.isVisible(); }));
     EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+
     f.fields.setOn(key::MuteDuringBroadcast, false);
     capture.stopButton();
     EXPECT_FALSE(muted);
+    EXPECT_TRUE(window.isVisible()) << "the picture goes before the sound is back";
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
     EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
 
     capture.soundOff(); // "Откл"
-    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+    EXPECT_TRUE(waitUntil([&] { return pulse.sinkMute() == QStringLiteral("Mute: yes"); }));
     capture.soundOn(); // "Вкл"
-    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+    EXPECT_TRUE(waitUntil([&] { return pulse.sinkMute() == QStringLiteral("Mute: no"); }));
+    EXPECT_TRUE(f.notifier.errors.empty());
 }
 
-TEST_F(CaptureTest, WithoutASoundServerTheMuteFailsWithTheMultimediaErrorText)
+// A sound server that is gone, and one that takes the connection and never
+// answers: the button returns at once, the error text comes later and the
+// start stops there.
+TEST_F(CaptureTest, AFailedMuteNeverHoldsTheProgramAndInterruptsTheStartWithTheMultimediaErrorText)
 {
-    PulseMasterMute nowhere(QStringLiteral("unix:") + pulse.dir.filePath(QStringLiteral("absent")));
-    try {
-        nowhere.setMasterMuteValue(true);
-        FAIL() << "no error";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("SetMasterMuteValue failure, multimedia system error #")))
-            << e.text().toStdString();
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(pulse.dir.filePath(QStringLiteral("silent"))));
+    for (const QString &name : {QStringLiteral("absent"), QStringLiteral("silent")}) {
+        SCOPED_TRACE(name.toStdString());
+        f.notifier.errors.clear();
+        PulseMasterMute nowhere(QStringLiteral("unix:") + pulse.dir.filePath(name));
+        BackgroundMute switchNowhere(nowhere, f.notifier);
+        CaptureOutput failing{f.fields, window, switchNowhere, {[this] { return muted; }, [this](bool on) { muted = on; }}};
+        f.fields.setOn(key::MuteDuringBroadcast, true);
+        failing.startButton();
+        EXPECT_TRUE(f.notifier.errors.empty()) << "the button waited for the sound server";
+        ASSERT_TRUE(waitUntil([&] { return !f.notifier.errors.empty(); }));
+        EXPECT_TRUE(f.notifier.errors.front().startsWith(QStringLiteral("SetMasterMuteValue failure, multimedia system error #")))
+            << f.notifier.errors.front().toStdString();
+        EXPECT_FALSE(window.isVisible());
     }
 }
 

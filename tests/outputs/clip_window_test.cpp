@@ -11,10 +11,7 @@
 #include "outputs/player_choice.h"
 #include "panel_fixture.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -50,20 +47,8 @@ protected:
         f.fields.setText(key::MediaFileSlots[1], blue);
     }
 
-    // The colour at the middle of the clip rectangle (away from the window's design place), as the X server shows it.
-    QColor shownColour() const
-    {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QImage image = screen->grabWindow(0, 900 - 10, 600 - 10, 20, 20).toImage();
-        return image.pixelColor(10, 10);
-    }
-    bool shows(Qt::GlobalColor colour) const
-    {
-        const QColor seen = shownColour();
-        const QColor want(colour);
-        return std::abs(seen.red() - want.red()) < 40 && std::abs(seen.green() - want.green()) < 40
-            && std::abs(seen.blue() - want.blue()) < 40;
-    }
+    // The middle of the clip rectangle (away from the window's design place), as the X server shows it.
+    static bool shows(Qt::GlobalColor colour) { return test::screenShows(QPoint(900, 600), QColor(colour)); }
     double position() { return window.player().position().value_or(-1); }
 
     static inline QTemporaryDir *media = nullptr;
@@ -82,7 +67,7 @@ TEST_F(ClipWindowTest, SlotClipPlaysAtTheClipRectangle)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
     ASSERT_TRUE(waitUntil([&] { return position() > 0.3; })) << "the clip does not play";
-    EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); })) << "shown: " << shownColour().name().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); }));
     EXPECT_TRUE(f.notifier.messages.empty());
 }
 
@@ -118,15 +103,34 @@ TEST_F(ClipWindowTest, HeldClipResumesAtThePausedPositionWhateverTheNextLineName
     EXPECT_TRUE(waitUntil([&] { return shows(Qt::blue); }));
 }
 
-TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessage)
+// The warnings the program logs while it lives.
+struct LoggedWarnings {
+    LoggedWarnings() { previous = qInstallMessageHandler(&LoggedWarnings::keep); }
+    ~LoggedWarnings() { qInstallMessageHandler(previous); }
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            lines.append(text);
+    }
+    static inline QStringList lines;
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessageAndLogsOneLineNamingIt)
 {
     for (const QString &path : {QString(), media->filePath(QStringLiteral("absent.mp4")), broken}) {
         SCOPED_TRACE(path.toStdString());
+        LoggedWarnings::lines.clear();
+        LoggedWarnings logged;
         f.fields.setText(key::MediaFileSlots[9], path);
         clip.start({planLine, QStringLiteral("0")});
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
         EXPECT_TRUE(waitUntil([&] { return shows(Qt::black); }));
+        EXPECT_TRUE(waitUntil([&] { return !LoggedWarnings::lines.isEmpty(); }));
+        waitUntil([] { return false; }, 300); // nothing more comes
+        ASSERT_EQ(LoggedWarnings::lines.size(), 1) << LoggedWarnings::lines.join(u'\n').toStdString();
+        EXPECT_TRUE(LoggedWarnings::lines.first().contains(path)) << LoggedWarnings::lines.first().toStdString();
         clip.stop(Hold::Unload);
     }
     EXPECT_TRUE(f.notifier.messages.empty());
@@ -157,6 +161,21 @@ TEST_F(ClipWindowTest, TrialLoadOfAnUnplayableFileShowsTheFormatMessage)
     window.trialRestart(); // "С начала" runs on without seeking
     EXPECT_GE(position(), paused);
     EXPECT_FALSE(window.player().isPaused());
+    EXPECT_TRUE(f.notifier.messages.empty());
+}
+
+TEST_F(ClipWindowTest, InGmDvdADvdFolderAndItsIfoFilePlay)
+{
+    const QString disc = test::makeDvdFolder(*media, QStringLiteral("-диск DVD"), QStringLiteral("green"));
+    f.fields.setChoice(key::GraphModeChoice, QStringLiteral("gmDVD"));
+    for (const QString &path : {disc, disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")}) {
+        SCOPED_TRACE(path.toStdString());
+        f.fields.setText(key::MediaFileSlots[2], path);
+        clip.start({planLine, QStringLiteral("3")});
+        EXPECT_EQ(window.player().mode(), GraphMode::Dvd);
+        EXPECT_TRUE(waitUntil([&] { return shows(Qt::darkGreen); })) << "the DVD does not play";
+        clip.stop(Hold::Unload);
+    }
     EXPECT_TRUE(f.notifier.messages.empty());
 }
 

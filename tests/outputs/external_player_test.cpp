@@ -9,6 +9,7 @@
 #include "outputs/player_choice.h"
 #include "panel_fixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -130,6 +131,24 @@ TEST_F(ExternalPlayerTest, AMissingPlayerProgramGivesTheMessageAndThePollGivesUp
     EXPECT_FALSE(player.isHandOverPending());
     EXPECT_EQ(f.fields.number(key::PlayerWaitMs), ExternalPlayer::handOverLimitMs);
     EXPECT_EQ(f.notifier.messages.back(), text::PlayerNotAnswering);
+}
+
+TEST_F(ExternalPlayerTest, APlayerProgramThatFailsToStartGivesTheMessageWhenItsStartFails)
+{
+    // There and executable, so the start goes ahead; its interpreter is missing, so exec fails.
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("player"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/nonexistent/interpreter\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    f.fields.setText(key::PlayerProgram, program);
+
+    output.start({planLine, QStringLiteral("1")});
+    EXPECT_TRUE(player.isHandOverPending());
+    EXPECT_TRUE(waitUntil([&] { return !f.notifier.messages.empty(); }, 5000));
+    EXPECT_EQ(f.notifier.messages, std::vector<QString>{text::PlayerPathMissing});
 }
 
 } // namespace

@@ -54,6 +54,8 @@ QSet<QString> expectedKeys(Kind kind)
             keys << "SCCheckbox" + QString::number(i);
         keys << numbered("SCCheckbox", 15, 22) << "SCCheckbox24"
              << "SCCheckbox25" << numbered("SCCheckbox", 27, 30);
+        // 31 (a Flash movie may reach the network) is this system's own addition.
+        keys << "SCCheckbox31";
         break;
     case Kind::Combo:
         keys << numbered("ComboBox", 1, 5);
@@ -83,7 +85,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 38}, {Kind::Check, 34}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 38}, {Kind::Check, 35}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())

@@ -44,6 +44,20 @@ ProgramCopy::~ProgramCopy()
     QFile::remove(socket());
 }
 
+void ProgramCopy::setSetting(const QString &key, const QString &value) const
+{
+    const ToolRun run = runTool(QStringLiteral("kadrelctl"),
+                                {QStringLiteral("settings"), QStringLiteral("set"), key, value, QStringLiteral("--file"),
+                                 m_folder.file(QStringLiteral("kadrel.cfg"))},
+                                instanceEnvironment());
+    EXPECT_EQ(run.code, 0) << key.toStdString() << ": " << run.err.toStdString();
+}
+
+QString ProgramCopy::planMoment(const QDateTime &start, int seconds)
+{
+    return start.addSecs(seconds).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
+}
+
 QProcess *ProgramCopy::start(const QStringList &args, Log log)
 {
     auto process = std::make_unique<QProcess>();

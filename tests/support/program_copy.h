@@ -33,6 +33,12 @@ public:
     // Whether a copy answers "ping" on the instance channel within the time.
     bool answers(int withinMs) const;
 
+    // Writes one setting into the copy's settings file with kadrelctl; the
+    // copy must not be running. A failure is a test failure.
+    void setSetting(const QString &key, const QString &value) const;
+    // A plan-file date-time, seconds after start.
+    static QString planMoment(const QDateTime &start, int seconds);
+
     // KADREL_INSTANCE for a tool that is to talk to this copy.
     QProcessEnvironment instanceEnvironment() const;
     QString socket() const;

@@ -84,10 +84,12 @@ TEST_F(DisplayProtocolTest, WhileWritingIsOnEveryRecordIsJournalledUntilAFileHol
     fields.setOn(key::ProtocolWriting, true);
     record("b");
     record("c");
+    protocol.drainJournal();
     EXPECT_EQ(textfile::readLines(journal, textfile::contentFileMaxBytes), protocol.pending().mid(1));
 
     clock.advance(5 * minuteMs);
     EXPECT_EQ(file(QStringLiteral("201002131410.csv")).size(), 3);
+    protocol.drainJournal();
     EXPECT_FALSE(QFileInfo::exists(journal));
 
     // A journal left behind is written out by the next start, after what the minute's file holds.
@@ -99,6 +101,7 @@ TEST_F(DisplayProtocolTest, WhileWritingIsOnEveryRecordIsJournalledUntilAFileHol
     EXPECT_EQ(file(QStringLiteral("201002131411.csv")),
               (QStringList{QStringLiteral("earlier"), QStringLiteral("0 повтор ;20100213_14_11_00;7;2;d")}));
     EXPECT_TRUE(next.pending().isEmpty());
+    next.drainJournal();
     EXPECT_FALSE(QFileInfo::exists(journal));
 }
 

@@ -671,3 +671,30 @@ TEST_F(EngineTest, FontChoiceTakesEffectAtTheNextLine)
 }
 
 } // namespace
+
+TEST_F(EngineTest, ALinePreparedAheadPaintsTheSamePixelsAsALinePreparedAtOnce)
+{
+    // Outline (on by default), colour key and a colour tariff: all that the pixels depend on.
+    setBlock(lines({"1Первая", "2Вторая: outline & key ]", "3Вторая: outline & key ]"}), lines({"1", "2", "3"}),
+             lines({"0", "2", "2"}));
+    const QColor background = tickerfont::backgroundColour(fields);
+    engine.setPaintKey(background);
+    engine.StartTicker();
+    ASSERT_TRUE(test::waitFor([&] { return engine.isNextLinePrepared(); }));
+    runUntilShown(2);
+    ASSERT_TRUE(engine.lastPreparation().ahead);
+    const QImage aheadImage = engine.stripImage();
+    const QImage aheadPaint = engine.stripForPainting();
+    EXPECT_EQ(aheadPaint.pixelColor(0, 0).alpha(), 0) << "the background is keyed out";
+
+    // An edit of the block drops what was prepared: the third line, the same text, is rendered at once.
+    ASSERT_TRUE(test::waitFor([&] { return engine.isNextLinePrepared(); }));
+    block.setIndexes(lines({"1", "2", "3"}));
+    EXPECT_FALSE(engine.isNextLinePrepared());
+    runUntilShown(3);
+    ASSERT_FALSE(engine.lastPreparation().ahead);
+    EXPECT_EQ(shown[1].text, shown[2].text);
+    EXPECT_EQ(engine.stripImage(), aheadImage);
+    EXPECT_EQ(engine.stripForPainting(), aheadPaint);
+    EXPECT_NE(engine.stripImage(), engine.stripForPainting());
+}

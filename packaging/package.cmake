@@ -1,0 +1,33 @@
+# The Debian package (`cpack -G DEB` in a build folder): the program folder
+# /opt/kadrel7 with kadrel7 and kadrelctl, kadrelctl on PATH, a desktop entry
+# and its icon. The program keeps its files in its own folder, so postinst
+# makes that folder writable by the group "kadrel" (setgid, so that what the
+# program writes there stays the group's); operators join that group.
+
+install(TARGETS kadrel7 kadrelctl RUNTIME DESTINATION opt/kadrel7)
+# What the program finds beside itself: the slide-show bridge and the Flash player.
+install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/impress_bridge.py DESTINATION opt/kadrel7)
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ruffle DESTINATION opt/kadrel7)
+# A relative link, so that the tool on PATH also works in a root the package
+# is unpacked into (dpkg -x).
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+file(CREATE_LINK ../../opt/kadrel7/kadrelctl ${CMAKE_BINARY_DIR}/packaging/kadrelctl SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kadrelctl DESTINATION usr/bin)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kadrel7.desktop DESTINATION usr/share/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kadrel7.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
+
+set(CPACK_PACKAGE_NAME kadrel7)
+set(CPACK_PACKAGE_VENDOR "Kadrel")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Public screen: ticker, clips, capture and plan-driven dispatcher")
+set(CPACK_PACKAGING_INSTALL_PREFIX /)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kadrel developers <kadrel@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+# Libraries the programs link come from dpkg-shlibdeps; what they load or
+# start at run time is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, mpv, libreoffice-impress, python3-uno, adduser")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,68 @@
+#include "x_windows.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace kadrel::test {
+
+QString xdotool(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " hangs";
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindow(const QString &title)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const QString found = xdotool({"search", "--onlyvisible", "--name", title});
+        if (!found.isEmpty())
+            return found.split(u'\n').first();
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+void clickIn(const QString &window, QPoint point)
+{
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    QPoint corner;
+    for (const QString &line : geometry.split(u'\n')) {
+        if (line.startsWith("X="))
+            corner.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            corner.setY(line.mid(2).toInt());
+    }
+    xdotool({"mousemove", "--sync", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y()),
+             "click", "1"});
+}
+
+XWindow xWindow(const QString &name)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
+    info.waitForFinished(10000);
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    XWindow window;
+    window.mapped = out.contains(QLatin1String("IsViewable"));
+    const auto number = [&](const char *label) {
+        const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(out).captured(1).toInt();
+    };
+    window.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                            number("Height"));
+    return window;
+}
+
+} // namespace kadrel::test

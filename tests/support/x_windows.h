@@ -1,0 +1,29 @@
+#pragma once
+
+// The windows of other processes on the test's X server, seen and driven
+// through xwininfo and xdotool.
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+namespace kadrel::test {
+
+// xdotool's output, or an empty string when it fails or hangs.
+QString xdotool(const QStringList &args);
+
+// The first visible window whose title matches, waiting up to 30 s for it.
+QString visibleWindow(const QString &title);
+
+// Clicks at a point of a shown window, given from the window's top-left corner.
+void clickIn(const QString &window, QPoint point);
+
+// Whether the top-level window of that exact title is mapped, and where.
+struct XWindow {
+    bool mapped = false;
+    QRect geometry;
+};
+XWindow xWindow(const QString &name);
+
+} // namespace kadrel::test
