@@ -86,7 +86,7 @@ void DispatcherPages::buildDispatcherPage()
     window.bindButton(name(key::DispatcherStart),
                       [this] { guarded([this] { m_dispatcher.startButton(StartButton::MainWindow); }); });
     window.bindButton(name(key::DispatcherStop), [this] { guarded([this] { m_dispatcher.stopButton(); }); });
-    window.bindButton(name(key::ChoosePlanFileButton), [this] { SCButton37Click(); });
+    window.bindButton(name(key::ChoosePlanFileButton), [this] { openPlanFileDialog(); });
     window.bindButton(name(key::HideMainWindowButton), [this] { guarded([this] { m_dispatcher.hideMainWindow(); }); });
     window.bindButton(name(key::ExplainDispatcherButton), [this] { guarded([this] { m_dispatcher.explain(); }); });
 
@@ -140,7 +140,7 @@ QFileDialog *DispatcherPages::planFileDialog(std::function<void(const QString &)
     return dialog;
 }
 
-void DispatcherPages::SCButton37Click()
+void DispatcherPages::openPlanFileDialog()
 {
     planFileDialog([this](const QString &path) { m_dispatcher.choosePlanFile(path); })->open();
 }
@@ -210,11 +210,11 @@ void DispatcherPages::buildPlannerPage()
     m_redateFrom = dateControl(key::RedateFrom);
     m_redateTo = dateControl(key::RedateTo);
 
-    window.bindButton(name(key::PlannerAddButton), [this] { SCButton54Click(); });
-    window.bindButton(name(key::PlannerOpenButton), [this] { SCButton52Click(); });
-    window.bindButton(name(key::PlannerSaveButton), [this] { SCButton53Click(); });
+    window.bindButton(name(key::PlannerAddButton), [this] { addEditorLine(); });
+    window.bindButton(name(key::PlannerOpenButton), [this] { openPlannerFile(); });
+    window.bindButton(name(key::PlannerSaveButton), [this] { savePlannerFile(); });
     window.bindButton(name(key::PlannerHelpButton), [this] { m_planner->toggleHelp(); });
-    window.bindButton(name(key::RedateButton), [this] { SCButton20Click(); });
+    window.bindButton(name(key::RedateButton), [this] { replaceDates(); });
 }
 
 void DispatcherPages::setEditorText(const QString &line)
@@ -238,17 +238,17 @@ void DispatcherPages::templateDateChosen(const QDate &date)
     setEditorText(Planner::templateLine(date));
 }
 
-void DispatcherPages::SCButton54Click()
+void DispatcherPages::addEditorLine()
 {
     guarded([this] { m_planner->add(editorLine()); });
 }
 
-void DispatcherPages::SCButton52Click()
+void DispatcherPages::openPlannerFile()
 {
     planFileDialog([this](const QString &path) { m_planner->open(path); })->open();
 }
 
-void DispatcherPages::SCButton53Click()
+void DispatcherPages::savePlannerFile()
 {
     QFileDialog *dialog = fileDialog(key::PlanSaveDialog, m_context.programFolder,
                                      [this](const QString &path) { m_planner->save(path); });
@@ -261,7 +261,7 @@ void DispatcherPages::SCButton53Click()
     dialog->open();
 }
 
-void DispatcherPages::SCButton20Click()
+void DispatcherPages::replaceDates()
 {
     guarded([this] { m_planner->replaceDate(m_redateFrom->date(), m_redateTo->date()); });
 }

@@ -39,17 +39,17 @@ class DispatcherPages : public QObject
     Planner &planner() { return *m_planner; }
 
     // ---- "Диспетчер"
-    void SCButton37Click();              // plan-file dialog; the choice goes to choosePlanFile
-    void chooseStringSlotFile(int slot); // click on a string file slot, 0..9 = SCEdit59..SCEdit68
+    void openPlanFileDialog();           // plan-file dialog; the choice goes to choosePlanFile
+    void chooseStringSlotFile(int slot); // click on a string file slot, 0..9 = key::StringFileSlots
     void stringSlotFileChosen(int slot, const QString &path);
 
     // ---- "Планировщик"
-    void SCButton54Click();                     // the line editor's text to the list, when its date-times are valid
-    void SCButton52Click();                     // plan-file dialog; the choice replaces the list
-    void SCButton53Click();                     // save dialog in the program folder with the proposed name
-    void SCButton20Click();                     // date replacement from DateTimePicker1 to DateTimePicker2
-    void templateDateChosen(const QDate &date); // DateTimePicker4 closed up on a date
-    QString editorLine() const;                 // MaskEdit5 read as a plan line
+    void addEditorLine();                       // the line editor's text to the list, when its date-times are valid
+    void openPlannerFile();                     // plan-file dialog; the choice replaces the list
+    void savePlannerFile();                     // save dialog in the program folder with the proposed name
+    void replaceDates();                        // date replacement from key::RedateFrom to key::RedateTo
+    void templateDateChosen(const QDate &date); // key::PlannerTemplateDate closed up on a date
+    QString editorLine() const;                 // key::PlannerLineEditor read as a plan line
 
   private:
     void buildDispatcherPage();

@@ -40,8 +40,8 @@ NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject
     : QObject(parent), m_context(context), m_window(window), m_parts(parts)
 {
     RssReader &rss = m_parts.rss;
-    window.bindButton(name(key::RssConnectButton), [&rss] { rss.SCButton12Click(); });
-    window.bindButton(name(key::RssLoadButton), [&rss] { rss.SCButton82Click(); });
+    window.bindButton(name(key::RssConnectButton), [&rss] { rss.updateNow(); });
+    window.bindButton(name(key::RssLoadButton), [&rss] { rss.noticeThenUpdate(); });
 
     FtpDownload &download = m_parts.download;
     window.bindButton(name(key::FtpDownloadButton), [&download] { download.download(); });

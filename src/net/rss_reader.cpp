@@ -52,14 +52,14 @@ void RssReader::startAtProgramStart()
         startTimer();
 }
 
-void RssReader::SCButton12Click()
+void RssReader::updateNow()
 {
     update();
     if (m_context.fields.isOn(key::RssAutoUpdate))
         startTimer();
 }
 
-void RssReader::SCButton82Click()
+void RssReader::noticeThenUpdate()
 {
     m_context.notifier.message(QString::fromUtf8(rss::loadNoticeMessage));
     update();

@@ -29,11 +29,11 @@ public:
     // The update. A request while an update runs is dropped: that update
     // brings the feed.
     void update();
-    // SCButton12: update now; then TimerRSS runs when SCCheckbox13 is on.
-    void SCButton12Click();
-    // SCButton82: the notice, then the update.
-    void SCButton82Click();
-    // Program start: TimerRSS runs when SCCheckbox24 is on.
+    // key::RssConnectButton: update now; then key::RssTimer runs when key::RssAutoUpdate is on.
+    void updateNow();
+    // key::RssLoadButton: the notice, then the update.
+    void noticeThenUpdate();
+    // Program start: key::RssTimer runs when key::RssAtProgramStart is on.
     void startAtProgramStart();
 
     Timer &timer() { return *m_timer; }

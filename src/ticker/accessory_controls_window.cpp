@@ -48,11 +48,11 @@ AccessoryControls::AccessoryControls(Context &context, MainWindow &mainWindow, I
                            [this] { m_context.notifier.message(QString::fromUtf8(iconPlaceNote)); });
 
     if (auto *reduction = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontReductionPt))) {
-        connect(reduction, &QLineEdit::textEdited, this, [this] { m_clockRoutine.SCEdit40Change(); });
-        connect(reduction, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.SCEdit40Exit(); });
+        connect(reduction, &QLineEdit::textEdited, this, [this] { m_clockRoutine.recomputeClockFontSize(); });
+        connect(reduction, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.recomputeClockFontSize(); });
     }
     if (auto *size = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontSizePt)))
-        connect(size, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.SCEdit80Exit(); });
+        connect(size, &QLineEdit::editingFinished, this, [this] { m_clockRoutine.recomputeClockFontSize(); });
 }
 
 void AccessoryControls::applySettings()

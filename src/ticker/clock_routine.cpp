@@ -138,7 +138,7 @@ void ClockRoutine::fontChosen()
     }
 }
 
-void ClockRoutine::SCEdit40Change()
+void ClockRoutine::recomputeClockFontSize()
 {
     try {
         const int sizePt = reducedSizePt();

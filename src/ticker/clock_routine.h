@@ -51,17 +51,16 @@ public:
     const ClockFace &face() const { return m_face; }
     const QFont &clockFont() const { return m_clockFont; }
 
-    // The clock font := base font reduced by SCEdit40 (at start, and after a
-    // background colour choice). Throws the conversion error of a non-numeric field.
+    // The clock font := base font reduced by key::ClockFontReductionPt (at
+    // start, and after a background colour choice). Throws the conversion error of a non-numeric field.
     void applyClockFont();
-    // After a font choice: the clock font anew, and SCEdit80 shows its size.
+    // After a font choice: the clock font anew, and key::ClockFontSizePt shows its size.
     void fontChosen();
-    // Typing in SCEdit40, leaving SCEdit40 or SCEdit80: clock font size :=
-    // SCEdit18 - SCEdit40, shown in SCEdit80. A non-numeric field goes to the
-    // general error handler and nothing changes.
-    void SCEdit40Change();
-    void SCEdit40Exit() { SCEdit40Change(); }
-    void SCEdit80Exit() { SCEdit40Change(); }
+    // Typing in key::ClockFontReductionPt, leaving it or key::ClockFontSizePt:
+    // clock font size := key::FontSizePt - key::ClockFontReductionPt, shown in
+    // key::ClockFontSizePt. A non-numeric field goes to the general error
+    // handler and nothing changes.
+    void recomputeClockFontSize();
 
 signals:
     void faceChanged();

@@ -246,12 +246,12 @@ void RunningStringPages::showProtocolList()
 void RunningStringPages::bindOperations()
 {
     MainWindow &window = m_parts.mainWindow;
-    window.bindButton(name(key::OpenStringButton), [this] { SCButton1Click(); });
+    window.bindButton(name(key::OpenStringButton), [this] { chooseStringFile(); });
     window.bindButton(name(key::SaveStringButton), [this] { SaveStrFile(); });
-    window.bindButton(name(key::StartStringButton), [this] { SCButton3Click(); });
-    window.bindButton(name(key::FontButton), [this] { SCButton7Click(); });
-    window.bindButton(name(key::BackgroundButton), [this] { SCButton9Click(); });
-    window.bindButton(name(key::OutlineColourButton), [this] { SCButton8Click(); });
+    window.bindButton(name(key::StartStringButton), [this] { startRunningString(); });
+    window.bindButton(name(key::FontButton), [this] { chooseFont(); });
+    window.bindButton(name(key::BackgroundButton), [this] { chooseBackgroundColour(); });
+    window.bindButton(name(key::OutlineColourButton), [this] { chooseOutlineColour(); });
     window.bindClick(name(key::FontColour), [this] { chooseFontColour(); });
     window.bindClick(name(key::TemporaryColour), [this] { chooseTemporaryColour(); });
     window.bindClick(name(key::TemporaryFontName), [this] { chooseTemporaryFont(); });
@@ -281,7 +281,7 @@ void RunningStringPages::guarded(const std::function<void()> &operation)
     kadrel::guarded(m_context.notifier, operation);
 }
 
-void RunningStringPages::SCButton1Click()
+void RunningStringPages::chooseStringFile()
 {
     Fields &fields = m_context.fields;
     const QString dialogName = name(key::OpenStringDialog);
@@ -321,7 +321,7 @@ void RunningStringPages::saveStringFile(const QString &path)
     });
 }
 
-void RunningStringPages::SCButton3Click()
+void RunningStringPages::startRunningString()
 {
     guarded([this] {
         TickerEngine &engine = m_parts.engine;
@@ -358,7 +358,7 @@ void RunningStringPages::openFontDialog(const QString &objectName, const QFont &
     dialog->open();
 }
 
-void RunningStringPages::SCButton7Click()
+void RunningStringPages::chooseFont()
 {
     const Fields &fields = m_context.fields;
     QFont initial(fields.text(key::FontName));
@@ -398,7 +398,7 @@ void RunningStringPages::chooseFontColour()
     });
 }
 
-void RunningStringPages::SCButton9Click()
+void RunningStringPages::chooseBackgroundColour()
 {
     QColor initial;
     try {
@@ -419,7 +419,7 @@ void RunningStringPages::backgroundChosen(const QColor &colour)
     });
 }
 
-void RunningStringPages::SCButton8Click()
+void RunningStringPages::chooseOutlineColour()
 {
     QColor initial;
     try {

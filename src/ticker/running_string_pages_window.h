@@ -69,39 +69,42 @@ public:
     void applySettings();
 
     // ---- The string file (also the actions Open_txt and Save_str)
-    // SCButton1: the open dialog OpenDialog1 in the program folder.
-    void SCButton1Click();
-    // The open dialog's choice: SCEdit5 := path, then LoadStrFile. An error
-    // is shown with its text; the lists show whatever the block then holds.
+    // key::OpenStringButton: the open dialog key::OpenStringDialog in the
+    // program folder.
+    void chooseStringFile();
+    // The open dialog's choice: key::StartStringFile := path, then
+    // LoadStrFile. An error is shown with its text; the lists show whatever
+    // the block then holds.
     void openStringFile(const QString &path);
-    // SCButton2: the save dialog SaveDialog1 in the program folder.
+    // key::SaveStringButton: the save dialog key::SaveStringDialog in the
+    // program folder.
     void SaveStrFile();
-    // The save dialog's choice: the block is written; SCEdit5 := path once a
-    // file of that name exists. An empty block writes nothing.
+    // The save dialog's choice: the block is written; key::StartStringFile :=
+    // path once a file of that name exists. An empty block writes nothing.
     void saveStringFile(const QString &path);
 
-    // ---- Start button SCButton3: running flag, PlaceTicker, clock redraw,
-    // dispstart when SCCheckBox6 is on, StartTicker. An error ends the
-    // sequence and goes to the general error handler.
-    void SCButton3Click();
+    // ---- Start button key::StartStringButton: running flag, PlaceTicker,
+    // clock redraw, dispstart when key::DispatcherOn is on, StartTicker. An
+    // error ends the sequence and goes to the general error handler.
+    void startRunningString();
 
     // ---- The string's font and colours (page "Строка")
-    void SCButton7Click(); // font dialog, preset to the base font
+    void chooseFont();             // font dialog, preset to the base font
     void fontChosen(const QFont &font, const QColor &colour);
-    void SCButton9Click(); // background colour dialog
+    void chooseBackgroundColour(); // background colour dialog
     void backgroundChosen(const QColor &colour);
-    void SCButton8Click(); // outline colour dialog
+    void chooseOutlineColour();    // outline colour dialog
     void outlineColourChosen(const QColor &colour);
-    // A click on the font colour SCEdit21: the font dialog has no colour, so
-    // the colour is chosen here; it is a font choice of the same font.
+    // A click on the font colour key::FontColour: the font dialog has no
+    // colour, so the colour is chosen here; it is a font choice of the same font.
     void chooseFontColour();
 
     // ---- Tariffs and protocol (page "Тарифы")
-    void chooseTemporaryColour(); // click on SCEdit81
+    void chooseTemporaryColour(); // click on key::TemporaryColour
     void temporaryColourChosen(const QColor &colour);
-    void chooseTemporaryFont(); // click on SCEdit82 or SCEdit85
+    void chooseTemporaryFont(); // click on key::TemporaryFontName or key::TemporaryFontSizePt
     void temporaryFontChosen(const QFont &font);
-    void chooseProtocolFolder(); // click on SCEdit103
+    void chooseProtocolFolder(); // click on key::ProtocolFolder
     void protocolFolderChosen(const QString &folder);
 
 protected:

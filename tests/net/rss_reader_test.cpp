@@ -138,14 +138,14 @@ TEST_F(RssReaderTest, TheTimerTakesItsIntervalFromTheFieldAtStartAndOnEveryChang
 TEST_F(RssReaderTest, TheLoadButtonGivesItsNoticeAndTheConnectButtonArmsTheTimerWhenSwitchedOn)
 {
     fields.setText(key::RssAddress, url("cp1251.xml"));
-    reader.SCButton82Click();
+    reader.noticeThenUpdate();
     EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(rss::loadNoticeMessage)});
     ASSERT_TRUE(waitFor([&] { return updates == 1; }));
     EXPECT_FALSE(reader.timer().isActive());
 
     fields.setOn(key::RssAutoUpdate, true);
     reader.timer().stop();
-    reader.SCButton12Click();
+    reader.updateNow();
     EXPECT_TRUE(reader.timer().isActive());
     ASSERT_TRUE(waitFor([&] { return updates == 2; }));
 }

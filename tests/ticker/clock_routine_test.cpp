@@ -162,13 +162,13 @@ TEST(ClockRoutine, ClockFontFieldsFollowTheStringFontMinusTheReduction)
     EXPECT_EQ(routine.clockFont().pointSize(), 28);
 
     f.fields.setText(key::ClockFontReductionPt, QStringLiteral("10"));
-    routine.SCEdit40Change();
+    routine.recomputeClockFontSize();
     EXPECT_EQ(f.fields.text(key::ClockFontSizePt), QStringLiteral("22"));
     EXPECT_EQ(routine.clockFont().pointSize(), 22);
 
     // Typing leaves the field empty for a moment: the conversion error, nothing changes.
     f.fields.setText(key::ClockFontReductionPt, QString());
-    routine.SCEdit40Exit();
+    routine.recomputeClockFontSize();
     ASSERT_EQ(f.notifier.errors.size(), 1u);
     EXPECT_EQ(f.notifier.errors[0], QStringLiteral("'' is not a valid integer value"));
     EXPECT_EQ(f.fields.text(key::ClockFontSizePt), QStringLiteral("22"));

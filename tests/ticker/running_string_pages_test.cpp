@@ -260,7 +260,7 @@ TEST_F(RunningStringPagesTest, StartButtonRunsDispstartBetweenTheLayoutAndTheSta
 
     engine.StopTicker();
     fields.setOn(key::DispatcherOn, false);
-    pages.SCButton3Click();
+    pages.startRunningString();
     EXPECT_EQ(dispstarts.size(), 1u);
     EXPECT_TRUE(engine.isLoopActive());
 
@@ -268,14 +268,14 @@ TEST_F(RunningStringPagesTest, StartButtonRunsDispstartBetweenTheLayoutAndTheSta
     engine.StopTicker();
     fields.setOn(key::DispatcherOn, true);
     dispstartBody = [] { throw Error(QStringLiteral("plan failed")); };
-    pages.SCButton3Click();
+    pages.startRunningString();
     EXPECT_EQ(notifier.errors, (std::vector<QString>{QStringLiteral("plan failed")}));
     EXPECT_FALSE(engine.isLoopActive());
 
     // So does a layout field that is not a number.
     fields.setOn(key::DispatcherOn, false);
     fields.setText(key::TickerTopPx, QStringLiteral("4 00"));
-    pages.SCButton3Click();
+    pages.startRunningString();
     EXPECT_EQ(notifier.errors.back(), QStringLiteral("'4 00' is not a valid integer value"));
     EXPECT_FALSE(engine.isLoopActive());
 }
