@@ -21,8 +21,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace kadrel;
 
@@ -110,6 +113,8 @@ void showOnce(ImpressShow &engine, const QString &file, const char *label)
 void operatorOpens(const QString &soffice, const QString &profile, const QString &file, const char *label)
 {
     QProcess office;
+    // Its own session: soffice.bin outlives the soffice script it was started by.
+    office.setChildProcessModifier([] { ::setsid(); });
     QElapsedTimer elapsed;
     elapsed.start();
     office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--norestore"),
@@ -122,9 +127,9 @@ void operatorOpens(const QString &soffice, const QString &profile, const QString
         return search.exitCode() == 0;
     });
     std::printf("%-34s %6lld ms to its window\n", label, static_cast<long long>(ms));
-    office.terminate();
+    ::kill(static_cast<pid_t>(-office.processId()), SIGTERM);
     if (!office.waitForFinished(10000))
-        office.kill();
+        ::kill(static_cast<pid_t>(-office.processId()), SIGKILL);
     office.waitForFinished(5000);
 }
 

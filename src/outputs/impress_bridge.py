@@ -106,7 +106,7 @@ class Bridge:
         self.desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
         return {}
 
-    def end_office(self):
+    def end_office(self, quit_wait_s=QUIT_WAIT_S):
         self.close_document()
         if self.office is None:
             return
@@ -117,7 +117,7 @@ class Bridge:
             pass  # the connection goes down with the office; the wait below decides
         self.desktop = None
         try:
-            self.office.wait(QUIT_WAIT_S)
+            self.office.wait(quit_wait_s)
         except subprocess.TimeoutExpired:
             pass
         try:
@@ -277,17 +277,37 @@ class Bridge:
             if handler is None:
                 raise Failure("unknown request %r" % op)
             if op != "spawn" and self.office is not None and self.office.poll() is not None:
-                # The office died under us (a crash, a kill): this bridge ends
-                # too, and the program's next request starts a fresh pair.
-                self.office = self.desktop = self.document = None
-                return {"ok": False, "error": "the office has ended", "officeEnded": True, "quit": True}
+                return self.office_ended()
             result = handler(request)
             result["ok"] = True
             return result
         except Failure as e:
-            return {"ok": False, "error": str(e)}
+            return self.office_ended() if self.office_lost() else {"ok": False, "error": str(e)}
         except Exception as e:
+            if self.office_lost():
+                return self.office_ended()
             return {"ok": False, "error": "%s: %s" % (type(e).__name__, e)}
+
+    def office_lost(self):
+        """True when a request failed because our office is gone or no longer speaks to us."""
+        if self.office is None or self.desktop is None:
+            return False
+        if self.office.poll() is not None:
+            return True
+        try:
+            self.desktop.getFrames()
+            return False
+        except Exception:
+            return True
+
+    def office_ended(self):
+        # The office died under us (a crash, a kill, a broken connection):
+        # whatever is left of it goes, this bridge ends too, and the program's
+        # next request starts a fresh pair.
+        self.document = None
+        self.desktop = None
+        self.end_office(quit_wait_s=0)
+        return {"ok": False, "error": "the office has ended", "officeEnded": True, "quit": True}
 
 
 def main():

@@ -10,6 +10,7 @@
 #include "common/notifier.h"
 #include "common/simulated_clock.h"
 #include "media_fixture.h"
+#include "test_support.h"
 #include "outputs/impress_show.h"
 #include "outputs/slide_show.h"
 #include "outputs/slide_show_texts.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace kadrel;
 using test::waitUntil;
@@ -127,6 +129,9 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     // The operator's own office, which ours must leave alone.
     QTemporaryDir operatorProfile;
     QProcess operatorOffice;
+    // In a session of its own, so that the test can end all of it: killing
+    // the soffice script alone leaves its soffice.bin running.
+    operatorOffice.setChildProcessModifier([] { ::setsid(); });
     operatorOffice.start(ImpressShow::defaultSetup().office,
                          {QStringLiteral("-env:UserInstallation=file://") + operatorProfile.path(),
                           QStringLiteral("--headless"), QStringLiteral("--norestore")});
@@ -168,7 +173,7 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     EXPECT_FALSE(engine.isOpen());
     EXPECT_TRUE(notifier.errors.empty()) << testing::PrintToString(notifier.errors);
     EXPECT_EQ(operatorOffice.state(), QProcess::Running) << "the operator's office was closed";
-    operatorOffice.kill();
+    ::kill(static_cast<pid_t>(-operatorOffice.processId()), SIGKILL);
     operatorOffice.waitForFinished(10000);
 }
 

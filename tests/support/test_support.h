@@ -8,8 +8,15 @@
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 
 class QWidget;
+
+// Texts in test failures as text, not as a list of UTF-16 units.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kadrel::test {
 
