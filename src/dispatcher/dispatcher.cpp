@@ -95,7 +95,7 @@ void Dispatcher::onStartTimer()
     notifyState();
 }
 
-// The start cycle, run by Timer1start.
+// The start cycle, run by key::StartTimer.
 void Dispatcher::starts()
 {
     if (!m_context.fields.isOn(key::DispatcherOn))

@@ -1,7 +1,7 @@
 #pragma once
 
 // The dispatcher: runs a plan-file unattended. It keeps exactly one start
-// armed (Timer1start), starts the line through the start handlers when it
+// armed (key::StartTimer), starts the line through the start handlers when it
 // falls due, and searches the plan list for the next line. At the end of the
 // plan it switches itself off or, with auto-update, polls the plan-file.
 
@@ -33,7 +33,7 @@ enum class DispatcherState {
     Stalled,          // on, but nothing armed: after an error, or an empty plan list
 };
 
-enum class StartButton { MainWindow, ControlPanel }; // SCButton43 of either window
+enum class StartButton { MainWindow, ControlPanel }; // key::DispatcherStart or key::panel::DispatcherStartButton
 
 class Dispatcher : public QObject
 {
@@ -42,7 +42,7 @@ class Dispatcher : public QObject
     Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent = nullptr);
     ~Dispatcher() override;
 
-    PlanList &planList() { return m_planList; } // Memon1
+    PlanList &planList() { return m_planList; } // key::CurrentPlanList
     OutputTable &outputs() { return m_outputs; }
     Signalling &signalling() { return m_signalling; }
     StartHandlers &handlers() { return m_handlers; }
@@ -57,10 +57,10 @@ class Dispatcher : public QObject
     void dispStartT(); // loads the plan list, arms 10 ms, shows the panel; throws
     void dispstart();  // plan reload and re-arm, called by string starts
     void startButton(StartButton button);
-    void stopButton();                        // SCButton44
-    void choosePlanFile(const QString &path); // SCButton37, after the file dialog
-    void hideMainWindow();                    // SCButton50
-    void explain();                           // SCButton33
+    void stopButton();                        // key::DispatcherStop or key::panel::DispatcherStopButton
+    void choosePlanFile(const QString &path); // key::ChoosePlanFileButton, after the file dialog
+    void hideMainWindow();                    // key::HideMainWindowButton
+    void explain();                           // key::ExplainDispatcherButton
 
     DispatcherState state() const;
     bool isStartPending() const { return m_startPending; } // ZUP_started
@@ -105,7 +105,7 @@ class Dispatcher : public QObject
     bool m_cycleRunning = false; // a start cycle waits for its start handler to finish
     int m_searchPosition = -1;
     quint64 m_generation = 0;               // counts stop button presses; late continuations of older runs drop out
-    std::optional<QDateTime> m_armedStart;  // the moment Timer1start is armed for
+    std::optional<QDateTime> m_armedStart;  // the moment key::StartTimer is armed for
     std::optional<QDateTime> m_searchFloor; // the moment just started: the next search looks past it
     DispatcherState m_lastState = DispatcherState::Off;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // The dispatcher's pages of the main window TForm1: "Диспетчер" (plan list
-// Memon1, start, stop, plan-file choice, hide, explanation, string file
+// key::CurrentPlanList, start, stop, plan-file choice, hide, explanation, string file
 // slots), "Планировщик" (planner list, line editor, date controls, add,
 // open, save, help, date replacement) and "Порты диспетчера" (pin tests,
 // tone tests, port control). Everything is bound by component name and

@@ -1,7 +1,8 @@
 #pragma once
 
-// A list of plan lines: the dispatcher's plan list (Memon1) and the planner's
-// list (Memo3). The operator may edit it by hand; every change emits changed().
+// A list of plan lines: the dispatcher's plan list (key::CurrentPlanList) and
+// the planner's list (key::PlannerList). The operator may edit it by hand;
+// every change emits changed().
 // Start moments are parsed once per row and kept until the rows change.
 
 #include <QDateTime>

@@ -1,8 +1,9 @@
 #pragma once
 
 // The planner page: a small editor of plan-files. Lines are typed into a
-// masked line editor (MaskEdit5), checked and appended to the planner list
-// (Memo3), dates can be moved, and the list is saved as a plan-file.
+// masked line editor (key::PlannerLineEditor), checked and appended to the
+// planner list (key::PlannerList), dates can be moved, and the list is
+// saved as a plan-file.
 
 #include "common/context.h"
 #include "plan_list.h"
@@ -18,7 +19,7 @@ class Planner : public QObject
   public:
     explicit Planner(const Context &context, QObject *parent = nullptr);
 
-    PlanList &list() { return m_list; } // Memo3
+    PlanList &list() { return m_list; } // key::PlannerList
 
     // The line editor's input mask (QLineEdit::setInputMask) and length:
     // digits where the plan line has digits, a letter or digit for type, slot
@@ -31,25 +32,25 @@ class Planner : public QObject
     static QString lineFromEditor(const QString &displayText);
 
     QString initialEditorText() const;              // today's line for a first start
-    static QString templateLine(const QDate &date); // DateTimePicker4 closed up
+    static QString templateLine(const QDate &date); // key::PlannerTemplateDate closed up
 
-    // SCButton54: appends the line when its start and stop date-times are
+    // key::PlannerAddButton: appends the line when its start and stop date-times are
     // valid; otherwise shows "Ошибка в заданном значении даты или времени.".
     bool add(const QString &line);
-    // SCButton52, after the file dialog: replaces the list by the file's lines.
+    // key::PlannerOpenButton, after the file dialog: replaces the list by the file's lines.
     // A file that cannot be read goes to the general error handler; the list stays.
     void open(const QString &path);
-    // SCButton53: the name the save dialog proposes, "pz" + today as DDMMYY.
+    // key::PlannerSaveButton: the name the save dialog proposes, "pz" + today as DDMMYY.
     QString proposedFileName() const;
-    // SCButton53, after the file dialog: writes the list, asking first when the
+    // key::PlannerSaveButton, after the file dialog: writes the list, asking first when the
     // file exists ("Заменить существующий файл ?", captioned "ВНИМАНИЕ").
     void save(const QString &path);
 
-    // SCButton81: the help text over the list (Memo4), shown or hidden.
+    // key::PlannerHelpButton: the help text over the list (key::PlannerHelpText), shown or hidden.
     bool isHelpVisible() const { return m_helpVisible; }
     void toggleHelp();
 
-    // SCButton20: every row containing from as "DD.MM.YY" gets to in both
+    // key::RedateButton: every row containing from as "DD.MM.YY" gets to in both
     // date fields; positions after 41 (a comment) are dropped.
     void replaceDate(const QDate &from, const QDate &to);
 

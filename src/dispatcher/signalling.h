@@ -46,9 +46,9 @@ class Signalling
     void setPin(int pin, PinLevel level);
 
     // Operator's tests and switch.
-    void pinTest(PinGroup group, PinLevel level); // SCButton46..SCButton49
+    void pinTest(PinGroup group, PinLevel level); // key::StringPinOnButton and its three siblings
     void toneTest(IntKey frequencyKey);   // click on a frequency field
-    void allowPortControl();                      // SCCheckBox26 clicked: all pins off when ticked
+    void allowPortControl();                      // key::AllowPortControl clicked: all pins off when ticked
     // The start-up with port control allowed: the port is opened and read,
     // never written, so the equipment its pins drive keeps running.
     void openPort();

@@ -35,8 +35,8 @@ struct FtpSide {
     NumberKey intervalMin;   // its interval, minutes
     NumberKey linkMin;       // hang-up after an automatic transfer, minutes
     TextKey dialEntry;
-    ComponentKey transferTimer; // Timer5 / Timer6
-    ComponentKey linkTimer;     // TimStFTP1 / TimStFTP2
+    ComponentKey transferTimer; // key::FtpDownloadTimer / key::FtpUploadTimer
+    ComponentKey linkTimer;     // key::FtpReceiveLinkTimer / key::FtpSendLinkTimer
     const char *alreadyConnectedMessage;
     const char *disconnectedMessage;
 };

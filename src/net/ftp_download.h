@@ -1,9 +1,9 @@
 #pragma once
 
 // The FTP download of the tab "Прием": every file of the remote folder into
-// the local folder, by the button or every SpinEdit35 minutes, over the
-// permanent link (errors silent) or after dialling (errors shown, the link
-// hung up afterwards). The transfer runs off the UI thread.
+// the local folder, by the button or every key::FtpDownloadIntervalMin
+// minutes, over the permanent link (errors silent) or after dialling (errors
+// shown, the link hung up afterwards). The transfer runs off the UI thread.
 
 #include "ftp_connection.h"
 #include "ftp_transfers.h"
@@ -19,13 +19,13 @@ public:
     FtpDownload(Context &context, DialLink &dial, QObject *parent = nullptr);
 
     FtpConnection &connection() { return m_connection; }
-    // SCButton61 (automatic: the Timer5 tick). A request while a download
-    // runs is dropped.
+    // key::FtpDownloadButton (automatic: the key::FtpDownloadTimer tick). A
+    // request while a download runs is dropped.
     void download(bool automatic = false);
     bool busy() const { return m_busy; }
-    // lbList: the names of the last listing.
+    // key::FtpDownloadedList: the names of the last listing.
     const QStringList &listedNames() const { return m_listed; }
-    // SCEdit84 as a path: relative to the program folder.
+    // key::FtpReceiveLocalFolder as a path: relative to the program folder.
     QString localFolder() const;
 
 signals:

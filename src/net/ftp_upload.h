@@ -1,10 +1,10 @@
 #pragma once
 
 // The FTP upload of the tab "Передача": the files of the upload list, and
-// with SCCheckbox20 the ticker's text as "run_string.htm", to the remote
-// folder, by the button or every SpinEdit38 minutes. The page is written on
-// the UI thread (it reads the ticker's lines at that moment); the transfer
-// runs off it.
+// with key::FtpPublishString the ticker's text as "run_string.htm", to the
+// remote folder, by the button or every key::FtpUploadIntervalMin minutes.
+// The page is written on the UI thread (it reads the ticker's lines at that
+// moment); the transfer runs off it.
 
 #include "ftp_connection.h"
 #include "ftp_transfers.h"
@@ -27,11 +27,11 @@ public:
     FtpUpload(Context &context, DialLink &dial, TickerText &ticker, PageExport exportPage, QObject *parent = nullptr);
 
     FtpConnection &connection() { return m_connection; }
-    // SCButton62 (automatic: the Timer6 tick). A request while an upload
-    // runs is dropped.
+    // key::FtpUploadButton (automatic: the key::FtpUploadTimer tick). A
+    // request while an upload runs is dropped.
     void upload(bool automatic = false);
     bool busy() const { return m_busy; }
-    // LBlist2: full local paths, duplicates allowed; empty at every start.
+    // key::FtpUploadList: full local paths, duplicates allowed; empty at every start.
     const QStringList &uploadList() const { return m_files; }
     void addFile(const QString &path);
 

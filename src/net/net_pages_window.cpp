@@ -71,7 +71,7 @@ NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject
                   key::DialReceiveButton, key::HangUpReceiveButton);
     bindDialGroup(upload.connection(), key::DialSendListButton, key::DialSendList, key::DialSendEntry,
                   key::DialSendButton, key::HangUpSendButton);
-    // The progress of a dialled connection shows in Label1; its caption in the files stays as it is.
+    // The progress of a dialled connection shows in key::DialStatusLabel; its caption in the files stays as it is.
     m_parts.dial.onStatus = [this](const QString &status) {
         if (auto *label = qobject_cast<QLabel *>(m_window.component(name(key::DialStatusLabel))))
             label->setText(status);

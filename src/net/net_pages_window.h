@@ -2,8 +2,9 @@
 
 // The network pages of the main window TForm1 ("FTP" and "Интернет"): their
 // buttons call the operations of the RSS import and the FTP exchange, the
-// lists show the downloaded names (lbList) and the upload list (LBlist2), and
-// fields whose text may be long show it whole as their tooltip.
+// lists show the downloaded names (key::FtpDownloadedList) and the upload
+// list (key::FtpUploadList), and fields whose text may be long show it whole
+// as their tooltip.
 
 #include "settings/typed_key.h"
 
@@ -33,9 +34,9 @@ class NetPages : public QObject {
 public:
     NetPages(Context &context, MainWindow &window, NetParts parts, QObject *parent = nullptr);
 
-    // SCButton79: the folder dialog for SCEdit84.
+    // key::FtpLocalFolderButton: the folder dialog for key::FtpReceiveLocalFolder.
     void chooseLocalFolder();
-    // SCButton106: the file dialog OpenDialog6; the choice joins the upload list.
+    // key::FtpAddFileButton: the file dialog key::FtpAddFileDialog; the choice joins the upload list.
     void chooseUploadFile();
 
 protected:

@@ -2,7 +2,7 @@
 
 // The RSS import into the running string: the update (fetch, read, then the
 // removal of the previous feed lines and the additions in one step), its
-// buttons and its timer TimerRSS. The fetch and the reading run off the UI
+// buttons and its timer key::RssTimer. The fetch and the reading run off the UI
 // thread, so the ticker keeps moving; one update runs at a time.
 
 #include "feed_fetcher.h"

@@ -9,9 +9,9 @@
 namespace kadrel {
 
 struct TickerLines {
-    QStringList texts;   // Memo1: icon selector + text
-    QStringList indexes; // Memoindex
-    QStringList tariffs; // Memotarif
+    QStringList texts;   // key::TextList: icon selector + text
+    QStringList indexes; // key::IndexList
+    QStringList tariffs; // key::TariffList
 };
 
 class TickerText {

@@ -30,11 +30,11 @@ public:
     void start(const OutputStart &request) override;
     void stop(Hold hold) override;
 
-    // SCButton63: mute when "Отключать звуковой выход" is ticked, then the start.
+    // key::CaptureStartButton: mute when "Отключать звуковой выход" is ticked, then the start.
     void startButton();
-    // SCButton26: the program's own mute undone, then the stop.
+    // key::CaptureStopButton: the program's own mute undone, then the stop.
     void stopButton();
-    // SCButton51 / SCButton84: the sound test.
+    // key::SoundOnButton / key::SoundOffButton: the sound test.
     void soundOn(std::function<void()> then = {});
     void soundOff(std::function<void()> then = {});
 

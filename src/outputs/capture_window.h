@@ -25,7 +25,7 @@ public:
 
     MpvPlayer &player() { return *m_player; }
     const std::vector<VideoDevice> &devices() const { return m_devices; }
-    // What the start opens for the name in SCEdit100; empty with no device at all.
+    // What the start opens for the name in key::CaptureDeviceName; empty with no device at all.
     static QString sourceFor(const std::vector<VideoDevice> &devices, const QString &deviceName);
 
     // The broadcast start without the sound: placed, shown, the device opened and run.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The clip window TFormAVI: the built-in player's borderless output at the
-// clip rectangle (SpinEdit19..22), one clip at a time through the libmpv
+// clip rectangle (key::ClipLeftPx and its siblings), one clip at a time through the libmpv
 // adapter. It exists for the life of the program and is hidden until the
 // first start.
 

@@ -37,14 +37,14 @@ public:
     MpvIpcClient &client() { return *m_client; }
     bool isHandOverPending() const;
 
-    // External start: the slot's file into SCEdit2, the player launched, the hand-over armed.
+    // External start: the slot's file into key::TrialFile, the player launched, the hand-over armed.
     void externalStart(const QString &path);
-    // The trial "Загрузить видеоклип": SpinEdit34 := 0, launch, hand-over armed, Play.
+    // The trial "Загрузить видеоклип": key::PlayerWaitMs := 0, launch, hand-over armed, Play.
     void trialLoad();
     void play();
     void pause();
     void stopSequence();
-    // Hands SCEdit2 over now ("С начала").
+    // Hands key::TrialFile over now ("С начала").
     void handOverTrialFile();
     // Starts the player unless its socket answers, without waiting for the program to start; false
     // (with the message) when there is no such program. A start that fails later gives the message then.
@@ -58,7 +58,7 @@ private:
 
     Context &m_context;
     std::unique_ptr<MpvIpcClient> m_client;
-    std::unique_ptr<Timer> m_handOver; // Timer3
+    std::unique_ptr<Timer> m_handOver; // key::PlayerHandOverTimer
     bool m_launchIfUnreachable = false;
     Worker m_launcher; // starts the program off the UI thread; last, so no result outlives the rest
 };

@@ -2,7 +2,7 @@
 
 // The Flash kind "f" in the output registry and the Flash window's
 // operations: `startf` from a media file slot, the two manual plays of the
-// movie in SCEdit99 (the window moved last, or first) and the Flash stop.
+// movie in key::FlashManualMovie (the window moved last, or first) and the Flash stop.
 // Without the player's files the window counts as absent: every start says
 // "В операционной системе отсутствуют компоненты для воспроизведения данного
 // контента" and the program goes on.
@@ -25,7 +25,7 @@ public:
     // A slot text that is not a digit fails with the conversion error before the window changes.
     void startf(const QString &slotText);
     enum class Order { MoveLast, MoveFirst };
-    // SCButton86 and the panel (MoveLast), SCButton88 (MoveFirst); guarded as a whole.
+    // key::FlashPlayButton and the panel (MoveLast), key::FlashToolbarButton (MoveFirst); guarded as a whole.
     void manualPlay(Order order);
     void flashStop();
 

@@ -22,7 +22,7 @@ public:
 
     // The today address of number (a field that does not exist gives an empty address).
     void startwww(const QString &number);
-    // SCButton11 and SCButton64: the address of SCEdit36.
+    // key::WebShowButton and key::WebViewButton: the address of key::WebManualAddress.
     void startManual();
 
 private:

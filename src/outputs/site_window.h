@@ -1,11 +1,11 @@
 #pragma once
 
 // The web window TFormSite: a borderless window at the web rectangle
-// (SCEdit38, SCEdit39, SCEdit44, SCEdit46) holding two browser panels one
-// above the other, `Panel1` with `wb` and `Panel2` with `WB2`. In the crawl
-// mode both show the page and the window's contents move up by the crawl
-// step at each tick of `Timer4`, the second copy following the first, so a
-// page rolls through the window endlessly. `InetTimer` reloads both
+// (key::WebTopPx, key::WebLeftPx, key::WebWidthPx, key::WebHeightPx) holding
+// two browser panels one above the other, each with its own browser. In the
+// crawl mode both show the page and the window's contents move up by the
+// crawl step at each tick of key::CrawlTimer, the second copy following the
+// first, so a page rolls through the window endlessly. key::RefreshTimer reloads both
 // browsers while the window is shown, even above the desktop.
 // The browsers are created with the first start.
 
@@ -56,7 +56,7 @@ private:
     void placePanel2();
     void crawlTick();
     void refreshTick();
-    // The refresh period from SpinEdit37 and the refresh on or off from SCCheckBox10.
+    // The refresh period from key::WebRefreshPeriodMin and the refresh on or off from key::WebRefreshOn.
     void applyRefreshSettings();
 
     Context &m_context;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The slide-show kind "p": `StartPPT` opens the file of a slot or path in our
-// own office, shows the total of the slides' advance times in `Label133`,
-// runs the show at its rectangle (or full screen on the second monitor with
-// direct output) and arms `Timer_ppt` with that total. The stop (the
-// dispatcher's or `Timer_ppt`'s) holds the show above the desktop when the
+// own office, shows the total of the slides' advance times in
+// key::SlideShowResultLabel, runs the show at its rectangle (or full screen
+// on the second monitor with direct output) and arms
+// key::SlideShowLengthTimer with that total. The stop (the dispatcher's or
+// key::SlideShowLengthTimer's) holds the show above the desktop when the
 // hold code is "pz" and closes our document and our office otherwise. The
 // office works on its own: each step is applied when its answer arrives, and
 // a stop or a newer start makes the answers of an older start moot.
@@ -38,10 +39,10 @@ class SlideShow : public QObject, public OutputOperations
     void stop(Hold hold) override;
 
     bool isHeld() const;
-    Timer &lengthTimer() { return *m_lengthTimer; } // `Timer_ppt`
+    Timer &lengthTimer() { return *m_lengthTimer; } // key::SlideShowLengthTimer
 
   signals:
-    // The show was told to run and `Timer_ppt` is armed.
+    // The show was told to run and key::SlideShowLengthTimer is armed.
     void running();
 
   private:

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<SiteOutput> m_site;
     std::unique_ptr<FlashWindow> m_flashWindow;
     std::unique_ptr<FlashOutput> m_flash;
-    QWebEngineView *m_preview = nullptr; // Wb2, in the main window
+    QWebEngineView *m_preview = nullptr; // key::WebPreview, in the main window
 };
 
 } // namespace kadrel

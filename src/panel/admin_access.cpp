@@ -22,7 +22,7 @@ constexpr ClosingSwitch closingSwitches[] = {
     {key::CloseInternetPages, key::InternetPageSet},
 };
 
-// A login shows these, in this order; PageControl5 is never closed but is shown all the same.
+// A login shows these, in this order; key::MediaPageSet is never closed but is shown all the same.
 constexpr ComponentKey openedByLogin[] = {key::SettingsPageSet, key::DispatcherPageSet, key::FtpPageSet,
                                          key::MediaPageSet, key::InternetPageSet};
 

@@ -31,8 +31,8 @@ public:
     // Program start, after the settings are applied: hides the page set of
     // every closing switch that is on.
     void applyClosedAccess();
-    // SCButton92: the entry of SCEdit102 against the stored password. The
-    // entry keeps what was typed.
+    // key::AdminLoginButton: the entry of key::AdminPasswordEntry against the
+    // stored password. The entry keeps what was typed.
     Login login();
 
 private:

@@ -24,7 +24,7 @@ public:
     // autostartFolder empty: the user's XDG config folder + "/autostart".
     Autostart(Notifier &notifier, QString programPath, QString autostartFolder = {});
 
-    // SCButton4: the question, then the entry and the confirmation. A folder
+    // key::AutostartButton: the question, then the entry and the confirmation. A folder
     // that cannot be found or an entry that cannot be written goes to the
     // general error handler, without the confirmation.
     void request();

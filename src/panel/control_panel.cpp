@@ -170,7 +170,7 @@ void ControlPanel::setClockVisible(bool visible)
     m_context.fields.setOn(key::ClockVisible, visible);
 }
 
-// CheckBox1 shows SCCheckbox7 itself, so a click on either lands here.
+// key::panel::ClockVisibleBox shows key::ClockVisible itself, so a click on either lands here.
 void ControlPanel::clockVisibilityChanged()
 {
     if (!m_context.fields.isOn(key::ClockVisible))

@@ -30,8 +30,8 @@ struct PanelLinks {
 };
 
 enum class OnTopOrigin {
-    PanelButton, // SCButton11
-    TrayMenu,    // N1: shows the clock window first when it is switched on
+    PanelButton, // key::panel::OnTopButton
+    TrayMenu,    // key::panel::TrayOnTopItem: shows the clock window first when it is switched on
 };
 
 class ControlPanel : public QObject {
@@ -56,8 +56,8 @@ public:
 
     // ---- Start and end of the program
     // After the settings are read: applies "panel_lang.cfg" when
-    // SCCheckbox28 is on, and adds the new-version phrase when "panel.txt"
-    // does not exist.
+    // key::LoadTranslation is on, and adds the new-version phrase when
+    // "panel.txt" does not exist.
     void startUp();
     void applyLanguageFile();
     // "panel.txt", then "panel_lang.cfg", each written whole. A failure shows
@@ -65,26 +65,26 @@ public:
     bool saveFiles();
 
     // ---- Operations
-    void sendToString();                         // SCButton1
+    void sendToString();                         // key::panel::SendButton
     void sendPhrase(const QString &phrase);      // the manual phrase, pending until the next line
-    void addPhrase();                            // SCButton4, Insert in SCEdit1..SCEdit4
-    void deleteSelected();                       // SCButton6, Delete in ListBox1
-    void clockTextFromList();                    // SCButton9
-    void clockTextFromSettings();                // SCButton12
-    void setClockVisible(bool visible);          // CheckBox1
-    void stopString();                           // SCButton2
-    void continueString();                       // SCButton8
-    void restartString();                        // SCButton10, RestartTicker in full
-    void stringOnTop(OnTopOrigin origin);        // SCButton11, N1
-    void openDispatcherSettings();               // SCButton7
-    void startDispatcher();                      // SCButton43
-    void stopDispatcher();                       // SCButton44
-    void dispatcherLabelClicked();               // Label1
+    void addPhrase();                            // key::panel::AddButton, Insert in a text field but the time
+    void deleteSelected();                       // key::panel::DeleteButton, Delete in key::panel::PhraseList
+    void clockTextFromList();                    // key::panel::ClockFromListButton
+    void clockTextFromSettings();                // key::panel::ClockFromSettingsButton
+    void setClockVisible(bool visible);          // key::panel::ClockVisibleBox
+    void stopString();                           // key::panel::StopButton
+    void continueString();                       // key::panel::ContinueButton
+    void restartString();                        // key::panel::RestartButton, RestartTicker in full
+    void stringOnTop(OnTopOrigin origin);        // key::panel::OnTopButton, key::panel::TrayOnTopItem
+    void openDispatcherSettings();               // key::panel::DispatcherSettingsButton
+    void startDispatcher();                      // key::panel::DispatcherStartButton
+    void stopDispatcher();                       // key::panel::DispatcherStopButton
+    void dispatcherLabelClicked();               // key::panel::DispatcherRunningLabel
     // The clip, Flash and broadcast buttons: the output's own start and stop
     // operations, as a plan line runs them, with no plan line.
     void startOutput(QChar letter);
     void stopOutput(QChar letter);
-    void exit();                                 // SCButton17: after the operator's OK
+    void exit();                                 // key::panel::ExitButton: after the operator's OK
 
 private:
     void mirror(TextKey from, TextKey to);

@@ -275,7 +275,7 @@ void ControlPanelWindow::build()
     all->addLayout(left, 1);
     all->addLayout(right, 1);
 
-    // The tray menu PopupMenu1.
+    // The tray menu key::panel::TrayMenu.
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(name(TrayMenu));
     auto addItem = [this](const char *key, std::function<void()> operation) {

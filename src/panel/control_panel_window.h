@@ -46,8 +46,8 @@ public:
 
     void showPanel();       // restored, visible, in front
     void focusPanel();      // the panel takes the input focus
-    void showMainWindow();  // SCButton3, N2
-    void hideToTray();      // SCButton5, and the main window's SCButton85
+    void showMainWindow();  // key::panel::MainWindowButton, key::panel::TrayMainWindowItem
+    void hideToTray();      // key::panel::HideButton, and the main window's key::HideToTrayButton
     void restoreFromTray(); // left click on the tray icon
     void setDispatcherLabelVisible(bool visible); // "Диспетчер запущен!"
     bool isInTray() const { return m_inTray; }

@@ -11,10 +11,10 @@ class PanelDispatcher {
 public:
     virtual ~PanelDispatcher() = default;
 
-    // The panel's start button SCButton43: reports its own failures with the
-    // panel's texts.
+    // The panel's start button key::panel::DispatcherStartButton: reports its
+    // own failures with the panel's texts.
     virtual void start() = 0;
-    virtual void stop() = 0;      // the stop button SCButton44
+    virtual void stop() = 0;      // the stop button key::panel::DispatcherStopButton
     virtual void dispstart() = 0; // plan reload and re-arm
     // "off", "armed", "starting", "waiting" (for a plan update) or "stalled".
     virtual QString stateName() const = 0;

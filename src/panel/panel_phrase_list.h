@@ -1,7 +1,7 @@
 #pragma once
 
-// The control panel's phrase list (ListBox1): ordered phrases, duplicates and
-// empty rows allowed, and at most one selected row, the operand of send,
+// The control panel's phrase list (key::panel::PhraseList): ordered phrases,
+// duplicates and empty rows allowed, and at most one selected row, the operand of send,
 // clock and delete. Kept in "panel.txt": one phrase per line, cp1251, CR LF.
 
 #include <QAbstractListModel>

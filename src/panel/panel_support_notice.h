@@ -15,6 +15,6 @@ inline const QString Notice = QStringLiteral("Техническая подде�
 
 // The address from its setting.
 QString supportAddress(const Fields &fields);
-void showSupportNotice(const Fields &fields, Notifier &notifier); // SCButton5 of the main window
+void showSupportNotice(const Fields &fields, Notifier &notifier); // key::HelpButton of the main window
 
 } // namespace kadrel

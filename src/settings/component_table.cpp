@@ -188,7 +188,7 @@ constexpr Component table[] = {
     {.name = key::ProtocolList, .kind = Other, .page = Ticker, .caption = "Протокол проката строки",
      .hint = "Протокол проката строки =номер проката блока;время;индекс;тариф;текст"},
 
-    // Dial-up status (Label1), administrator login and exit: on the page that is never closed.
+    // Dial-up status, administrator login and exit: on the page that is never closed.
     {.name = key::DialStatusLabel, .kind = Label, .page = Ticker},
     {.name = key::AdminPasswordEntry, .kind = Edit, .page = Ticker, .caption = "Пароль", .hint = "Введите пароль админа программы",
      .filter = F::Digits},

@@ -2,9 +2,10 @@
 
 // The main window's controls of the string's accessories (page "Аксессуары
 // строки"): the icon path fields open the icon file dialog when clicked and
-// show their previews (Image1..Image10, Animate1..Animate10), the "!" label
-// Label181 explains the icon place, and the clock font fields SCEdit40 and
-// SCEdit80 recompute the clock font size when typed in or left.
+// show their previews (a picture or an animation each), the "!" label
+// key::IconHintLabel explains the icon place, and the clock font fields
+// key::ClockFontReductionPt and key::ClockFontSizePt recompute the clock font
+// size when typed in or left.
 
 #include <QObject>
 #include <QString>
@@ -24,7 +25,7 @@ public:
     AccessoryControls(Context &context, MainWindow &mainWindow, IconSlots &iconSlots, ClockRoutine &clockRoutine,
                       QObject *parent = nullptr);
 
-    // Applying the settings at start: the clock text := SCEdit41, the clock
+    // Applying the settings at start: the clock text := key::ClockText, the clock
     // font from the base font, then icons 0..9 from their fields. Throws the
     // error of a non-numeric font field or of an icon file that cannot be loaded.
     void applySettings();

@@ -1,9 +1,9 @@
 #pragma once
 
 // The clock window Tclockfor ("Tiv clock"): shows the clock routine's face
-// (Image1, 3 px below the top edge) and takes the face's size. Its place
-// follows the ticker window: top SCEdit16, left SCEdit17 + the ticker
-// window's left.
+// (3 px below the top edge) and takes the face's size. Its place follows
+// the ticker window: top key::ClockTopPx, left key::ClockLeftFromTickerPx +
+// the ticker window's left.
 
 #include "keyed_output_window.h"
 
@@ -21,7 +21,7 @@ public:
 
     ClockFaceWindow(Context &context, ClockRoutine &routine, const QWidget &ticker, QWidget *parent = nullptr);
 
-    // left := SCEdit17 + the ticker window's left; throws the conversion error.
+    // left := key::ClockLeftFromTickerPx + the ticker window's left; throws the conversion error.
     void applyLeft();
 
 protected:

@@ -1,11 +1,11 @@
 #pragma once
 
-// The once-a-second clock routine (timer Timer1): writes the time to
-// SCEditn7, makes the daily power-off check, and redraws the clock face when
+// The once-a-second clock routine (timer key::ClockTimer): writes the time to
+// key::CurrentTime, makes the daily power-off check, and redraws the clock face when
 // the refresh counter has reached 59 (so once a minute, or at the next tick
 // after a redraw was requested). The face is drawn by the string's own line
-// renderer, in the clock font: the string's base font, SCEdit40 points
-// smaller, at the size SCEdit80 when drawn.
+// renderer, in the clock font: the string's base font, key::ClockFontReductionPt
+// points smaller, at the size key::ClockFontSizePt when drawn.
 
 #include "clock_face.h"
 #include "daily_power_off.h"
@@ -29,11 +29,11 @@ public:
     static constexpr int redrawCount = 59;
     static constexpr int periodMs = 1000;
 
-    // Timer1 runs from here on.
+    // key::ClockTimer runs from here on.
     ClockRoutine(Context &context, PowerControl &power, QObject *parent = nullptr);
     ~ClockRoutine() override;
 
-    // One run of the routine (Timer1's tick; the panel's clock buttons call it directly).
+    // One run of the routine (key::ClockTimer's tick; the panel's clock buttons call it directly).
     void run();
 
     const QString &clockText() const { return m_clockText; }
@@ -45,7 +45,7 @@ public:
     void setRefreshCounter(int counter) { m_refreshCounter = counter; }
     void requestRedraw() { m_refreshCounter = redrawCount; }
 
-    // The measuring label Label65: its caption in the clock font.
+    // The measuring label key::ClockLabel: its caption in the clock font.
     QString labelCaption() const;
     QSize labelSize() const;
     const ClockFace &face() const { return m_face; }

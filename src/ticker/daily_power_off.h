@@ -1,7 +1,7 @@
 #pragma once
 
-// The daily power-off: while SCCheckBox14 is on, the machine is powered off
-// when the time of day SCEdit78 ("hh:mm:ss") comes. The time counts as come
+// The daily power-off: while key::PowerOffOn is on, the machine is powered off
+// when the time of day key::PowerOffTime ("hh:mm:ss") comes. The time counts as come
 // when it lies after the previous check and at most a minute back, so a
 // second skipped by a busy UI thread does not miss it; it fires at most once
 // for each day. A text in any other form never matches.

@@ -1,9 +1,10 @@
 #pragma once
 
 // The display protocol, the proof of showing: one record per line the ticker
-// starts, kept until Timer7 writes them to "YYYYMMDDHHMM.csv" in the folder
-// SCEdit103. Timer7 runs every SpinEdit43 minutes exactly while SCCheckbox22
-// is on, and follows both settings at once.
+// starts, kept until the protocol's timer writes them to "YYYYMMDDHHMM.csv"
+// in the folder key::ProtocolFolder. The timer runs every
+// key::ProtocolPeriodMin minutes exactly while key::ProtocolWriting is on,
+// and follows both settings at once.
 //
 // While writing is on, every record is also appended at once to the journal
 // "kadrel_protocol.journal" in that folder, so a crash or a power cut loses
@@ -48,7 +49,7 @@ public:
     const QStringList &pending() const { return m_pending; }
     ProtocolLog &log() { return m_log; }
 
-    // Timer7's tick: writes the pending records to a new file named by this
+    // The timer's tick: writes the pending records to a new file named by this
     // minute and empties them. An existing file of that name is never
     // replaced: the records wait for the next tick. Write errors go to the
     // general error handler and keep the records.

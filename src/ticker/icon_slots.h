@@ -1,10 +1,10 @@
 #pragma once
 
 // The ten icons that accompany the string's lines (0..9), from the path
-// fields SCEdit22..SCEdit26 and SCEdit31..SCEdit35. A path whose extension is
-// exactly ".avi" (case-sensitive) is an animation, anything else a picture
-// loaded once, when it is chosen or the settings are applied. A blank path
-// is a picture with no content: the icon window then shows an empty square.
+// fields key::IconFiles. A path whose extension is exactly ".avi"
+// (case-sensitive) is an animation, anything else a picture loaded once,
+// when it is chosen or the settings are applied. A blank path is a picture
+// with no content: the icon window then shows an empty square.
 
 #include <QImage>
 #include <QObject>

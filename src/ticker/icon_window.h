@@ -1,11 +1,11 @@
 #pragma once
 
 // The icon window Tformicon ("Tiv image"): the icon of the line on screen,
-// stretched over the window (Image1). Its place follows the ticker window:
-// top SCEdit27, left SCEdit28 + the ticker window's left, size SCEdit30 x
-// SCEdit29. An icon without a file shows a white square. Animated icons
-// (".avi") loop silently through the libmpv adapter in a native area that
-// fills the window (Animate1).
+// stretched over the window. Its place follows the ticker window: top
+// key::IconTopPx, left key::IconLeftFromTickerPx + the ticker window's left,
+// size key::IconWidthPx x key::IconHeightPx. An icon without a file shows a
+// white square. Animated icons (".avi") loop silently through the libmpv
+// adapter in a native area that fills the window.
 
 #include "keyed_output_window.h"
 
@@ -26,9 +26,9 @@ public:
     void showIcon(int number);
     // The number shown last (10 when hidden, -1 before the first).
     int shownIcon() const { return m_shown; }
-    // Whether Image1 shows a picture (false for an animation, or when hidden).
+    // Whether the window shows a picture (false for an animation, or when hidden).
     bool isPictureShown() const { return m_pictureShown; }
-    // Animate1's player; null before the first animated icon.
+    // The animation area's player; null before the first animated icon.
     MpvPlayer *animation() const { return m_animation; }
 
     // top, left, width, height from the fields, in this order; a non-numeric
@@ -52,7 +52,7 @@ private:
     const QWidget &m_ticker;
     int m_shown = -1;
     bool m_pictureShown = false;
-    QImage m_picture;  // Image1's picture, as copied from the slot
+    QImage m_picture;  // the picture shown, as copied from the slot
     QImage m_prepared; // stretched to the window, keyed when the key is in force
     QWidget *m_animationArea = nullptr;
     MpvPlayer *m_animation = nullptr;

@@ -5,7 +5,7 @@
 
 namespace kadrel {
 
-// The visible protocol list MemoLog: the records not yet written, the most
+// The visible protocol list key::ProtocolList: the records not yet written, the most
 // recent maxRows of them (the rest stay pending in DisplayProtocol).
 class ProtocolLog : public QAbstractListModel {
     Q_OBJECT

@@ -1,15 +1,16 @@
 #pragma once
 
 // The running string's controls on the main window TForm1: the three lists
-// of the string block (Memo1, Memoindex, Memotarif) with their counts and the
-// loading bar pb1, the open, save and start buttons, the font and colour
-// choices of the string and of its tariffs, the protocol list MemoLog and its
-// folder, and the accessories (icon files, clock font fields). Everything is
-// bound by component name; what a choice writes into the fields is decided by
-// the logic classes.
+// of the string block (key::TextList, key::IndexList, key::TariffList) with
+// their counts and the loading bar key::LoadProgressBar, the open, save and
+// start buttons, the font and colour choices of the string and of its
+// tariffs, the protocol list key::ProtocolList and its folder, and the
+// accessories (icon files, clock font fields). Everything is bound by
+// component name; what a choice writes into the fields is decided by the
+// logic classes.
 //
 // Create it once the windows exist and before the settings are read: the text
-// list takes the font name of SCEdit6 as the window is created, so from the
+// list takes the font name of key::FontName as the window is created, so from the
 // built-in default, and later only from a font choice.
 
 #include "settings/typed_key.h"
@@ -47,10 +48,10 @@ struct RunningStringParts {
     StringBlock &block;
     TickerEngine &engine;
     TickerWindow &tickerWindow;
-    ProtocolLog &protocolLog; // the records shown in MemoLog
+    ProtocolLog &protocolLog; // the records shown in key::ProtocolList
     ClockRoutine &clockRoutine;
     IconSlots &iconSlots;
-    // The dispatcher's `dispstart`, run by the start button while SCCheckBox6
+    // The dispatcher's `dispstart`, run by the start button while key::DispatcherOn
     // is on. A kadrel::Error it throws ends the start (the string is not started).
     std::function<void()> dispstart;
 };
@@ -61,7 +62,7 @@ public:
     RunningStringPages(Context &context, RunningStringParts parts, QObject *parent = nullptr);
     ~RunningStringPages() override;
 
-    // Once the settings are read: the stop-point warning of SpinEdit16 is
+    // Once the settings are read: the stop-point warning of key::StopPointPx is
     // wired from here on, then the accessories take their settings (clock
     // text and font, the ten icons). Throws the error of a non-numeric font
     // field or of an icon file that cannot be loaded, as applying the

@@ -1,7 +1,7 @@
 #pragma once
 
 // The string block on air: three parallel line lists (text, index, tariff),
-// shown on the main window as Memo1, Memoindex and Memotarif. The ticker
+// shown on the main window as key::TextList, key::IndexList and key::TariffList. The ticker
 // reads the lists anew for every line, so edits and loads take effect from
 // the next line on.
 
@@ -55,7 +55,7 @@ public:
 
 signals:
     void changed();
-    // Loading progress for the progress bar pb1: lines done of lines in all.
+    // Loading progress for the progress bar key::LoadProgressBar: lines done of lines in all.
     void loadProgress(int done, int total);
 
 private:

@@ -7,8 +7,9 @@ namespace kadrel {
 class Fields;
 class StringBlock;
 
-// Keeps the three counts beside "Количество строк в блоке" (SCEdit12 text
-// lines, SCEdit14 index lines, SCEdit15 tariff lines) equal to the block's.
+// Keeps the three counts beside "Количество строк в блоке" (key::TextLineCount
+// text lines, key::IndexLineCount index lines, key::TariffLineCount tariff
+// lines) equal to the block's.
 class StringBlockCounts : public QObject {
     Q_OBJECT
 public:

@@ -34,8 +34,8 @@ int numberOf(const QString &correctedLine);
 // The captions of the settings page list "Перечень тарифов:", by number.
 QString caption(int number);
 
-// From now on, every change of the stop point SpinEdit16 to beyond the
-// ticker window's width SCEdit77 tells the operator so (the value stays).
+// From now on, every change of the stop point key::StopPointPx to beyond the
+// ticker window's width key::TickerWidthPx tells the operator so (the value stays).
 // Wired once the settings have been read, so reading them says nothing.
 void watchStopPoint(Fields &fields, Notifier &notifier, QObject *context);
 

@@ -7,7 +7,7 @@
 // iterations. One iteration: prepare the next line when the current one has
 // left the window and 20 more pixels have passed, the short-stop check, then
 // a move of `step` pixels followed by a pause of `delay` ms. A pause below
-// 1 ms counts as 1 ms; without the accelerator SCCheckbox18 it is rounded up
+// 1 ms counts as 1 ms; without the accelerator key::FineTiming it is rounded up
 // to the 15.625 ms timer tick the settings were tuned on.
 //
 // The engine runs its iterations from its own timer "RunStringLoop"; the

@@ -1,9 +1,9 @@
 #pragma once
 
-// The ticker's base font: name SCEdit6, size SCEdit18 (points), style number
-// SCEdit48 (1 bold + 2 italic + 4 underline + 8 strike-out) and colour
-// SCEdit21, and what a confirmed font, background or outline colour choice
-// writes into the fields.
+// The ticker's base font: name key::FontName, size key::FontSizePt (points),
+// style number key::FontStyle (1 bold + 2 italic + 4 underline + 8 strike-out)
+// and colour key::FontColour, and what a confirmed font, background or
+// outline colour choice writes into the fields.
 
 #include <QColor>
 #include <QFont>
@@ -15,13 +15,13 @@ class Fields;
 
 namespace tickerfont {
 
-// The look the string is drawn in. While the font sample SCEdit47 and the
-// colour fields SCEdit13 and SCEdit81 keep their built-in look (nothing has
-// applied the settings: a first start without "kadrel.cfg"), it is that look:
-// Lucida Console 36 bold yellow (or the nearest fixed-pitch font), a silver
-// background, a light green temporary colour. Otherwise it comes from the
-// texts; throws the conversion error when one is not a number. A style
-// outside 0..15 leaves the style plain.
+// The look the string is drawn in. While the font sample key::FontSample and
+// the colour fields key::BackgroundColour and key::TemporaryColour keep their
+// built-in look (nothing has applied the settings: a first start without
+// "kadrel.cfg"), it is that look: Lucida Console 36 bold yellow (or the
+// nearest fixed-pitch font), a silver background, a light green temporary
+// colour. Otherwise it comes from the texts; throws the conversion error
+// when one is not a number. A style outside 0..15 leaves the style plain.
 QFont baseFont(const Fields &fields);
 QColor baseColour(const Fields &fields);
 QColor backgroundColour(const Fields &fields);
@@ -34,15 +34,17 @@ int styleNumber(const QFont &font);
 // 0 "Normal" .. 15 "BoldItalic,Underline,StrikeOut"; empty outside 0..15.
 QString styleName(int styleNumber);
 
-// Font choice SCButton7: SCEdit48, SCEdit87, SCEdit6, SCEdit18, SCEdit21.
+// Font choice key::FontButton: key::FontStyle, key::FontStyleName, key::FontName, key::FontSizePt,
+// key::FontColour.
 void confirmFontChoice(Fields &fields, const QFont &font, const QColor &colour);
-// Background colour SCButton9: SCEdit13.
+// Background colour key::BackgroundButton: key::BackgroundColour.
 void confirmBackgroundChoice(Fields &fields, const QColor &colour);
-// Outline colour SCButton8: SCEdit19.
+// Outline colour key::OutlineColourButton: key::OutlineColour.
 void confirmOutlineColourChoice(Fields &fields, const QColor &colour);
-// The colour tariff's colour (a click on SCEdit81): SCEdit81.
+// The colour tariff's colour (a click on key::TemporaryColour): key::TemporaryColour.
 void confirmTemporaryColourChoice(Fields &fields, const QColor &colour);
-// The font tariff's font (a click on SCEdit82 or SCEdit85): SCEdit82 := name, SCEdit85 := size.
+// The font tariff's font (a click on key::TemporaryFontName or key::TemporaryFontSizePt):
+// key::TemporaryFontName := name, key::TemporaryFontSizePt := size.
 void confirmTemporaryFontChoice(Fields &fields, const QFont &font);
 
 } // namespace tickerfont

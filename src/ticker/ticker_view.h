@@ -23,8 +23,9 @@ public:
     virtual void setTickerHeight(int heightPx) = 0;
     // Ticker, icon and clock windows: top := -(own height) - 200; nothing else changes.
     virtual void moveAboveScreen() = 0;
-    // Icon window top := SCEdit27 and show it; with ClockWindow::Show the clock
-    // window top := SCEdit16 and show it; ticker window top := SCEdit43 and show it.
+    // Icon window top := key::IconTopPx and show it; with ClockWindow::Show the
+    // clock window top := key::ClockTopPx and show it; ticker window top :=
+    // key::TickerTopPx and show it.
     virtual void returnToRows(ClockWindow clock) = 0;
     // 0..9 shows that icon; 10 hides the icon window.
     virtual void selectIcon(int number) = 0;

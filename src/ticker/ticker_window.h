@@ -1,7 +1,7 @@
 #pragma once
 
 // The ticker window TForm4 ("Tiv string"): the running string's borderless
-// window with its layout PlaceTicker, the on-top control TimerStrOver and
+// window with its layout PlaceTicker, the on-top control key::OnTopTimer and
 // the colour key. It is the engine's view: it places, moves and shows the
 // ticker, icon and clock windows on the engine's behalf.
 //
@@ -62,14 +62,16 @@ public:
     void requestClockRedraw() override;
     void showPanel() override;
 
-    // Applying the settings at start: width := SCEdit77; the clock window's
-    // left := SCEdit17 + ticker left; the icon window's left := SCEdit28 +
-    // ticker left and top := SCEdit27; the clock window's top := SCEdit16.
+    // Applying the settings at start: width := key::TickerWidthPx; the clock
+    // window's left := key::ClockLeftFromTickerPx + ticker left; the icon
+    // window's left := key::IconLeftFromTickerPx + ticker left and top :=
+    // key::IconTopPx; the clock window's top := key::ClockTopPx.
     // Throws the conversion error of a non-numeric field.
     void applySettings();
-    // A confirmed background colour choice: the window's colour (and key) := SCEdit13.
+    // A confirmed background colour choice: the window's colour (and key) := key::BackgroundColour.
     void backgroundChosen();
-    // TimerStrOver's tick: while the string runs, the clock window (if SCCheckbox7) and this window to the front.
+    // key::OnTopTimer's tick: while the string runs, the clock window (if key::ClockVisible) and this window
+    // to the front.
     void TimerStrOverTimer();
     // One frame: the engine runs the iterations due; the window repaints when the picture changed.
     void frame();
