@@ -159,9 +159,9 @@ inline constexpr ComponentKey PlannerHelpButton{"SCButton81"};
 inline constexpr ComponentKey RedateFrom{"DateTimePicker1"};
 inline constexpr ComponentKey RedateTo{"DateTimePicker2"};
 inline constexpr ComponentKey RedateButton{"SCButton20"};
-inline constexpr ComponentKey StringPinOnButton{"SCButton46"};   // pin test of SpinEdit9
+inline constexpr ComponentKey StringPinOnButton{"SCButton46"};   // pin test of StringTestPin
 inline constexpr ComponentKey StringPinOffButton{"SCButton47"};
-inline constexpr ComponentKey ClipPinOnButton{"SCButton48"};     // pin test of SpinEdit10
+inline constexpr ComponentKey ClipPinOnButton{"SCButton48"};     // pin test of SignalPin
 inline constexpr ComponentKey ClipPinOffButton{"SCButton49"};
 inline constexpr ComponentKey PlanFileDialog{"OpenDialog2"};     // plan-file choice and the planner's open
 inline constexpr ComponentKey StringSlotDialog{"OpenDialog3"};   // a string file slot's file
