@@ -50,9 +50,8 @@ void printFigures(const char *what, std::vector<double> ms)
 }
 
 // The ticker's per-frame cost: one blit of a prepared 1920x80 line image.
-class FrameLoad
-{
-  public:
+class FrameLoad {
+public:
     FrameLoad() : m_line(1920, 80, QImage::Format_ARGB32_Premultiplied), m_window(1920, 80, QImage::Format_RGB32)
     {
         m_line.fill(Qt::yellow);
@@ -67,7 +66,7 @@ class FrameLoad
     }
     int frames = 0;
 
-  private:
+private:
     QImage m_line, m_window;
     QTimer m_timer;
     int m_offset = 0;
@@ -78,8 +77,8 @@ QStringList planRows(const QDateTime &first, int count, int stepMs, const QStrin
     QStringList rows;
     for (int i = 0; i < count; ++i) {
         const QDateTime start = first.addMSecs(qint64(i) * stepMs);
-        rows.append(start.toString("dd.MM.yy hh:mm:ss") + "|" + type + "|00|" +
-                    start.addSecs(30).toString("dd.MM.yy hh:mm:ss"));
+        rows.append(start.toString("dd.MM.yy hh:mm:ss") + "|" + type + "|00|"
+                    + start.addSecs(30).toString("dd.MM.yy hh:mm:ss"));
     }
     return rows;
 }
@@ -118,9 +117,8 @@ void armedStarts(const QString &folder)
                 double(elapsed.elapsed()) / 1000);
 }
 
-class TimedOutput : public OutputOperations
-{
-  public:
+class TimedOutput : public OutputOperations {
+public:
     explicit TimedOutput(Clock &clock) : m_clock(clock) {}
     void start(const OutputStart &request) override
     {
@@ -130,7 +128,7 @@ class TimedOutput : public OutputOperations
     void stop(Hold) override {}
     std::vector<double> lateness;
 
-  private:
+private:
     Clock &m_clock;
 };
 

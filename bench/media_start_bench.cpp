@@ -115,9 +115,10 @@ long residentKiB()
 
 bool screenShows(QPoint point, const QColor &colour)
 {
-    const QColor seen = QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
+    const QColor seen =
+        QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
     return std::abs(seen.red() - colour.red()) < 40 && std::abs(seen.green() - colour.green()) < 40
-        && std::abs(seen.blue() - colour.blue()) < 40;
+           && std::abs(seen.blue() - colour.blue()) < 40;
 }
 
 // Milliseconds from `since` until the middle of the clip rectangle shows the colour; nothing after 10 s.
@@ -284,8 +285,14 @@ public:
     {
     }
     void prepare() override { m_output.prepare(); }
-    void start(const OutputStart &request) override { timed(m_starts, reached, returned, [&] { m_output.start(request); }); }
-    void stop(Hold hold) override { timed(m_stops, stopReached, stopReturned, [&] { m_output.stop(hold); }); }
+    void start(const OutputStart &request) override
+    {
+        timed(m_starts, reached, returned, [&] { m_output.start(request); });
+    }
+    void stop(Hold hold) override
+    {
+        timed(m_stops, stopReached, stopReturned, [&] { m_output.stop(hold); });
+    }
 
     std::vector<double> reached, returned, stopReached, stopReturned;
 
@@ -330,7 +337,7 @@ void planMinute(Services &s)
         char slot, hold;
         int start, stop;
     };
-    const Line lines[] = {{u'k', '1', 'z', 0, 8},  {u'b', '1', '0', 10, 18}, {u't', '1', '0', 20, 28},
+    const Line lines[] = {{u'k', '1', 'z', 0, 8},   {u'b', '1', '0', 10, 18}, {u't', '1', '0', 20, 28},
                           {u'k', '1', '0', 30, 38}, {u'b', '1', '0', 40, 48}, {u't', '1', '0', 50, 56}};
     const QDateTime first = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 3);
     const auto when = [&](int seconds) { return first.addSecs(seconds); };
@@ -339,7 +346,7 @@ void planMinute(Services &s)
     std::map<char16_t, std::pair<std::vector<QDateTime>, std::vector<QDateTime>>> planned;
     for (const Line &l : lines) {
         rows << text(when(l.start)) + u'|' + QChar(l.letter) + QChar::fromLatin1(l.slot) + u'|'
-                + QChar::fromLatin1(l.hold) + u'0' + u'|' + text(when(l.stop));
+                    + QChar::fromLatin1(l.hold) + u'0' + u'|' + text(when(l.stop));
         planned[l.letter].first.push_back(when(l.start));
         planned[l.letter].second.push_back(when(l.stop));
     }
@@ -359,8 +366,9 @@ void planMinute(Services &s)
 
     std::printf("\n4. a one-minute plan on the real clock (k held and resumed, b and t twice each):"
                 " lateness against the line's time\n");
-    for (const auto &[name, timed] : {std::pair{"k (clip window)", &timedClip}, std::pair{"b (mpv program)", &timedExternal},
-                                      std::pair{"t (capture, lavfi testsrc)", &timedCapture}}) {
+    for (const auto &[name, timed] :
+         {std::pair{"k (clip window)", &timedClip}, std::pair{"b (mpv program)", &timedExternal},
+          std::pair{"t (capture, lavfi testsrc)", &timedCapture}}) {
         std::printf("  %s\n", name);
         printSeries("  start reaches the output:", timed->reached);
         printSeries("  start call returns:", timed->returned);
@@ -378,7 +386,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("starts per figure"), QStringLiteral("n"), QStringLiteral("10")});
+    parser.addOption(
+        {QStringLiteral("runs"), QStringLiteral("starts per figure"), QStringLiteral("n"), QStringLiteral("10")});
     parser.addOption({QStringLiteral("no-plan"), QStringLiteral("skip the one-minute plan")});
     parser.process(app);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
@@ -403,7 +412,8 @@ int main(int argc, char **argv)
     ticker.setCompanions(icon, clockWindow);
     Frames frames;
     frames.wall.start();
-    QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64, int) { frames.ns.push_back(frames.wall.nsecsElapsed()); });
+    QObject::connect(&ticker, &TickerWindow::stripPainted,
+                     [&](qint64, int) { frames.ns.push_back(frames.wall.nsecsElapsed()); });
     engine.StartTicker();
     runFor(2000);
 

@@ -29,16 +29,15 @@
 
 using namespace kadrel;
 
-namespace
-{
+namespace {
 
 const QRect showRectangle(200, 150, 400, 300);
 
 bool centreIsRed()
 {
     const QPoint centre = showRectangle.center();
-    return QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0) ==
-           QColor(255, 0, 0);
+    return QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0)
+           == QColor(255, 0, 0);
 }
 
 // Runs the event loop until done() holds or a minute passes; -1 then.
@@ -56,9 +55,8 @@ qint64 msUntil(const std::function<bool()> &done)
 }
 
 // The longest gap between ticks of a 16 ms timer on the UI thread while it lives.
-class TickGap
-{
-  public:
+class TickGap {
+public:
     TickGap()
     {
         m_since.start();
@@ -68,7 +66,7 @@ class TickGap
     }
     qint64 longestMs() const { return m_longestMs; }
 
-  private:
+private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longestMs = 0;

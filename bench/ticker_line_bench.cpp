@@ -42,7 +42,6 @@ public:
     void showPanel() override {}
 };
 
-
 void report(const char *what, const std::function<void()> &run, int runs = 20)
 {
     run(); // warm the font caches
@@ -80,8 +79,8 @@ int main(int argc, char **argv)
     style.letterGapPx = fields.number(key::LetterGapPx);
 
     const RenderedLine sample = LineRenderer::render(text, style);
-    std::printf("line: %lld characters, %lld x %d px, font %s %d pt\n", (long long)text.size(), (long long)sample.widthPx,
-                sample.heightPx, qPrintable(style.font.family()), style.font.pointSize());
+    std::printf("line: %lld characters, %lld x %d px, font %s %d pt\n", (long long)text.size(),
+                (long long)sample.widthPx, sample.heightPx, qPrintable(style.font.family()), style.font.pointSize());
 
     report("render, no outline", [&] { LineRenderer::render(text, style); });
     style.outlineWidthPx = 5;

@@ -74,7 +74,7 @@ double selfCpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // utime + stime of one process, from /proc/PID/stat; -1 when it is gone.
@@ -126,7 +126,6 @@ std::map<qint64, double> treeCpu(qint64 root)
     return cpu;
 }
 
-
 struct Paint {
     qint64 ns;
     int leftPx;
@@ -149,8 +148,8 @@ struct Figures {
 
 void printCpu(const char *who, const Figures &f, const char *programName)
 {
-    std::printf("  %-10s %s: %.4f CPU s per s, X server: %.4f CPU s per s, together %.4f (%.2f%% of one core)\n",
-                who, programName, f.programCpu / f.seconds, f.serverCpu / f.seconds,
+    std::printf("  %-10s %s: %.4f CPU s per s, X server: %.4f CPU s per s, together %.4f (%.2f%% of one core)\n", who,
+                programName, f.programCpu / f.seconds, f.serverCpu / f.seconds,
                 (f.programCpu + f.serverCpu) / f.seconds, 100 * (f.programCpu + f.serverCpu) / f.seconds);
 }
 
@@ -161,13 +160,15 @@ int main(int argc, char **argv)
     LineRenderer::keepStripMemory(); // as the program does at start
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("xserver-pid"), QStringLiteral("process id of the X server"), QStringLiteral("pid")});
+    parser.addOption(
+        {QStringLiteral("xserver-pid"), QStringLiteral("process id of the X server"), QStringLiteral("pid")});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("seconds of scrolling per contender"),
                       QStringLiteral("s"), QStringLiteral("30")});
     parser.addOption({QStringLiteral("chromium"), QStringLiteral("the Chromium program"), QStringLiteral("path"),
                       QStringLiteral("chromium")});
     parser.addOption({QStringLiteral("no-chromium"), QStringLiteral("measure the ticker only")});
-    parser.addOption({QStringLiteral("line-changes"), QStringLiteral("500-character lines, a new one about every second")});
+    parser.addOption(
+        {QStringLiteral("line-changes"), QStringLiteral("500-character lines, a new one about every second")});
     parser.addOption({QStringLiteral("phrase-every"), QStringLiteral("a 500-character manual phrase every S seconds"),
                       QStringLiteral("s"), QStringLiteral("0")});
     parser.process(app);
@@ -265,9 +266,9 @@ int main(int argc, char **argv)
         std::printf("ticker window: %d x %d px, font %s %d pt (%s), outline %d px, step %d px every %d ms "
                     "(accelerator on): %.0f px/s; colour key %s\n",
                     ticker.width(), ticker.height(), qPrintable(fields.text(key::FontName)), sizePt,
-                    qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()),
-                    fields.number(key::OutlineWidthPx), fields.number(key::TickerStepPx),
-                    fields.number(key::TickerPauseMs), stepPx / std::max(1, fields.number(key::TickerPauseMs)) * 1000,
+                    qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()), fields.number(key::OutlineWidthPx),
+                    fields.number(key::TickerStepPx), fields.number(key::TickerPauseMs),
+                    stepPx / std::max(1, fields.number(key::TickerPauseMs)) * 1000,
                     ticker.isKeyed() ? "in force (compositor)" : "not in force (no compositor: opaque)");
         printCpu("ticker", tickerFigures, "program");
 
@@ -306,8 +307,7 @@ int main(int argc, char **argv)
                 if (qEnvironmentVariableIsSet("KADREL_BENCH_TRACE"))
                     for (size_t k = i; k < end; ++k)
                         std::fprintf(stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f\n", stretches,
-                                     paints[k].line, paints[k].delayMs,
-                                     double(paints[k].ns) / 1e6, paints[k].leftPx,
+                                     paints[k].line, paints[k].delayMs, double(paints[k].ns) / 1e6, paints[k].leftPx,
                                      paints[k].leftPx - (c - v * double(paints[k].ns)));
                 ++stretches;
             }
@@ -348,7 +348,8 @@ int main(int argc, char **argv)
                                    .arg(start.preparation.ahead ? QStringLiteral("ahead") : QStringLiteral("at once"))
                                    .arg(start.preparation.uiThreadUs)
                                    .toStdString();
-                std::printf("    %.2f ms at %.3f s: %s\n", ms, double(paints[k].ns - tickerStartNs) / 1e9, what.c_str());
+                std::printf("    %.2f ms at %.3f s: %s\n", ms, double(paints[k].ns - tickerStartNs) / 1e9,
+                            what.c_str());
             }
         }
         int ahead = 0;
@@ -442,17 +443,16 @@ int main(int argc, char **argv)
         const double durationS = double(windowWidthPx + stripWidthPx) / (speedPxPerMs * 1000);
         const QColor background = fields.colour(key::BackgroundColour);
         const QColor colour = fields.colour(key::FontColour);
-        html.write(QStringLiteral(
-                       "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
-                       "html,body{margin:0;background:%1;overflow:hidden}"
-                       "#w{position:absolute;left:0;top:0;width:%2px;height:%3px;overflow:hidden}"
-                       "#s{position:absolute;left:0;top:2px;white-space:nowrap;will-change:transform;"
-                       "font-family:'%4';font-size:%5px;color:%6;letter-spacing:%7px;"
-                       "-webkit-text-stroke:%8px black;paint-order:stroke fill;"
-                       "animation:run %9s linear infinite}"
-                       "#s span{margin-right:%10px}"
-                       "@keyframes run{from{transform:translateX(%2px)}to{transform:translateX(-%11px)}}"
-                       "</style></head><body><div id=\"w\"><div id=\"s\">%12</div></div></body></html>")
+        html.write(QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+                                  "html,body{margin:0;background:%1;overflow:hidden}"
+                                  "#w{position:absolute;left:0;top:0;width:%2px;height:%3px;overflow:hidden}"
+                                  "#s{position:absolute;left:0;top:2px;white-space:nowrap;will-change:transform;"
+                                  "font-family:'%4';font-size:%5px;color:%6;letter-spacing:%7px;"
+                                  "-webkit-text-stroke:%8px black;paint-order:stroke fill;"
+                                  "animation:run %9s linear infinite}"
+                                  "#s span{margin-right:%10px}"
+                                  "@keyframes run{from{transform:translateX(%2px)}to{transform:translateX(-%11px)}}"
+                                  "</style></head><body><div id=\"w\"><div id=\"s\">%12</div></div></body></html>")
                        .arg(background.name())
                        .arg(windowWidthPx)
                        .arg(windowHeightPx)
@@ -469,10 +469,14 @@ int main(int argc, char **argv)
         html.close();
         const QStringList arguments = {
             // --test-type: no "unsupported command-line flag" bar over the page (the bench runs as root).
-            QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--no-sandbox"),
+            QStringLiteral("--test-type"),
+            QStringLiteral("--disable-gpu"),
             QStringLiteral("--no-first-run"),
-            QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
-            QStringLiteral("--disable-sync"), QStringLiteral("--password-store=basic"),
+            QStringLiteral("--disable-background-networking"),
+            QStringLiteral("--disable-component-update"),
+            QStringLiteral("--disable-sync"),
+            QStringLiteral("--password-store=basic"),
             QStringLiteral("--user-data-dir=") + profile.filePath(QStringLiteral("profile")),
             QStringLiteral("--window-position=0,0"),
             QStringLiteral("--window-size=%1,%2").arg(windowWidthPx).arg(windowHeightPx),

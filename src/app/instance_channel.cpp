@@ -29,7 +29,7 @@ bool isPrivateFolder(const QString &path)
 {
     struct stat st {};
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+           && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 // Creates the folder 0700 when it is missing; whatever stood there before is
@@ -47,7 +47,7 @@ bool makePrivateFolder(const QString &path)
 QString pointerPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/kadrel/runtime-folder");
+           + QStringLiteral("/kadrel/runtime-folder");
 }
 
 QString pointedFolder()
@@ -230,7 +230,8 @@ void InstanceChannel::relistenIfClosed()
         m_server->close();
         qCWarning(channelLog).noquote() << m_path << "was removed; listening again";
     } else {
-        qCWarning(channelLog).noquote() << "the instance socket failed (" << m_server->errorString() << "); listening again";
+        qCWarning(channelLog).noquote() << "the instance socket failed (" << m_server->errorString()
+                                        << "); listening again";
     }
     switch (listen()) {
     case Listen::Started:

@@ -26,12 +26,12 @@ class InstanceChannel : public QObject {
     Q_OBJECT
 public:
     // The server's bounds: a peer that breaks one is disconnected.
-    static constexpr qint64 maxRequestBytes = 8192;          // one request line, its line end included
+    static constexpr qint64 maxRequestBytes = 8192;           // one request line, its line end included
     static constexpr qint64 maxUnsentAnswerBytes = 64 * 1024; // answers the peer does not read
-    static constexpr qint64 maxAnswerBytes = 1024 * 1024;    // what a client takes as one answer line
-    static constexpr int maxConnections = 32;                // a newer peer closes the oldest one
-    static constexpr qint64 idleCloseMs = 5000;              // a peer without a request for this long is closed
-    static constexpr qint64 relistenMs = 1000;               // how soon a failed listening socket is reopened
+    static constexpr qint64 maxAnswerBytes = 1024 * 1024;     // what a client takes as one answer line
+    static constexpr int maxConnections = 32;                 // a newer peer closes the oldest one
+    static constexpr qint64 idleCloseMs = 5000;               // a peer without a request for this long is closed
+    static constexpr qint64 relistenMs = 1000;                // how soon a failed listening socket is reopened
 
     // name empty: $KADREL_INSTANCE, else "kadrel7" (independent copies, such
     // as test runs, choose their own name). The socket lives in

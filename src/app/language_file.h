@@ -15,7 +15,7 @@ public:
     explicit LanguageFile(Fields &fields) : m_fields(fields) {}
 
     QString lineFor(const Component &component) const;
-    QStringList lines() const;  // the whole file
+    QStringList lines() const; // the whole file
     // Applies lines positionally; components beyond the end get empty lines.
     void apply(const QStringList &lines);
 

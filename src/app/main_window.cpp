@@ -280,7 +280,8 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
             combo->setCurrentText(v);
         };
         sync();
-        connect(combo, &QComboBox::currentTextChanged, this, [this, key](const QString &t) { m_fields.setTextOf(key, t); });
+        connect(combo, &QComboBox::currentTextChanged, this,
+                [this, key](const QString &t) { m_fields.setTextOf(key, t); });
         m_fields.watch(key, combo, sync);
         widget = combo;
         break;
@@ -317,7 +318,8 @@ void MainWindow::bindTexts(const QString &name)
     else if (auto *box = qobject_cast<QGroupBox *>(widget))
         box->setTitle(caption);
     else if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(scroll->parentWidget() ? scroll->parentWidget()->parentWidget() : nullptr))
+        if (auto *tabs =
+                qobject_cast<QTabWidget *>(scroll->parentWidget() ? scroll->parentWidget()->parentWidget() : nullptr))
             tabs->setTabText(tabs->indexOf(scroll), caption);
     }
 }

@@ -55,7 +55,7 @@ private:
 
     Fields &m_fields;
     QHash<QString, QWidget *> m_components;
-    QHash<QString, QWidget *> m_pageByPath;        // page path -> page content widget
+    QHash<QString, QWidget *> m_pageByPath; // page path -> page content widget
     QHash<QWidget *, std::function<void()>> m_clicks;
     QHash<QWidget *, QSpacerItem *> m_pageSpacers; // page content -> its spacer; null once a row takes the height
 };

@@ -30,8 +30,8 @@ struct SettingsLine {
 
 struct SettingsReadResult {
     bool ok = true;
-    int failedLine = 0; // 1-based line of the file where reading stopped
-    QString error;      // why it stopped
+    int failedLine = 0;   // 1-based line of the file where reading stopped
+    QString error;        // why it stopped
     QStringList warnings; // lines read, but a protected value could not be opened
 };
 

@@ -74,8 +74,8 @@ private:
 class Clock : public QObject {
     Q_OBJECT
 public:
-    virtual QDateTime now() const = 0;       // local wall-clock time
-    virtual qint64 monotonicMs() const = 0;  // never jumps
+    virtual QDateTime now() const = 0;      // local wall-clock time
+    virtual qint64 monotonicMs() const = 0; // never jumps
     // The same clock to the microsecond, where the clock has that resolution.
     virtual qint64 monotonicUs() const { return monotonicMs() * 1000; }
     virtual std::unique_ptr<Timer> createTimer(const QString &name) = 0;

@@ -10,7 +10,8 @@
 
 namespace kadrel {
 
-template <typename Body> bool guarded(Notifier &notifier, Body &&body)
+template <typename Body>
+bool guarded(Notifier &notifier, Body &&body)
 {
     try {
         body();

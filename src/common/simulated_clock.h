@@ -19,11 +19,11 @@ public:
     qint64 monotonicMs() const override { return m_monotonicMs; }
     std::unique_ptr<Timer> createTimer(const QString &name) override;
 
-    void advance(qint64 ms);           // runs due timers on the way
+    void advance(qint64 ms); // runs due timers on the way
     void advanceTo(const QDateTime &moment);
-    void jumpWall(qint64 deltaMs);     // moves the wall clock alone, then emits wallClockJumped
+    void jumpWall(qint64 deltaMs);        // moves the wall clock alone, then emits wallClockJumped
     void setNow(const QDateTime &moment); // moves the wall clock alone, without a signal (for set-up)
-    qint64 nextDueMs() const;          // monotonic due moment of the next timer, or -1
+    qint64 nextDueMs() const;             // monotonic due moment of the next timer, or -1
 
 private:
     friend class SimulatedTimer;

@@ -159,9 +159,9 @@ QByteArray readBytes(const QString &path, qint64 maxBytes)
     if (!S_ISREG(info.st_mode))
         throw failure(QStringLiteral("It is not a regular file."));
     const bool megabytes = maxBytes % (qint64(1) << 20) == 0;
-    const QString tooLarge = QStringLiteral("It is larger than %1.")
-                                 .arg(megabytes ? QStringLiteral("%1 MB").arg(maxBytes >> 20)
-                                                : QStringLiteral("%1 bytes").arg(maxBytes));
+    const QString tooLarge =
+        QStringLiteral("It is larger than %1.")
+            .arg(megabytes ? QStringLiteral("%1 MB").arg(maxBytes >> 20) : QStringLiteral("%1 bytes").arg(maxBytes));
     if (info.st_size > maxBytes)
         throw failure(tooLarge);
     QByteArray bytes;

@@ -12,7 +12,7 @@ class QSaveFile;
 
 namespace kadrel::textfile {
 
-QByteArray toCp1251(const QString &text);   // characters outside the code page become '?'
+QByteArray toCp1251(const QString &text); // characters outside the code page become '?'
 QString fromCp1251(const QByteArray &bytes);
 // The first character of text that Windows-1251 cannot hold (a surrogate pair
 // counts as one character), or an empty string when it holds them all.

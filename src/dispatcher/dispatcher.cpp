@@ -292,7 +292,7 @@ void Dispatcher::stopButton()
     m_startTimer.stop();
     m_handlers.disarmClipAndStringStops();
     for (TextKey display : {key::MediaStartedAt, key::StringStopTime, key::StringDuration, key::StringSlot,
-                                key::MediaStopTime, key::MediaDuration, key::MediaSlot, key::StringStartedAt})
+                            key::MediaStopTime, key::MediaDuration, key::MediaSlot, key::StringStartedAt})
         fields.setText(display, QString());
     m_planList.clear();
     notifyState();

@@ -35,10 +35,9 @@ enum class DispatcherState {
 
 enum class StartButton { MainWindow, ControlPanel }; // key::DispatcherStart or key::panel::DispatcherStartButton
 
-class Dispatcher : public QObject
-{
+class Dispatcher : public QObject {
     Q_OBJECT
-  public:
+public:
     Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent = nullptr);
     ~Dispatcher() override;
 
@@ -68,7 +67,7 @@ class Dispatcher : public QObject
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 
-  signals:
+signals:
     void stateChanged(kadrel::DispatcherState state);
     // Mirrors for the control panel: "Следующий старт", "Время стопа текущей
     // строки" and the clip's stop time.
@@ -76,7 +75,7 @@ class Dispatcher : public QObject
     void stringStopTimeChanged(const QString &text);
     void mediaStopTimeChanged(const QString &text);
 
-  private:
+private:
     enum class Search { First, Next };
     void onStartTimer();
     void starts();

@@ -44,7 +44,7 @@ QString name(const char *key)
 
 // The frequency fields whose click sounds a test tone.
 constexpr std::array<IntKey, 6> toneTestKeys{key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz,
-                                                   key::StopToneHz,        key::SlideStartToneHz, key::SlideStopToneHz};
+                                             key::StopToneHz,        key::SlideStartToneHz, key::SlideStopToneHz};
 
 } // namespace
 

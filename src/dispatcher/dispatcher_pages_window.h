@@ -28,10 +28,9 @@ class Dispatcher;
 class MainWindow;
 class Planner;
 
-class DispatcherPages : public QObject
-{
+class DispatcherPages : public QObject {
     Q_OBJECT
-  public:
+public:
     // The planner is the pages' own: nothing else uses it.
     DispatcherPages(Context &context, MainWindow &mainWindow, Dispatcher &dispatcher, QObject *parent = nullptr);
     ~DispatcherPages() override;
@@ -51,7 +50,7 @@ class DispatcherPages : public QObject
     void templateDateChosen(const QDate &date); // key::PlannerTemplateDate closed up on a date
     QString editorLine() const;                 // key::PlannerLineEditor read as a plan line
 
-  private:
+private:
     void buildDispatcherPage();
     void buildPlannerPage();
     void buildPortsPage();

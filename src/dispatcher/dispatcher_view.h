@@ -3,9 +3,8 @@
 namespace kadrel {
 
 // The windows the dispatcher shows and hides.
-class DispatcherView
-{
-  public:
+class DispatcherView {
+public:
     virtual ~DispatcherView() = default;
     virtual void showControlPanel() = 0; // restored to its normal size and visible
     virtual void hideMainWindow() = 0;

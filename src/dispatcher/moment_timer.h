@@ -18,9 +18,8 @@ namespace kadrel {
 
 enum class Shot { Repeating, Single };
 
-class MomentTimer
-{
-  public:
+class MomentTimer {
+public:
     MomentTimer(Clock &clock, const QString &name, Shot shot);
 
     void setCallback(std::function<void()> callback);
@@ -34,7 +33,7 @@ class MomentTimer
     QString name() const { return m_timer->name(); }
     void followWallClock();
 
-  private:
+private:
     Clock &m_clock;
     std::unique_ptr<Timer> m_timer;
     std::function<void()> m_callback;

@@ -6,9 +6,8 @@ namespace kadrel {
 
 namespace {
 
-class Scanner
-{
-  public:
+class Scanner {
+public:
     explicit Scanner(QStringView text) : m_text(text) {}
 
     void skipSpaces()
@@ -42,7 +41,7 @@ class Scanner
     }
     bool atDigit() const { return m_pos < m_text.size() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9'; }
 
-  private:
+private:
     QStringView m_text;
     qsizetype m_pos = 0;
 };
@@ -86,21 +85,21 @@ std::optional<PlanDateTime> parsePlanDateTime(QStringView text, int currentYear)
     PlanDateTime t;
     int yearDigits = 0;
     s.skipSpaces();
-    if (!s.number(1, 2, t.day) || !s.literal(u'.') || !s.number(1, 2, t.month) || !s.literal(u'.') ||
-        !s.number(1, 4, t.year, &yearDigits))
+    if (!s.number(1, 2, t.day) || !s.literal(u'.') || !s.number(1, 2, t.month) || !s.literal(u'.')
+        || !s.number(1, 4, t.year, &yearDigits))
         return std::nullopt;
     if (!s.literal(u' '))
         return std::nullopt;
     s.skipSpaces();
-    if (!s.number(1, 2, t.hour) || !s.literal(u':') || !s.number(1, 2, t.minute) || !s.literal(u':') ||
-        !s.number(1, 2, t.second))
+    if (!s.number(1, 2, t.hour) || !s.literal(u':') || !s.number(1, 2, t.minute) || !s.literal(u':')
+        || !s.number(1, 2, t.second))
         return std::nullopt;
     if (s.atDigit())
         return std::nullopt; // a third digit is not "text after a complete time"
     if (yearDigits <= 2)
         t.year = windowedYear(t.year, currentYear);
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month) || t.hour > 23 ||
-        t.minute > 59 || t.second > 59)
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month) || t.hour > 23
+        || t.minute > 59 || t.second > 59)
         return std::nullopt;
     return t;
 }

@@ -11,9 +11,8 @@
 
 namespace kadrel {
 
-class PlanLine
-{
-  public:
+class PlanLine {
+public:
     explicit PlanLine(QString text) : m_text(std::move(text)) {}
 
     const QString &text() const { return m_text; }
@@ -38,7 +37,7 @@ class PlanLine
 
     static bool isTypeLetter(QChar letter); // s, k, b, p, w, t, f
 
-  private:
+private:
     QChar at(qsizetype index) const { return index < m_text.size() ? m_text.at(index) : QChar(); }
     QString m_text;
 };

@@ -14,10 +14,9 @@
 
 namespace kadrel {
 
-class PlanList : public QObject
-{
+class PlanList : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit PlanList(QObject *parent = nullptr);
 
     const QStringList &rows() const { return m_rows; }
@@ -40,10 +39,10 @@ class PlanList : public QObject
     // start is not a valid date-time ends the walk with the conversion error.
     std::optional<Match> findFirstStartingFrom(qint64 notBeforeKey, int currentYear) const;
 
-  signals:
+signals:
     void changed();
 
-  private:
+private:
     qint64 startKey(int row, int currentYear) const;
 
     QStringList m_rows;

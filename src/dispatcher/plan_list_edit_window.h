@@ -12,13 +12,12 @@ namespace kadrel {
 
 class PlanList;
 
-class PlanListEdit : public QPlainTextEdit
-{
+class PlanListEdit : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     explicit PlanListEdit(PlanList &list, QWidget *parent = nullptr);
 
-  private:
+private:
     void showRows();
     void edited();
 

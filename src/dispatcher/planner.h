@@ -13,10 +13,9 @@
 
 namespace kadrel {
 
-class Planner : public QObject
-{
+class Planner : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit Planner(const Context &context, QObject *parent = nullptr);
 
     PlanList &list() { return m_list; } // key::PlannerList
@@ -54,10 +53,10 @@ class Planner : public QObject
     // date fields; positions after 41 (a comment) are dropped.
     void replaceDate(const QDate &from, const QDate &to);
 
-  signals:
+signals:
     void helpVisibleChanged(bool visible);
 
-  private:
+private:
     void write(const QString &path);
 
     Context m_context;

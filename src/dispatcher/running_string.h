@@ -7,9 +7,8 @@
 
 namespace kadrel {
 
-class RunningString
-{
-  public:
+class RunningString {
+public:
     virtual ~RunningString() = default;
     // LoadStrFile: replaces the string block by the file's content; throws
     // kadrel::Error when the file cannot be loaded.

@@ -66,7 +66,8 @@ void Signalling::enqueue(Step step)
         m_queue.push_back(std::move(step));
 }
 
-template <typename Call> void Signalling::device(bool &failed, Call &&call)
+template <typename Call>
+void Signalling::device(bool &failed, Call &&call)
 {
     try {
         call();

@@ -27,9 +27,8 @@ class Speaker;
 enum class PinLevel { Off, On };
 enum class PinGroup { String, Clip }; // the two "Пин-тест" boxes
 
-class Signalling
-{
-  public:
+class Signalling {
+public:
     Signalling(const Context &context, ParallelPort &port, Speaker &speaker);
     ~Signalling();
 
@@ -47,7 +46,7 @@ class Signalling
 
     // Operator's tests and switch.
     void pinTest(PinGroup group, PinLevel level); // key::StringPinOnButton and its three siblings
-    void toneTest(IntKey frequencyKey);   // click on a frequency field
+    void toneTest(IntKey frequencyKey);           // click on a frequency field
     void allowPortControl();                      // key::AllowPortControl clicked: all pins off when ticked
     // The start-up with port control allowed: the port is opened and read,
     // never written, so the equipment its pins drive keeps running.
@@ -55,7 +54,7 @@ class Signalling
 
     bool isBusy() const;
 
-  private:
+private:
     struct Step {
         bool isTone = false;
         int frequencyHz = 0;
@@ -67,7 +66,8 @@ class Signalling
     void onToneEnd();
     void runStep(const std::function<void()> &run);
     void drain();
-    template <typename Call> void device(bool &failed, Call &&call);
+    template <typename Call>
+    void device(bool &failed, Call &&call);
 
     Context m_context;
     ParallelPort &m_port;

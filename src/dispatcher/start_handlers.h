@@ -24,9 +24,8 @@ class PlanLine;
 class RunningString;
 struct OutputKind;
 
-class StartHandlers
-{
-  public:
+class StartHandlers {
+public:
     StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs);
     ~StartHandlers();
 
@@ -49,7 +48,7 @@ class StartHandlers
     void setBroadcastMuted(bool muted) { m_broadcastMuted = muted; } // shared with the broadcast buttons
     const MomentTimer &stopTimer(QChar letter) const;
 
-  private:
+private:
     void startString(const PlanLine &line, const std::function<void()> &done);
     void startOutput(const OutputKind &kind, const PlanLine &line, const std::function<void()> &done);
     void stopString();

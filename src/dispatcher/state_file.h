@@ -8,9 +8,8 @@
 
 namespace kadrel {
 
-class StateFile
-{
-  public:
+class StateFile {
+public:
     explicit StateFile(const QString &programFolder);
     QString path() const { return m_path; }
     // The first line, or an empty text when there is no file. Throws
@@ -18,7 +17,7 @@ class StateFile
     QString read() const;
     void write(const QString &line) const; // throws kadrel::Error
 
-  private:
+private:
     QString m_path;
 };
 

@@ -119,14 +119,15 @@ int main(int argc, char **argv)
     PpdevParallelPort port;
     SystemSpeaker speaker;
     SecretBox box;
-    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier, Devices{power, port, speaker},
-                box);
+    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier,
+                Devices{power, port, speaker}, box);
     notifier.setParentWindow(&shell.mainWindow());
     port.setDevicePathSource([&shell] { return shell.fields().text(key::ParallelPortDevice); });
     channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // The desktop session ending saves like any other way out.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, [&shell](QSessionManager &) { shell.exitProgram(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell,
+                     [&shell](QSessionManager &) { shell.exitProgram(); });
     watchTerminationSignals(shell);
     // The web and Flash windows: the program alone links their engine.
     WebOutputs webOutputs(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),

@@ -44,10 +44,9 @@ namespace kadrel {
 Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 
 Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box)
-    : m_folder(std::move(programFolder)), m_notifier(notifier),
-      m_fields(componentTable()), m_secrets(box), m_storage(m_fields, m_secrets, m_folder),
-      m_remoteSettings(m_fields, [this] { m_storage.write(); }),
-      m_context{clock, m_notifier, m_fields, m_folder}
+    : m_folder(std::move(programFolder)), m_notifier(notifier), m_fields(componentTable()), m_secrets(box),
+      m_storage(m_fields, m_secrets, m_folder),
+      m_remoteSettings(m_fields, [this] { m_storage.write(); }), m_context{clock, m_notifier, m_fields, m_folder}
 {
     // The windows in their creation order: main window, ticker, panel, icon, clock.
     m_mainWindow = std::make_unique<MainWindow>(m_fields);
@@ -78,8 +77,8 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
     m_panel = std::make_unique<PanelWiring>(m_context, *m_mainWindow, m_secrets,
-                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock, m_dispatcher->outputs(),
-                                                       [this] { exitProgram(); }},
+                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock,
+                                                       m_dispatcher->outputs(), [this] { exitProgram(); }},
                                             QCoreApplication::applicationFilePath());
 
     m_iconWindow = std::make_unique<IconWindow>(m_context, *m_iconSlots, *m_tickerWindow);
@@ -109,7 +108,8 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
                                               [this](const QString &source, const QString &target) {
                                                   htmlexport::FileStrToHtml(source, target, m_context.clock.now());
                                               });
-    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow, NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
+    m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow,
+                                            NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
@@ -141,7 +141,8 @@ void Shell::initial()
         // Nothing is applied: the string keeps the fields' built-in look until a save and restart.
         tickerfont::keepBuiltInLook(m_fields);
         qCWarning(shellLog).noquote() << "settings not read:" << read.error
-                                      << (read.failedLine ? QStringLiteral("at line %1").arg(read.failedLine) : QString());
+                                      << (read.failedLine ? QStringLiteral("at line %1").arg(read.failedLine)
+                                                          : QString());
     }
     if (applyFailed)
         m_notifier.message(QString::fromUtf8(damagedSettingsMessage));

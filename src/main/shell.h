@@ -75,12 +75,12 @@ public:
     FtpDownload &ftpDownload() { return *m_ftpDownload; }
     FtpUpload &ftpUpload() { return *m_ftpUpload; }
 
-    void initial();        // `Initial`
+    void initial(); // `Initial`
     // The start word "r": the start string file, the dispatcher, then the
     // running string at once. False when the start string file cannot be read
     // (the program then ends with its message).
     bool immediateStart();
-    void exiting();        // `Exiting`: both settings files and the panel's files; reports a write failure
+    void exiting(); // `Exiting`: both settings files and the panel's files; reports a write failure
     // Every way out (exit buttons, the panel's exit, signals, the session
     // ending): the protocol records not yet written, `Exiting`, then the end.
     void exitProgram();

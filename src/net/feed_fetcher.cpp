@@ -51,7 +51,12 @@ void FeedFetcher::fetch(const QString &address, const QString &baseFolder, std::
     if (!url) {
         const QString error = address.trimmed().isEmpty() ? QStringLiteral("no feed address")
                                                           : QStringLiteral("not an http, https or file address");
-        QMetaObject::invokeMethod(this, [done = std::move(done), error] { done({{}, error}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [done = std::move(done), error] {
+                done({{}, error});
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (url->isLocalFile())

@@ -153,8 +153,8 @@ void FtpClient::perform(const QString &what)
         return;
     }
     m_connected = false;
-    const QString detail = m_errorBuffer[0] ? QString::fromLocal8Bit(m_errorBuffer)
-                                            : QString::fromLatin1(curl_easy_strerror(code));
+    const QString detail =
+        m_errorBuffer[0] ? QString::fromLocal8Bit(m_errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
     throw Error(QStringLiteral("%1: %2").arg(what, detail));
 }
 
@@ -186,7 +186,8 @@ QStringList FtpClient::nameList(const QString &remoteFolder)
         perform(QStringLiteral("NLST %1").arg(remoteFolder));
     } catch (const Error &) {
         if (listing.tooLong)
-            throw Error(QStringLiteral("NLST %1: the listing is longer than %2 bytes").arg(remoteFolder).arg(maxListingBytes));
+            throw Error(
+                QStringLiteral("NLST %1: the listing is longer than %2 bytes").arg(remoteFolder).arg(maxListingBytes));
         throw;
     }
     return namesOf(listing.bytes, remoteFolder);

@@ -47,7 +47,7 @@ public:
     // only when the whole file has arrived.
     void retrieve(const QString &remoteFolder, const QString &name, const QString &localPath);
     void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
-    void disconnect();                                 // QUIT and close
+    void disconnect();                                                                            // QUIT and close
 
     // Whether a listed name may become a local file name: no path separator,
     // not "." or "..", no control character, at most 255 bytes.

@@ -79,9 +79,8 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
         else
             m_transferTimer->stop();
     });
-    fields.watch(side.intervalMin, this, [this] {
-        m_transferTimer->setIntervalMs(m_context.fields.number(m_side.intervalMin) * msPerMinute);
-    });
+    fields.watch(side.intervalMin, this,
+                 [this] { m_transferTimer->setIntervalMs(m_context.fields.number(m_side.intervalMin) * msPerMinute); });
 }
 
 FtpConnection::~FtpConnection()

@@ -32,8 +32,8 @@ struct FtpSide {
     TextKey remoteFolder;
     BoolKey permanentLink;
     BoolKey automatic;     // switch of the automatic transfer
-    NumberKey intervalMin;   // its interval, minutes
-    NumberKey linkMin;       // hang-up after an automatic transfer, minutes
+    NumberKey intervalMin; // its interval, minutes
+    NumberKey linkMin;     // hang-up after an automatic transfer, minutes
     TextKey dialEntry;
     ComponentKey transferTimer; // key::FtpDownloadTimer / key::FtpUploadTimer
     ComponentKey linkTimer;     // key::FtpReceiveLinkTimer / key::FtpSendLinkTimer

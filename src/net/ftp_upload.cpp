@@ -60,7 +60,8 @@ void FtpUpload::upload(bool automatic)
     m_busy = true;
     m_connection.whenLinkUp([=, this] {
         m_connection.run<ftp::UploadRun>(
-            [account = *account, files = m_files, remote = m_connection.remoteFolder(), page, permanent](FtpClient &client) {
+            [account = *account, files = m_files, remote = m_connection.remoteFolder(), page,
+             permanent](FtpClient &client) {
                 client.setAccount(account);
                 return ftp::upload(client, files, remote, page,
                                    permanent ? ftp::PageAfterError::Send : ftp::PageAfterError::Skip);

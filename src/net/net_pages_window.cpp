@@ -28,9 +28,9 @@ QString name(const char *key)
 }
 
 // Fields whose whole text shows when the pointer rests on them.
-constexpr const char *textAsTooltip[] = {key::RssAddress,          key::FtpReceiveHost,  key::FtpReceiveRemoteFolder,
-                                         key::FtpReceiveLocalFolder, key::FtpSendHost,  key::FtpSendRemoteFolder,
-                                         key::DialReceiveEntry,    key::DialSendEntry};
+constexpr const char *textAsTooltip[] = {
+    key::RssAddress,  key::FtpReceiveHost,      key::FtpReceiveRemoteFolder, key::FtpReceiveLocalFolder,
+    key::FtpSendHost, key::FtpSendRemoteFolder, key::DialReceiveEntry,       key::DialSendEntry};
 
 const char *const localFolderDialogTitle = "Выбрать папку для копирования.";
 
@@ -111,8 +111,8 @@ void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, 
 
 void NetPages::chooseLocalFolder()
 {
-    auto *dialog = new QFileDialog(&m_window, QString::fromUtf8(localFolderDialogTitle),
-                                   m_parts.download.localFolder());
+    auto *dialog =
+        new QFileDialog(&m_window, QString::fromUtf8(localFolderDialogTitle), m_parts.download.localFolder());
     dialog->setObjectName(QStringLiteral("LocalFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -40,14 +40,22 @@ bool isDialUpKind(const QString &type)
 // NetworkManager's reasons for a state of an active connection.
 QString reasonText(uint reason)
 {
-    static const char *const texts[] = {
-        "Unknown reason", "No reason", "Disconnected by the user", "The device was disconnected",
-        "The service providing the connection stopped", "The IP configuration was not valid",
-        "The connection attempt timed out", "The service providing the connection timed out",
-        "The service providing the connection failed to start", "The connection attempt failed",
-        "Secrets were required but not provided", "The login failed", "The connection was removed",
-        "A dependency of the connection failed", "The device could not be created",
-        "The device of the connection disappeared"};
+    static const char *const texts[] = {"Unknown reason",
+                                        "No reason",
+                                        "Disconnected by the user",
+                                        "The device was disconnected",
+                                        "The service providing the connection stopped",
+                                        "The IP configuration was not valid",
+                                        "The connection attempt timed out",
+                                        "The service providing the connection timed out",
+                                        "The service providing the connection failed to start",
+                                        "The connection attempt failed",
+                                        "Secrets were required but not provided",
+                                        "The login failed",
+                                        "The connection was removed",
+                                        "A dependency of the connection failed",
+                                        "The device could not be created",
+                                        "The device of the connection disappeared"};
     return reason < std::size(texts) ? str(texts[reason]) : QStringLiteral("Reason %1").arg(reason);
 }
 

@@ -13,9 +13,9 @@ namespace {
 // The part of a document the update reads: elements and their text, in
 // document order (a node's index is its place in that order).
 struct Node {
-    QString name;          // element name; empty for text
-    QString text;          // text nodes only
-    bool blank = false;    // a text node of white space alone
+    QString name;       // element name; empty for text
+    QString text;       // text nodes only
+    bool blank = false; // a text node of white space alone
     std::vector<int> children;
     bool hasVersion = false;
     QString version;
@@ -109,9 +109,8 @@ Feed parseFeed(const QByteArray &bytes)
         }
     }
     if (reader.hasError())
-        return refusedFeed(QStringLiteral("not well-formed XML at line %1: %2")
-                               .arg(reader.lineNumber())
-                               .arg(reader.errorString()));
+        return refusedFeed(
+            QStringLiteral("not well-formed XML at line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
     const int rssNode = firstNamed(nodes, QLatin1StringView("rss"));
     if (rssNode < 0)
         return refusedFeed(QStringLiteral("the document has no rss element"));

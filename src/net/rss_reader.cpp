@@ -34,9 +34,8 @@ RssReader::RssReader(Context &context, TickerText &ticker, QObject *parent)
             m_timer->stop();
     });
     // The interval follows its field at once, not only on the next switch.
-    fields.watch(key::RssIntervalMin, this, [this] {
-        m_timer->setIntervalMs(m_context.fields.number(key::RssIntervalMin) * msPerMinute);
-    });
+    fields.watch(key::RssIntervalMin, this,
+                 [this] { m_timer->setIntervalMs(m_context.fields.number(key::RssIntervalMin) * msPerMinute); });
 }
 
 RssReader::~RssReader() = default;
@@ -78,10 +77,9 @@ void RssReader::update()
             finish(rss::refusedFeed(fetched.error));
             return;
         }
-        m_reader.run<rss::Feed>([bytes = std::move(fetched.bytes)](const std::atomic_bool &) { return rss::parseFeed(bytes); },
-                                [this](WorkResult<rss::Feed> read) {
-                                    finish(read.ok() ? *read.value : rss::refusedFeed(read.error));
-                                });
+        m_reader.run<rss::Feed>(
+            [bytes = std::move(fetched.bytes)](const std::atomic_bool &) { return rss::parseFeed(bytes); },
+            [this](WorkResult<rss::Feed> read) { finish(read.ok() ? *read.value : rss::refusedFeed(read.error)); });
     });
 }
 

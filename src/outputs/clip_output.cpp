@@ -25,7 +25,8 @@ private:
 };
 
 ClipOutput::ClipOutput(Fields &fields, ClipWindow &window, ExternalPlayer &external, PlayerChoice &choice)
-    : m_fields(fields), m_window(window), m_external(external), m_choice(choice), m_held(std::make_unique<Held>(fields, window))
+    : m_fields(fields), m_window(window), m_external(external), m_choice(choice),
+      m_held(std::make_unique<Held>(fields, window))
 {
 }
 

@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-
 namespace kadrel {
 
 Q_LOGGING_CATEGORY(playerLog, "kadrel.player")
@@ -86,11 +85,12 @@ bool ExternalPlayer::startProgram()
     }
     const QStringList arguments{QStringLiteral("--idle"), QStringLiteral("--force-window"),
                                 QStringLiteral("--input-ipc-server=") + m_client->socketPath()};
-    m_launcher.run<bool>([program, arguments](const std::atomic_bool &) { return QProcess::startDetached(program, arguments); },
-                         [this, program](WorkResult<bool> started) {
-                             if (!started.ok() || !*started.value)
-                                 launchFailed(program);
-                         });
+    m_launcher.run<bool>(
+        [program, arguments](const std::atomic_bool &) { return QProcess::startDetached(program, arguments); },
+        [this, program](WorkResult<bool> started) {
+            if (!started.ok() || !*started.value)
+                launchFailed(program);
+        });
     return true;
 }
 

@@ -152,7 +152,8 @@ QUrl FlashScheme::pageUrl(int pageNumber)
 QUrl FlashScheme::serveMovie(const QString &path)
 {
     m_moviePath = path;
-    return QUrl(QStringLiteral("%1://%2/movie/%3.swf").arg(QString::fromLatin1(name()), playerHost).arg(++m_movieNumber));
+    return QUrl(
+        QStringLiteral("%1://%2/movie/%3.swf").arg(QString::fromLatin1(name()), playerHost).arg(++m_movieNumber));
 }
 
 void FlashScheme::requestStarted(QWebEngineUrlRequestJob *job)

@@ -35,7 +35,9 @@ FlashWindow::FlashWindow(Context &context, WebPageHost &host, QString playerFold
                    {.caption = QStringLiteral("FormFlash"),
                     .borderOnName = QStringLiteral("FlashBorderOn"),
                     .borderOffName = QStringLiteral("FlashBorderOff"),
-                    .rectangle = {.top = key::FlashTopPx, .left = key::FlashLeftPx, .width = key::FlashWidthPx,
+                    .rectangle = {.top = key::FlashTopPx,
+                                  .left = key::FlashLeftPx,
+                                  .width = key::FlashWidthPx,
                                   .height = key::FlashHeightPx}},
                    parent),
       m_context(context), m_host(host), m_playerFolder(std::move(playerFolder))
@@ -70,7 +72,8 @@ void FlashWindow::createControl()
                     return;
                 }
                 const QJsonObject report = QJsonDocument::fromJson(text.mid(reportPrefix.size()).toUtf8()).object();
-                playerSaid(report.value(QStringLiteral("kind")).toString(), report.value(QStringLiteral("text")).toString());
+                playerSaid(report.value(QStringLiteral("kind")).toString(),
+                           report.value(QStringLiteral("text")).toString());
             });
     connect(m_control, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok) {

@@ -10,21 +10,20 @@
 
 namespace kadrel {
 
-class HeldOutput : public OutputOperations
-{
-  public:
+class HeldOutput : public OutputOperations {
+public:
     bool isHeld() const { return m_held; }
 
     void start(const OutputStart &request) final;
     void stop(Hold hold) final;
 
-  protected:
+protected:
     virtual void load(const OutputStart &request) = 0; // a new item from the request
     virtual void resume() = 0;                         // the held item goes on where it was paused
     virtual void pause() = 0;                          // paused and hidden, ready to resume
     virtual void unload() = 0;                         // closed and hidden
 
-  private:
+private:
     bool m_held = false;
 };
 

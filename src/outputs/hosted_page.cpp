@@ -2,7 +2,8 @@
 
 namespace kadrel {
 
-void HostedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &text, int, const QString &)
+void HostedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &text, int,
+                                          const QString &)
 {
     emit consoleMessage(level, text);
 }

@@ -16,13 +16,11 @@
 #include <csignal>
 #include <sys/types.h>
 
-namespace kadrel
-{
+namespace kadrel {
 
 Q_LOGGING_CATEGORY(slidesLog, "kadrel.slides")
 
-namespace
-{
+namespace {
 
 constexpr qsizetype maxAnswerBytes = 4 * 1024 * 1024;
 constexpr qsizetype maxSlides = 10000;
@@ -41,8 +39,8 @@ ImpressShow::Setup ImpressShow::defaultSetup()
     setup.office = qEnvironmentVariableIsSet("KADREL_SOFFICE")
                        ? qEnvironmentVariable("KADREL_SOFFICE")
                        : QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    setup.profileFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                          QStringLiteral("/kadrel/office-profile");
+    setup.profileFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                          + QStringLiteral("/kadrel/office-profile");
     return setup;
 }
 

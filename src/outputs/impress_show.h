@@ -26,8 +26,7 @@
 class QProcess;
 class QTimer;
 
-namespace kadrel
-{
+namespace kadrel {
 
 Q_DECLARE_LOGGING_CATEGORY(slidesLog)
 
@@ -47,10 +46,9 @@ struct ShowPlacement {
     int display = 0; // 1-based; 0: the office's own choice
 };
 
-class ImpressShow : public QObject
-{
+class ImpressShow : public QObject {
     Q_OBJECT
-  public:
+public:
     struct Setup {
         QString python;        // the interpreter that has the uno module
         QString bridgeScript;  // impress_bridge.py
@@ -89,7 +87,7 @@ class ImpressShow : public QObject
     // The office's process id (also its process group); 0 when none.
     qint64 officePid() const { return m_officePid; }
 
-  private:
+private:
     struct Request {
         QJsonObject body;
         int timeoutMs = 0;

@@ -23,8 +23,7 @@ namespace kadrel {
 
 MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, BroadcastMuteFlag muteFlag)
     : m_context(context), m_mainWindow(mainWindow), m_outputs(outputs),
-      m_choice(std::make_unique<PlayerChoice>(context.fields)),
-      m_clipWindow(std::make_unique<ClipWindow>(context)),
+      m_choice(std::make_unique<PlayerChoice>(context.fields)), m_clipWindow(std::make_unique<ClipWindow>(context)),
       m_external(std::make_unique<ExternalPlayer>(context, ExternalPlayer::defaultSocketPath())),
       m_clip(std::make_unique<ClipOutput>(context.fields, *m_clipWindow, *m_external, *m_choice)),
       m_externalOutput(std::make_unique<ExternalPlayerOutput>(context, *m_external, *m_choice)),
@@ -113,7 +112,8 @@ void MediaOutputs::bindCapturePage()
 void MediaOutputs::bindTrialGroup()
 {
     // Each trial button acts on the player of the current choice.
-    const auto either = [this](std::function<void(ClipWindow &)> builtIn, std::function<void(ExternalPlayer &)> external) {
+    const auto either = [this](std::function<void(ClipWindow &)> builtIn,
+                               std::function<void(ExternalPlayer &)> external) {
         return [this, builtIn = std::move(builtIn), external = std::move(external)] {
             if (m_choice->player() == Player::External)
                 external(*m_external);

@@ -151,11 +151,13 @@ void MpvPlayer::create()
         m_mpv,
         [](void *context) {
             auto *self = static_cast<MpvPlayer *>(context);
-            QMetaObject::invokeMethod(self, [self] { self->drainEvents(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [self] { self->drainEvents(); }, Qt::QueuedConnection);
         },
         this);
     // Messages that came while the instance was made wait for the first drain.
-    QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { drainEvents(); }, Qt::QueuedConnection);
 }
 
 void MpvPlayer::destroy()
@@ -233,7 +235,8 @@ void MpvPlayer::load(const QByteArray &target)
     const char *command[] = {"loadfile", target.constData(), "replace", nullptr};
     const int result = mpv_command(m_mpv, command);
     if (result < 0)
-        throw Error(QStringLiteral("mpv: cannot load \"%1\": %2").arg(m_loaded, QString::fromUtf8(mpv_error_string(result))));
+        throw Error(
+            QStringLiteral("mpv: cannot load \"%1\": %2").arg(m_loaded, QString::fromUtf8(mpv_error_string(result))));
 }
 
 void MpvPlayer::play()

@@ -32,7 +32,7 @@ class MpvPlayer : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        bool loop = false;  // the file starts again at its end (icon animations)
+        bool loop = false;   // the file starts again at its end (icon animations)
         bool silent = false; // no sound at all
     };
 

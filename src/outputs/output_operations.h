@@ -22,9 +22,8 @@ struct OutputStart {
     QString slotText; // position 20 as text: the slot digit, or empty
 };
 
-class OutputOperations
-{
-  public:
+class OutputOperations {
+public:
     virtual ~OutputOperations() = default;
     // False only for the table's default entry.
     virtual bool isConnected() const { return true; }

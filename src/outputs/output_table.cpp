@@ -20,8 +20,11 @@ constexpr OutputKind kinds[] = {
      .holds = true,
      .clearsDisplay = true,
      .frontStep = true,
-     .rectangle = {.top = key::ClipTopPx, .left = key::ClipLeftPx, .width = key::ClipWidthPx, .height = key::ClipHeightPx},
-     .panel = {.group = key::panel::ClipGroup, .start = key::panel::ClipStartButton, .stop = key::panel::ClipStopButton}},
+     .rectangle =
+         {.top = key::ClipTopPx, .left = key::ClipLeftPx, .width = key::ClipWidthPx, .height = key::ClipHeightPx},
+     .panel = {.group = key::panel::ClipGroup,
+               .start = key::panel::ClipStartButton,
+               .stop = key::panel::ClipStopButton}},
     {.letter = u'b', .stopTimer = key::PlayerStopTimer, .holds = true, .clearsDisplay = true, .frontStep = true},
     {.letter = u'p',
      .stopTimer = key::SlideShowStopTimer,
@@ -38,8 +41,11 @@ constexpr OutputKind kinds[] = {
      .frontStep = true,
      .trimsSlot = true,
      .ignoresStopErrors = true,
-     .rectangle = {.top = key::FlashTopPx, .left = key::FlashLeftPx, .width = key::FlashWidthPx, .height = key::FlashHeightPx},
-     .panel = {.group = key::panel::FlashGroup, .start = key::panel::FlashStartButton, .stop = key::panel::FlashStopButton}},
+     .rectangle =
+         {.top = key::FlashTopPx, .left = key::FlashLeftPx, .width = key::FlashWidthPx, .height = key::FlashHeightPx},
+     .panel = {.group = key::panel::FlashGroup,
+               .start = key::panel::FlashStartButton,
+               .stop = key::panel::FlashStopButton}},
     {.letter = u'w',
      .stopTimer = key::WebStopTimer,
      .rectangle = {.top = key::WebTopPx, .left = key::WebLeftPx, .width = key::WebWidthPx, .height = key::WebHeightPx}},
@@ -72,15 +78,14 @@ const OutputKind *findOutputKind(QChar letter)
     return nullptr;
 }
 
-class OutputTable::Unconnected : public OutputOperations
-{
-  public:
+class OutputTable::Unconnected : public OutputOperations {
+public:
     explicit Unconnected(Notifier &notifier) : m_notifier(notifier) {}
     bool isConnected() const override { return false; }
     void start(const OutputStart &) override { m_notifier.error(text::OutputNotConnected); }
     void stop(Hold) override {}
 
-  private:
+private:
     Notifier &m_notifier;
 };
 

@@ -29,15 +29,15 @@ struct PanelButtons {
 
 struct OutputKind {
     char16_t letter = 0;
-    ComponentKey stopTimer; // the dispatcher's stop timer of this kind
-    bool clipSignals = false;        // start: clip start tone and pin on; stop (clip only): stop tone and pin off
+    ComponentKey stopTimer;   // the dispatcher's stop timer of this kind
+    bool clipSignals = false; // start: clip start tone and pin on; stop (clip only): stop tone and pin off
     bool stopSignals = false;
-    bool holds = false;              // the stop holds the output when the hold code is letter + "z"
-    bool clearsDisplay = false;      // the stop empties the media display
-    bool frontStep = false;          // the running string is brought back to the front after the start
+    bool holds = false;         // the stop holds the output when the hold code is letter + "z"
+    bool clearsDisplay = false; // the stop empties the media display
+    bool frontStep = false;     // the running string is brought back to the front after the start
     bool trimsSlot = false;
     bool ignoresStopErrors = false;
-    bool mutesSound = false;         // "Отключать звуковой выход" applies
+    bool mutesSound = false; // "Отключать звуковой выход" applies
     RectangleKeys rectangle;
     PanelButtons panel;
 };
@@ -47,9 +47,8 @@ std::span<const OutputKind> outputKinds();
 // The row of a type letter; null for the running string "s" and for letters that start nothing.
 const OutputKind *findOutputKind(QChar letter);
 
-class OutputTable
-{
-  public:
+class OutputTable {
+public:
     explicit OutputTable(Notifier &notifier);
     ~OutputTable();
 
@@ -58,7 +57,7 @@ class OutputTable
     void registerOutput(QChar letter, OutputOperations *operations);
     OutputOperations &operations(QChar letter) const;
 
-  private:
+private:
     class Unconnected;
     std::unique_ptr<Unconnected> m_unconnected;
     QHash<QChar, OutputOperations *> m_entries;

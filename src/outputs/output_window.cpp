@@ -15,7 +15,7 @@ const char *const borderOffText = "Отключить бордер";
 constexpr Qt::WindowFlags keptFlags = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
 constexpr Qt::WindowFlags borderlessFlags = Qt::Tool | Qt::FramelessWindowHint | keptFlags;
 constexpr Qt::WindowFlags borderedFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-    | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | keptFlags;
+                                          | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | keptFlags;
 
 } // namespace
 

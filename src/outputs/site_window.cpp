@@ -27,7 +27,9 @@ SiteWindow::SiteWindow(Context &context, WebPageHost &host, QWidget *parent)
                    {.caption = QStringLiteral("FormSite"),
                     .borderOnName = QStringLiteral("SiteBorderOn"),
                     .borderOffName = QStringLiteral("SiteBorderOff"),
-                    .rectangle = {.top = key::WebTopPx, .left = key::WebLeftPx, .width = key::WebWidthPx,
+                    .rectangle = {.top = key::WebTopPx,
+                                  .left = key::WebLeftPx,
+                                  .width = key::WebWidthPx,
                                   .height = key::WebHeightPx}},
                    parent),
       m_context(context), m_host(host), m_crawl(context.clock.createTimer(key::CrawlTimer)),
@@ -72,8 +74,8 @@ void SiteWindow::createBrowsers()
         QWebEngineView *view = m_host.createView(panel, name);
         connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
             if (!ok)
-                qCWarning(webLog).noquote() << "web page not loaded in" << view->objectName() << ":"
-                                            << view->url().toString();
+                qCWarning(webLog).noquote()
+                    << "web page not loaded in" << view->objectName() << ":" << view->url().toString();
             emit pageLoaded(view, ok);
         });
         return view;

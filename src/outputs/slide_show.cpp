@@ -8,15 +8,13 @@
 #include "slide_show_texts.h"
 #include "slide_show_timing.h"
 
-namespace kadrel
-{
+namespace kadrel {
 
-class SlideShow::Held : public HeldOutput
-{
-  public:
+class SlideShow::Held : public HeldOutput {
+public:
     explicit Held(SlideShow &owner) : m_owner(owner) {}
 
-  protected:
+protected:
     void load(const OutputStart &request) override { m_owner.load(request); }
     // The held document runs again from its first slide, whatever the new start names.
     void resume() override
@@ -29,14 +27,13 @@ class SlideShow::Held : public HeldOutput
     void pause() override { m_owner.hold(); }
     void unload() override { m_owner.unload(); }
 
-  private:
+private:
     SlideShow &m_owner;
 };
 
 SlideShow::SlideShow(Context &context, ImpressShow &show, std::function<QString()> holdCode, QObject *parent)
     : QObject(parent), m_context(context), m_show(show), m_holdCode(std::move(holdCode)),
-      m_lengthTimer(context.clock.createTimer(key::SlideShowLengthTimer)),
-      m_held(std::make_unique<Held>(*this))
+      m_lengthTimer(context.clock.createTimer(key::SlideShowLengthTimer)), m_held(std::make_unique<Held>(*this))
 {
     m_lengthTimer->setSingleShot(true);
     m_lengthTimer->setCallback([this] { stop(m_holdCode() == QStringLiteral("pz") ? Hold::Keep : Hold::Unload); });
@@ -66,8 +63,7 @@ void SlideShow::stop(Hold hold)
 
 void SlideShow::load(const OutputStart &request)
 {
-    const QString argument =
-        request.planLine.isEmpty() ? m_context.fields.text(key::SlideShowFile) : request.slotText;
+    const QString argument = request.planLine.isEmpty() ? m_context.fields.text(key::SlideShowFile) : request.slotText;
     const QString path = slideShowFile(m_context.fields, m_context.notifier, argument);
     const quint64 generation = m_generation;
     m_show.load(path, [this, generation, path](const std::vector<double> &slideSeconds,

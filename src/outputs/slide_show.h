@@ -18,16 +18,14 @@
 #include <functional>
 #include <memory>
 
-namespace kadrel
-{
+namespace kadrel {
 
 class Timer;
 struct Context;
 
-class SlideShow : public QObject, public OutputOperations
-{
+class SlideShow : public QObject, public OutputOperations {
     Q_OBJECT
-  public:
+public:
     // The second monitor, as the office counts displays.
     static constexpr int directOutputDisplay = 2;
 
@@ -41,11 +39,11 @@ class SlideShow : public QObject, public OutputOperations
     bool isHeld() const;
     Timer &lengthTimer() { return *m_lengthTimer; } // key::SlideShowLengthTimer
 
-  signals:
+signals:
     // The show was told to run and key::SlideShowLengthTimer is armed.
     void running();
 
-  private:
+private:
     class Held;
     void load(const OutputStart &request);
     void runOpenDocument();

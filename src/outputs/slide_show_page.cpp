@@ -12,8 +12,7 @@
 
 #include <QFileDialog>
 
-namespace kadrel
-{
+namespace kadrel {
 
 SlideShowPage::SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs,
                              std::function<QString()> holdCode)

@@ -9,8 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace kadrel
-{
+namespace kadrel {
 
 class ImpressShow;
 class MainWindow;
@@ -18,17 +17,16 @@ class OutputTable;
 class SlideShow;
 struct Context;
 
-class SlideShowPage : public QObject
-{
+class SlideShowPage : public QObject {
     Q_OBJECT
-  public:
+public:
     SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs, std::function<QString()> holdCode);
     ~SlideShowPage() override;
 
     SlideShow &slideShow() { return *m_slideShow; }
     ImpressShow &engine() { return *m_engine; }
 
-  private:
+private:
     Context &m_context;
     OutputTable &m_outputs;
     std::unique_ptr<ImpressShow> m_engine;

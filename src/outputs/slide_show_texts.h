@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace kadrel::text
-{
+namespace kadrel::text {
 
 inline const QString SlideShowBadSlot = QStringLiteral("Некорректно задан номер файла ");
 // The file, then why the office could not show it.

@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kadrel
-{
+namespace kadrel {
 
 QString slideShowFile(const Fields &fields, Notifier &notifier, const QString &argument)
 {

@@ -7,8 +7,7 @@
 
 #include <span>
 
-namespace kadrel
-{
+namespace kadrel {
 
 class Fields;
 class Notifier;

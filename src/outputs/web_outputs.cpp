@@ -35,8 +35,7 @@ const QString webHelp = QStringLiteral("Интернет-сервис: выво�
 
 WebOutputs::WebOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, const QString &playerFolder)
     : m_context(context), m_mainWindow(mainWindow), m_outputs(outputs),
-      m_host(std::make_unique<WebPageHost>(playerFolder)),
-      m_siteWindow(std::make_unique<SiteWindow>(context, *m_host)),
+      m_host(std::make_unique<WebPageHost>(playerFolder)), m_siteWindow(std::make_unique<SiteWindow>(context, *m_host)),
       m_site(std::make_unique<SiteOutput>(context.fields, *m_siteWindow)),
       m_flashWindow(std::make_unique<FlashWindow>(context, *m_host, playerFolder)),
       m_flash(std::make_unique<FlashOutput>(context, *m_flashWindow))
@@ -74,7 +73,8 @@ void WebOutputs::bindWebPage()
 {
     bind(key::WebShowButton, [this] { m_site->startManual(); });
     bind(key::WebViewButton, [this] { m_site->startManual(); });
-    bind(key::WebTestButton, [this] { m_site->startwww(QString::number(m_context.fields.number(key::WebTestNumber))); });
+    bind(key::WebTestButton,
+         [this] { m_site->startwww(QString::number(m_context.fields.number(key::WebTestNumber))); });
     bind(key::WebCloseButton, [this] { m_siteWindow->closeSite(); });
     bind(key::WebPreviewButton, [this] { preview(); });
     bind(key::WebHelpButton, [this] { m_context.notifier.message(webHelp); });

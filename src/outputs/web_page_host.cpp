@@ -27,7 +27,8 @@ void switchSandboxOffAsRoot()
 
 } // namespace
 
-WebPageHost::WebPageHost(QString playerFolder, QObject *parent) : QObject(parent), m_playerFolder(std::move(playerFolder))
+WebPageHost::WebPageHost(QString playerFolder, QObject *parent)
+    : QObject(parent), m_playerFolder(std::move(playerFolder))
 {
 }
 

@@ -24,7 +24,7 @@ constexpr ClosingSwitch closingSwitches[] = {
 
 // A login shows these, in this order; key::MediaPageSet is never closed but is shown all the same.
 constexpr ComponentKey openedByLogin[] = {key::SettingsPageSet, key::DispatcherPageSet, key::FtpPageSet,
-                                         key::MediaPageSet, key::InternetPageSet};
+                                          key::MediaPageSet, key::InternetPageSet};
 
 } // namespace
 

@@ -30,7 +30,7 @@ public:
     void request();
     // Writes the entry whole; throws kadrel::Error.
     void writeEntry();
-    QString folder() const;  // empty when it cannot be determined
+    QString folder() const; // empty when it cannot be determined
     QString entryPath() const;
 
 private:

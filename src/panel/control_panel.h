@@ -25,7 +25,7 @@ struct PanelLinks {
     PanelTicker &ticker;
     PanelDispatcher &dispatcher;
     PanelClock &clock;
-    OutputTable &outputs; // the registry the dispatcher's plan lines use too
+    OutputTable &outputs;              // the registry the dispatcher's plan lines use too
     std::function<void()> exitProgram; // the program's way out: saves, closes every window, ends
 };
 
@@ -65,26 +65,26 @@ public:
     bool saveFiles();
 
     // ---- Operations
-    void sendToString();                         // key::panel::SendButton
-    void sendPhrase(const QString &phrase);      // the manual phrase, pending until the next line
-    void addPhrase();                            // key::panel::AddButton, Insert in a text field but the time
-    void deleteSelected();                       // key::panel::DeleteButton, Delete in key::panel::PhraseList
-    void clockTextFromList();                    // key::panel::ClockFromListButton
-    void clockTextFromSettings();                // key::panel::ClockFromSettingsButton
-    void setClockVisible(bool visible);          // key::panel::ClockVisibleBox
-    void stopString();                           // key::panel::StopButton
-    void continueString();                       // key::panel::ContinueButton
-    void restartString();                        // key::panel::RestartButton, RestartTicker in full
-    void stringOnTop(OnTopOrigin origin);        // key::panel::OnTopButton, key::panel::TrayOnTopItem
-    void openDispatcherSettings();               // key::panel::DispatcherSettingsButton
-    void startDispatcher();                      // key::panel::DispatcherStartButton
-    void stopDispatcher();                       // key::panel::DispatcherStopButton
-    void dispatcherLabelClicked();               // key::panel::DispatcherRunningLabel
+    void sendToString();                    // key::panel::SendButton
+    void sendPhrase(const QString &phrase); // the manual phrase, pending until the next line
+    void addPhrase();                       // key::panel::AddButton, Insert in a text field but the time
+    void deleteSelected();                  // key::panel::DeleteButton, Delete in key::panel::PhraseList
+    void clockTextFromList();               // key::panel::ClockFromListButton
+    void clockTextFromSettings();           // key::panel::ClockFromSettingsButton
+    void setClockVisible(bool visible);     // key::panel::ClockVisibleBox
+    void stopString();                      // key::panel::StopButton
+    void continueString();                  // key::panel::ContinueButton
+    void restartString();                   // key::panel::RestartButton, RestartTicker in full
+    void stringOnTop(OnTopOrigin origin);   // key::panel::OnTopButton, key::panel::TrayOnTopItem
+    void openDispatcherSettings();          // key::panel::DispatcherSettingsButton
+    void startDispatcher();                 // key::panel::DispatcherStartButton
+    void stopDispatcher();                  // key::panel::DispatcherStopButton
+    void dispatcherLabelClicked();          // key::panel::DispatcherRunningLabel
     // The clip, Flash and broadcast buttons: the output's own start and stop
     // operations, as a plan line runs them, with no plan line.
     void startOutput(QChar letter);
     void stopOutput(QChar letter);
-    void exit();                                 // key::panel::ExitButton: after the operator's OK
+    void exit(); // key::panel::ExitButton: after the operator's OK
 
 private:
     void mirror(TextKey from, TextKey to);

@@ -249,8 +249,8 @@ void ControlPanelWindow::build()
     dispatcherLayout->setSpacing(3);
     dispatcherLayout->addWidget(makeButton(DispatcherStartButton, [this] { m_panel.startDispatcher(); }), 0, 0);
     dispatcherLayout->addWidget(makeButton(DispatcherStopButton, [this] { m_panel.stopDispatcher(); }), 0, 1);
-    dispatcherLayout->addWidget(
-        makeButton(DispatcherSettingsButton, [this] { m_panel.openDispatcherSettings(); }), 0, 2);
+    dispatcherLayout->addWidget(makeButton(DispatcherSettingsButton, [this] { m_panel.openDispatcherSettings(); }), 0,
+                                2);
     QLineEdit *nextStart = makeEdit(NextStart);
     QLineEdit *stringStop = makeEdit(StringStopTime);
     QLineEdit *mediaStop = makeEdit(MediaStopTime);
@@ -316,8 +316,8 @@ void ControlPanelWindow::bindTexts(const QString &key)
     if (!widget)
         return;
     if (m_outputConnected.contains(key) && !m_outputConnected.value(key))
-        hint = hint.isEmpty() ? paneltext::OutputNotInstalled : hint + QStringLiteral(" (") +
-                                                                     paneltext::OutputNotInstalled + u')';
+        hint = hint.isEmpty() ? paneltext::OutputNotInstalled
+                              : hint + QStringLiteral(" (") + paneltext::OutputNotInstalled + u')';
     widget->setToolTip(hint);
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         if (widget != m_clockBox)

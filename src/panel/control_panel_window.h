@@ -44,11 +44,11 @@ public:
     // nobody has registered their output; checked again whenever the panel shows.
     void refreshOutputButtons();
 
-    void showPanel();       // restored, visible, in front
-    void focusPanel();      // the panel takes the input focus
-    void showMainWindow();  // key::panel::MainWindowButton, key::panel::TrayMainWindowItem
-    void hideToTray();      // key::panel::HideButton, and the main window's key::HideToTrayButton
-    void restoreFromTray(); // left click on the tray icon
+    void showPanel();                             // restored, visible, in front
+    void focusPanel();                            // the panel takes the input focus
+    void showMainWindow();                        // key::panel::MainWindowButton, key::panel::TrayMainWindowItem
+    void hideToTray();                            // key::panel::HideButton, and the main window's key::HideToTrayButton
+    void restoreFromTray();                       // left click on the tray icon
     void setDispatcherLabelVisible(bool visible); // "Диспетчер запущен!"
     bool isInTray() const { return m_inTray; }
 

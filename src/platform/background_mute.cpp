@@ -5,9 +5,7 @@
 
 namespace kadrel {
 
-BackgroundMute::BackgroundMute(MasterMute &mute, Notifier &notifier) : m_mute(mute), m_notifier(notifier)
-{
-}
+BackgroundMute::BackgroundMute(MasterMute &mute, Notifier &notifier) : m_mute(mute), m_notifier(notifier) {}
 
 void BackgroundMute::setMasterMuteValue(bool muted, std::function<void()> then)
 {

@@ -14,8 +14,7 @@ namespace {
 
 bool x11SelectionOwned(xcb_connection_t *connection, const std::string &selection)
 {
-    xcb_intern_atom_cookie_t atomCookie =
-        xcb_intern_atom(connection, 1, uint16_t(selection.size()), selection.c_str());
+    xcb_intern_atom_cookie_t atomCookie = xcb_intern_atom(connection, 1, uint16_t(selection.size()), selection.c_str());
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
     if (!atom)
         return false;

@@ -8,9 +8,8 @@
 
 namespace kadrel {
 
-class ParallelPort
-{
-  public:
+class ParallelPort {
+public:
     virtual ~ParallelPort() = default;
     virtual quint8 readData() = 0;
     virtual void writeData(quint8 value) = 0;

@@ -10,9 +10,8 @@
 
 namespace kadrel {
 
-class FakeParallelPort : public ParallelPort
-{
-  public:
+class FakeParallelPort : public ParallelPort {
+public:
     quint8 readData() override
     {
         check();
@@ -31,7 +30,7 @@ class FakeParallelPort : public ParallelPort
     int reads = 0;
     bool failing = false;
 
-  private:
+private:
     void check() const
     {
         if (failing)

@@ -18,9 +18,8 @@
 
 namespace kadrel {
 
-class PpdevParallelPort : public ParallelPort
-{
-  public:
+class PpdevParallelPort : public ParallelPort {
+public:
     explicit PpdevParallelPort(QString devicePath = defaultDevicePath());
     ~PpdevParallelPort() override;
     PpdevParallelPort(const PpdevParallelPort &) = delete;
@@ -32,7 +31,7 @@ class PpdevParallelPort : public ParallelPort
     QString devicePath() const; // the path the next access uses
     static QString defaultDevicePath() { return QStringLiteral("/dev/parport0"); }
 
-  private:
+private:
     void closeDevice();
     int claimedDevice();
     void release(int fd);

@@ -6,9 +6,8 @@
 
 namespace kadrel {
 
-class Speaker
-{
-  public:
+class Speaker {
+public:
     virtual ~Speaker() = default;
     virtual void startTone(int frequencyHz) = 0;
     virtual void stopTone() = 0;

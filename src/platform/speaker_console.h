@@ -13,9 +13,8 @@ namespace kadrel {
 // 1 193 280 div frequency, kept within the timer's 16-bit range (1..65535).
 int speakerDivisor(int frequencyHz);
 
-class ConsoleSpeaker : public Speaker
-{
-  public:
+class ConsoleSpeaker : public Speaker {
+public:
     explicit ConsoleSpeaker(QString devicePath);
     ~ConsoleSpeaker() override;
     ConsoleSpeaker(const ConsoleSpeaker &) = delete;
@@ -24,7 +23,7 @@ class ConsoleSpeaker : public Speaker
     void startTone(int frequencyHz) override;
     void stopTone() override;
 
-  private:
+private:
     void sound(int divisor);
     QString m_devicePath;
     int m_fd = -1;

@@ -10,9 +10,8 @@
 
 namespace kadrel {
 
-class EvdevSpeaker : public Speaker
-{
-  public:
+class EvdevSpeaker : public Speaker {
+public:
     explicit EvdevSpeaker(QString devicePath);
     ~EvdevSpeaker() override;
     EvdevSpeaker(const EvdevSpeaker &) = delete;
@@ -24,7 +23,7 @@ class EvdevSpeaker : public Speaker
     // The speaker's input device, or empty when the system has none.
     static QString findDevice(const QString &byPathFolder = QStringLiteral("/dev/input/by-path"));
 
-  private:
+private:
     void send(int value);
     QString m_devicePath;
     int m_fd = -1;

@@ -9,9 +9,8 @@
 
 namespace kadrel {
 
-class FakeSpeaker : public Speaker
-{
-  public:
+class FakeSpeaker : public Speaker {
+public:
     void startTone(int frequencyHz) override
     {
         check();
@@ -30,7 +29,7 @@ class FakeSpeaker : public Speaker
     int stops = 0;
     bool failing = false;
 
-  private:
+private:
     void check() const
     {
         if (failing)

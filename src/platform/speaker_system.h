@@ -13,9 +13,8 @@
 
 namespace kadrel {
 
-class SystemSpeaker : public Speaker
-{
-  public:
+class SystemSpeaker : public Speaker {
+public:
     explicit SystemSpeaker(QString inputByPathFolder = QStringLiteral("/dev/input/by-path"),
                            QStringList consoleDevices = {QStringLiteral("/dev/console"), QStringLiteral("/dev/tty0")});
     ~SystemSpeaker() override;
@@ -23,7 +22,7 @@ class SystemSpeaker : public Speaker
     void startTone(int frequencyHz) override;
     void stopTone() override;
 
-  private:
+private:
     Speaker &device();
     QString m_inputByPathFolder;
     QStringList m_consoleDevices;

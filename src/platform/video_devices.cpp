@@ -32,8 +32,8 @@ std::vector<VideoDevice> listVideoDevices(const QString &folder)
         ::close(fd);
         if (!queried)
             continue;
-        const __u32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
-                                                                            : capability.capabilities;
+        const __u32 caps =
+            (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
         if (!(caps & V4L2_CAP_VIDEO_CAPTURE))
             continue;
         const char *card = reinterpret_cast<const char *>(capability.card);

@@ -48,7 +48,7 @@ struct ComponentName {
 struct Component {
     ComponentName name;
     Kind kind = Kind::Other;
-    const char *value = "";   // default: text, decimal number, "True"/"False", choice text
+    const char *value = ""; // default: text, decimal number, "True"/"False", choice text
     // Number fields, and text fields read as integers: the value is kept within
     // minimum..maximum (0, 0 = no range), as a spin edit keeps it.
     int minimum = 0;
@@ -59,7 +59,7 @@ struct Component {
     const char *caption = ""; // caption, or the label shown beside a field
     const char *hint = "";
     InputFilter filter = InputFilter::None;
-    const char *items = "";   // choice lists: entries separated by '\n'
+    const char *items = "";        // choice lists: entries separated by '\n'
     const char *dialogFilter = ""; // file dialogs
     const char *dialogTitle = "";
 };

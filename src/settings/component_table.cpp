@@ -3,11 +3,9 @@
 #include "keys.h"
 #include "net_keys.h"
 
-namespace kadrel
-{
+namespace kadrel {
 
-namespace
-{
+namespace {
 
 using enum Kind;
 using F = InputFilter;
@@ -119,7 +117,7 @@ constexpr int SizeMax = 32000;
 // value only exhausts the machine (a 6000-point font needs gigabytes).
 constexpr int FontSizeMaxPt = 300;
 constexpr int IconSizeMax = 4096;
-constexpr int ColourMax = 0xFFFFFF;  // 0x00BBGGRR
+constexpr int ColourMax = 0xFFFFFF; // 0x00BBGGRR
 constexpr int StopHoldMaxMs = 600000;
 constexpr int ToneMaxHz = 32767;
 constexpr int ToneLengthMaxMs = 10000;

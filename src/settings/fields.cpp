@@ -197,10 +197,22 @@ void Fields::setBuiltInLook(const QString &key, bool builtIn)
     emit changed(key);
 }
 
-QString Fields::caption(const QString &key) const { return entry(key).caption; }
-QString Fields::hint(const QString &key) const { return entry(key).hint; }
-QString Fields::dialogFilter(const QString &key) const { return entry(key).dialogFilter; }
-QString Fields::dialogTitle(const QString &key) const { return entry(key).dialogTitle; }
+QString Fields::caption(const QString &key) const
+{
+    return entry(key).caption;
+}
+QString Fields::hint(const QString &key) const
+{
+    return entry(key).hint;
+}
+QString Fields::dialogFilter(const QString &key) const
+{
+    return entry(key).dialogFilter;
+}
+QString Fields::dialogTitle(const QString &key) const
+{
+    return entry(key).dialogTitle;
+}
 
 void Fields::setCaption(const QString &key, const QString &caption)
 {

@@ -12,9 +12,9 @@ namespace kadrel::key {
 inline constexpr TextKey RssAddress{"SCEdit20"};              // URL or file path of the feed
 inline constexpr BoolKey RssAtProgramStart{"SCCheckbox24"};   // arm TimerRSS at program start
 inline constexpr BoolKey RssAutoUpdate{"SCCheckbox13"};       // repeat the update on TimerRSS
-inline constexpr NumberKey RssIntervalMin{"SpinEdit3"};         // TimerRSS interval, minutes
-inline constexpr ComponentKey RssConnectButton{"SCButton12"};      // "Подключить RSS-канал"
-inline constexpr ComponentKey RssLoadButton{"SCButton82"};         // "Загрузить RSS-контент в строку"
+inline constexpr NumberKey RssIntervalMin{"SpinEdit3"};       // TimerRSS interval, minutes
+inline constexpr ComponentKey RssConnectButton{"SCButton12"}; // "Подключить RSS-канал"
+inline constexpr ComponentKey RssLoadButton{"SCButton82"};    // "Загрузить RSS-контент в строку"
 inline constexpr ComponentKey RssTimer{"TimerRSS"};
 // FTP download (tab "Прием").
 inline constexpr TextKey FtpReceiveHost{"SCEdit4"};
@@ -25,7 +25,7 @@ inline constexpr TextKey FtpReceiveLocalFolder{"SCEdit84"};
 inline constexpr BoolKey FtpReceivePermanentLink{"SCCheckbox12"};
 inline constexpr BoolKey FtpAutoDownload{"SCCheckbox15"};
 inline constexpr NumberKey FtpDownloadIntervalMin{"SpinEdit35"};
-inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"};     // hang-up after an automatic download, minutes
+inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"}; // hang-up after an automatic download, minutes
 inline constexpr ComponentKey FtpDownloadButton{"SCButton61"};
 inline constexpr ComponentKey FtpReceiveConnectButton{"SCButton57"};
 inline constexpr ComponentKey FtpReceiveDisconnectButton{"SCButton58"};
@@ -42,8 +42,8 @@ inline constexpr TextKey FtpSendRemoteFolder{"SCEdit93"};
 inline constexpr BoolKey FtpSendPermanentLink{"SCCheckbox16"};
 inline constexpr BoolKey FtpAutoUpload{"SCCheckbox17"};
 inline constexpr NumberKey FtpUploadIntervalMin{"SpinEdit38"};
-inline constexpr NumberKey FtpSendLinkMin{"SpinEdit42"};        // hang-up after an automatic upload, minutes
-inline constexpr BoolKey FtpPublishString{"SCCheckbox20"};    // also send "run_string.htm"
+inline constexpr NumberKey FtpSendLinkMin{"SpinEdit42"};   // hang-up after an automatic upload, minutes
+inline constexpr BoolKey FtpPublishString{"SCCheckbox20"}; // also send "run_string.htm"
 inline constexpr ComponentKey FtpUploadButton{"SCButton62"};
 inline constexpr ComponentKey FtpSendConnectButton{"SCButton59"};
 inline constexpr ComponentKey FtpSendDisconnectButton{"SCButton60"};
@@ -64,6 +64,6 @@ inline constexpr ComponentKey DialSendListButton{"SCButton71"};
 inline constexpr ComponentKey DialSendList{"ListBox3"};
 inline constexpr ComponentKey DialSendButton{"SCButton72"};
 inline constexpr ComponentKey HangUpSendButton{"SCButton73"};
-inline constexpr ComponentKey DialStatusLabel{"Label1"};          // progress of the dialled connection
+inline constexpr ComponentKey DialStatusLabel{"Label1"}; // progress of the dialled connection
 
 } // namespace kadrel::key

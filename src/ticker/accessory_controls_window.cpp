@@ -66,8 +66,8 @@ void AccessoryControls::chooseIconFile(int k)
 {
     const QString current = m_iconSlots.slot(k).path.trimmed();
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    QFileDialog *dialog = createFileDialog(&m_mainWindow, m_context.fields, QString::fromLatin1(key::IconFileDialog.name()),
-                                           folder, DialogPurpose::Open);
+    QFileDialog *dialog = createFileDialog(
+        &m_mainWindow, m_context.fields, QString::fromLatin1(key::IconFileDialog.name()), folder, DialogPurpose::Open);
     dialog->setDefaultSuffix(QStringLiteral("bmp"));
     connect(dialog, &QFileDialog::fileSelected, this, [this, k](const QString &path) {
         try {
@@ -87,8 +87,8 @@ void AccessoryControls::showPreview(int k)
     m_animations[k]->setVisible(!picture);
     m_pictures[k]->setPixmap(slot.picture.isNull()
                                  ? QPixmap()
-                                 : QPixmap::fromImage(slot.picture.scaled(previewSidePx, previewSidePx,
-                                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                                 : QPixmap::fromImage(slot.picture.scaled(
+                                     previewSidePx, previewSidePx, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_animations[k]->setText(picture ? QString() : QFileInfo(slot.path).fileName());
 }
 

@@ -13,16 +13,14 @@
 namespace kadrel {
 
 ClockFaceWindow::ClockFaceWindow(Context &context, ClockRoutine &routine, const QWidget &ticker, QWidget *parent)
-    : KeyedOutputWindow(context.fields,
-                        {.caption = QStringLiteral("Tiv clock"),
-                         .borderOnName = QStringLiteral("N1"),
-                         .borderOffName = QStringLiteral("N2"),
-                         .rectangle = {.top = key::ClockTopPx,
-                                       .left = key::ClockLeftFromTickerPx,
-                                       .width = {},
-                                       .height = {}},
-                         .leftOrigin = &ticker},
-                        parent),
+    : KeyedOutputWindow(
+        context.fields,
+        {.caption = QStringLiteral("Tiv clock"),
+         .borderOnName = QStringLiteral("N1"),
+         .borderOffName = QStringLiteral("N2"),
+         .rectangle = {.top = key::ClockTopPx, .left = key::ClockLeftFromTickerPx, .width = {}, .height = {}},
+         .leftOrigin = &ticker},
+        parent),
       m_context(context), m_routine(routine), m_ticker(ticker)
 {
     setObjectName(QStringLiteral("Tclockfor"));

@@ -1,6 +1,5 @@
 #include "colour_key.h"
 
-
 namespace kadrel {
 
 QImage colourKeyed(const QImage &image, const QColor &key)

@@ -17,7 +17,7 @@ namespace kadrel {
 namespace {
 Q_LOGGING_CATEGORY(protocolLog, "kadrel.protocol")
 constexpr qint64 msPerMinute = 60000;
-}
+} // namespace
 
 DisplayProtocol::DisplayProtocol(Context &context, QObject *parent)
     : QObject(parent), m_context(context), m_timer(context.clock.createTimer(QStringLiteral("Timer7")))
@@ -52,8 +52,8 @@ void DisplayProtocol::applyTimer()
 QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime &moment)
 {
     return QString::number(entry.passCounter) + QStringLiteral(" повтор ;")
-        + moment.toString(QStringLiteral("yyyyMMdd'_'hh'_'mm'_'ss")) + u';' + entry.index + u';' + entry.tariff
-        + u';' + entry.text;
+           + moment.toString(QStringLiteral("yyyyMMdd'_'hh'_'mm'_'ss")) + u';' + entry.index + u';' + entry.tariff
+           + u';' + entry.text;
 }
 
 void DisplayProtocol::record(const ProtocolEntry &entry)
@@ -153,9 +153,9 @@ void DisplayProtocol::write(Existing existing)
     m_pending.clear();
     m_log.clear();
     // Every record of the journal is in the file now; the removal waits behind the appends asked for before.
-    m_journal.run<bool>([path = folder + u'/' + QLatin1String(journalName)](
-                            const std::atomic_bool &) { return QFile::remove(path); },
-                        [](const WorkResult<bool> &) {});
+    m_journal.run<bool>(
+        [path = folder + u'/' + QLatin1String(journalName)](const std::atomic_bool &) { return QFile::remove(path); },
+        [](const WorkResult<bool> &) {});
 }
 
 } // namespace kadrel

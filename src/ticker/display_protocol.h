@@ -82,7 +82,7 @@ private:
     QStringList m_pending;
     ProtocolLog m_log;
     bool m_journalFailing = false; // a failure is logged once until the journal is written again
-    Worker m_journal;               // last member: gone first, after its queued work has run
+    Worker m_journal;              // last member: gone first, after its queued work has run
 };
 
 } // namespace kadrel

@@ -52,8 +52,9 @@ const Sprite &rasteriseAndKeep(SpriteCache &cache, const QString &cacheKey, cons
 {
     if (cache.size() >= 4096)
         cache.clear();
-    Sprite sprite{QImage(std::max(1, bounds.width()), std::max(1, bounds.height()), QImage::Format_ARGB32_Premultiplied),
-                  bounds.topLeft()};
+    Sprite sprite{
+        QImage(std::max(1, bounds.width()), std::max(1, bounds.height()), QImage::Format_ARGB32_Premultiplied),
+        bounds.topLeft()};
     sprite.image.fill(Qt::transparent);
     {
         QPainter painter(&sprite.image);
@@ -67,9 +68,8 @@ const Sprite &rasteriseAndKeep(SpriteCache &cache, const QString &cacheKey, cons
 
 QString styleKey(const LineStyle &style, QChar character)
 {
-    return style.font.key() + u'|' + QString::number(style.colour.rgba()) + u'|'
-           + QString::number(style.outlineWidthPx) + u'|' + QString::number(style.outlineColour.rgba()) + u'|'
-           + character;
+    return style.font.key() + u'|' + QString::number(style.colour.rgba()) + u'|' + QString::number(style.outlineWidthPx)
+           + u'|' + QString::number(style.outlineColour.rgba()) + u'|' + character;
 }
 
 const Sprite &outlineSprite(QChar character, const LineStyle &style, int baseline)
@@ -78,8 +78,8 @@ const Sprite &outlineSprite(QChar character, const LineStyle &style, int baselin
     const QString cacheKey = styleKey(style, character);
     if (auto found = cache.constFind(cacheKey); found != cache.constEnd())
         return *found;
-    QPainterPathStroker stroker(QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap,
-                                     Qt::RoundJoin));
+    QPainterPathStroker stroker(
+        QPen(style.outlineColour, style.outlineWidthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath glyph;
     glyph.addText(0, baseline, style.font, QString(character));
     QPainterPath stroke = stroker.createStroke(glyph);

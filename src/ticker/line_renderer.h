@@ -23,9 +23,9 @@ struct LineStyle {
 
 // Widths are sums of a line's advances and letter gaps, which an int does not hold.
 struct RenderedLine {
-    QImage image;        // heightPx high, min(widthPx, maxWidthPx) wide (at least 1)
-    qint64 widthPx = 0;  // x reached after the last character and its gap (the line width)
-    int heightPx = 0;    // text height + 5
+    QImage image;       // heightPx high, min(widthPx, maxWidthPx) wide (at least 1)
+    qint64 widthPx = 0; // x reached after the last character and its gap (the line width)
+    int heightPx = 0;   // text height + 5
 };
 
 inline constexpr int stripWidthPx = 25000;

@@ -67,8 +67,8 @@ QColor readableOn(const QColor &background)
 RunningStringPages::RunningStringPages(Context &context, RunningStringParts parts, QObject *parent)
     : QObject(parent), m_context(context), m_parts(std::move(parts)),
       m_counts(std::make_unique<StringBlockCounts>(m_parts.block, context.fields)),
-      m_accessories(std::make_unique<AccessoryControls>(context, m_parts.mainWindow, m_parts.iconSlots,
-                                                         m_parts.clockRoutine))
+      m_accessories(
+          std::make_unique<AccessoryControls>(context, m_parts.mainWindow, m_parts.iconSlots, m_parts.clockRoutine))
 {
     buildLists();
     buildProtocolList();
@@ -514,9 +514,9 @@ void RunningStringPages::bindFieldLooks()
         for (TextKey key : {key::StartStringFile, key::FontStyleName})
             if (changed == QLatin1String(key))
                 showTextAsToolTip(key);
-        const std::array<std::pair<const char *, QWidget *>, 3> hinted{
-            {{key::IndexList, list(List::Index)}, {key::TariffList, list(List::Tariff)},
-             {key::ProtocolList, m_protocolList}}};
+        const std::array<std::pair<const char *, QWidget *>, 3> hinted{{{key::IndexList, list(List::Index)},
+                                                                        {key::TariffList, list(List::Tariff)},
+                                                                        {key::ProtocolList, m_protocolList}}};
         for (const auto &[key, widget] : hinted)
             if (changed == QLatin1String(key))
                 widget->setToolTip(m_context.fields.hint(changed));

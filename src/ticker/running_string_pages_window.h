@@ -90,11 +90,11 @@ public:
     void startRunningString();
 
     // ---- The string's font and colours (page "Строка")
-    void chooseFont();             // font dialog, preset to the base font
+    void chooseFont(); // font dialog, preset to the base font
     void fontChosen(const QFont &font, const QColor &colour);
     void chooseBackgroundColour(); // background colour dialog
     void backgroundChosen(const QColor &colour);
-    void chooseOutlineColour();    // outline colour dialog
+    void chooseOutlineColour(); // outline colour dialog
     void outlineColourChosen(const QColor &colour);
     // A click on the font colour key::FontColour: the font dialog has no
     // colour, so the colour is chosen here; it is a font choice of the same font.
@@ -129,8 +129,7 @@ private:
     void showTextAsToolTip(TextKey key);
     void showProtocolList();
     void countMessage();
-    void openColourDialog(const QString &objectName, const QColor &initial,
-                          std::function<void(const QColor &)> chosen);
+    void openColourDialog(const QString &objectName, const QColor &initial, std::function<void(const QColor &)> chosen);
     void openFontDialog(const QString &objectName, const QFont &initial, std::function<void(const QFont &)> chosen);
     // Runs operation; a kadrel::Error goes to the general error handler.
     void guarded(const std::function<void()> &operation);

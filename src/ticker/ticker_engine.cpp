@@ -347,8 +347,9 @@ void TickerEngine::prepareLine()
     if (!m_block.countsEqual() && !m_unequalCountsLogged) {
         // The records go on, with the index or tariff of a missing line empty.
         qCWarning(tickerLog).noquote()
-            << QStringLiteral("the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
-                              "protocol records of lines beyond a shorter list leave its field empty")
+            << QStringLiteral(
+                   "the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
+                   "protocol records of lines beyond a shorter list leave its field empty")
                    .arg(m_block.texts().size())
                    .arg(m_block.indexes().size())
                    .arg(m_block.tariffs().size());
@@ -464,9 +465,9 @@ LineStyle TickerEngine::lineStyle(const QFont &font, const QColor &colour) const
 bool StripJob::operator==(const StripJob &other) const
 {
     return text == other.text && style.font == other.style.font && style.colour == other.style.colour
-        && style.background == other.style.background && style.outlineWidthPx == other.style.outlineWidthPx
-        && (style.outlineWidthPx == 0 || style.outlineColour == other.style.outlineColour)
-        && style.letterGapPx == other.style.letterGapPx && heightPx == other.heightPx && key == other.key;
+           && style.background == other.style.background && style.outlineWidthPx == other.style.outlineWidthPx
+           && (style.outlineWidthPx == 0 || style.outlineColour == other.style.outlineColour)
+           && style.letterGapPx == other.style.letterGapPx && heightPx == other.heightPx && key == other.key;
 }
 
 PreparedStrip TickerEngine::prepareStrip(const StripJob &job)
@@ -534,7 +535,8 @@ std::optional<StripJob> TickerEngine::nextJob() const
         text = cutForScreen((m_block.textAt(position) + u' ').mid(1));
     }
     try {
-        const TariffEffects effects = tariff::effectsOf(tariff::numberOf(tariff::corrected(m_block.tariffAt(position))));
+        const TariffEffects effects =
+            tariff::effectsOf(tariff::numberOf(tariff::corrected(m_block.tariffAt(position))));
         return StripJob{text, lineStyle(tariffFont(effects), tariffColour(effects)),
                         LineRenderer::textHeight(m_drawingFont) + 5, m_paintKey};
     } catch (const Error &) {
@@ -553,13 +555,12 @@ void TickerEngine::prepareNextAhead()
     QFont font;
     font.fromString(job.style.font.toString());
     job.style.font = font;
-    m_worker.run<PreparedStrip>(
-        [job = std::move(job)](const std::atomic_bool &) { return prepareStrip(job); },
-        [this, id](WorkResult<PreparedStrip> result) {
-            // A failed preparation leaves the line to be prepared at once, where its failure is reported.
-            if (id == m_ahead.id && result.ok())
-                m_ahead.strip = std::move(result.value);
-        });
+    m_worker.run<PreparedStrip>([job = std::move(job)](const std::atomic_bool &) { return prepareStrip(job); },
+                                [this, id](WorkResult<PreparedStrip> result) {
+                                    // A failed preparation leaves the line to be prepared at once, where its failure is reported.
+                                    if (id == m_ahead.id && result.ok())
+                                        m_ahead.strip = std::move(result.value);
+                                });
 }
 
 void TickerEngine::setPaintKey(std::optional<QColor> key)
@@ -613,7 +614,7 @@ double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
     if (m_stop.pending) {
         try {
             const qint64 margin = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
-                - m_context.fields.number(key::StopPointPx) - m_stop.distancePx - m_loop.stepPx;
+                                  - m_context.fields.number(key::StopPointPx) - m_stop.distancePx - m_loop.stepPx;
             if (margin < 0)
                 return m_stripLeftPx;
         } catch (const Error &) {

@@ -42,8 +42,8 @@ struct TariffEffects;
 struct StripJob {
     QString text;
     LineStyle style;
-    int heightPx = 0;           // the strip's height; the rendered line is cut or padded to it
-    std::optional<QColor> key;  // the colour made transparent for painting, if any
+    int heightPx = 0;          // the strip's height; the rendered line is cut or padded to it
+    std::optional<QColor> key; // the colour made transparent for painting, if any
     bool operator==(const StripJob &other) const;
 };
 
@@ -71,9 +71,9 @@ enum class PauseTiming {
 class TickerEngine : public QObject {
     Q_OBJECT
 public:
-    static constexpr int gapPx = 20;            // travel between two lines beyond the window's width
+    static constexpr int gapPx = 20; // travel between two lines beyond the window's width
     static constexpr int stoppedStripLeftPx = -30;
-    static constexpr qint64 timerTickUs = 15625; // the default timer tick the pauses were tuned on
+    static constexpr qint64 timerTickUs = 15625;   // the default timer tick the pauses were tuned on
     static constexpr qint64 maxCatchUpUs = 250000; // a longer stall is not made up: the string stood still
     // While a window pulls frames, the frames run the iterations; the engine's
     // own timer only stands in when frames stop coming (window hidden, stalled).
@@ -160,8 +160,8 @@ public:
     bool isNextLinePrepared() const { return m_ahead.strip.has_value(); }
 
 signals:
-    void stripChanged(); // a new line image, or the strip was cleared
-    void moved();        // the strip moved at least once since the last signal
+    void stripChanged();                 // a new line image, or the strip was cleared
+    void moved();                        // the strip moved at least once since the last signal
     void loopActiveChanged(bool active); // a loop started, or the loop ended
 
 private:

@@ -42,7 +42,7 @@ QFont withStyle(QFont font, int style)
 int styleNumber(const QFont &font)
 {
     return (font.bold() ? Bold : 0) | (font.italic() ? Italic : 0) | (font.underline() ? Underline : 0)
-        | (font.strikeOut() ? StrikeOut : 0);
+           | (font.strikeOut() ? StrikeOut : 0);
 }
 
 QString styleName(int style)
@@ -69,7 +69,8 @@ QFont baseFont(const Fields &fields)
 
 QColor baseColour(const Fields &fields)
 {
-    return fields.hasBuiltInLook(key::FontSample) ? colourFromBgr(builtInFontColourBgr) : fields.colour(key::FontColour);
+    return fields.hasBuiltInLook(key::FontSample) ? colourFromBgr(builtInFontColourBgr)
+                                                  : fields.colour(key::FontColour);
 }
 
 QColor backgroundColour(const Fields &fields)

@@ -35,16 +35,14 @@ void call(const std::function<void()> &hook)
 } // namespace
 
 TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent)
-    : KeyedOutputWindow(context.fields,
-                        {.caption = QStringLiteral("Tiv string"),
-                         .borderOnName = QStringLiteral("BorderOn"),
-                         .borderOffName = QStringLiteral("BorderOff"),
-                         .rectangle = {.top = key::TickerTopPx,
-                                       .left = key::TickerLeftPx,
-                                       .width = key::TickerWidthPx,
-                                       .height = {}},
-                         .leftOrigin = nullptr},
-                        parent),
+    : KeyedOutputWindow(
+        context.fields,
+        {.caption = QStringLiteral("Tiv string"),
+         .borderOnName = QStringLiteral("BorderOn"),
+         .borderOffName = QStringLiteral("BorderOff"),
+         .rectangle = {.top = key::TickerTopPx, .left = key::TickerLeftPx, .width = key::TickerWidthPx, .height = {}},
+         .leftOrigin = nullptr},
+        parent),
       m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
       m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer.name()))),
       m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
@@ -315,8 +313,7 @@ void TickerWindow::frame()
         m_engine->advanceToUs(nowUs);
     }
     // Far outside the window a line paints nothing wherever it stands.
-    const int left =
-        int(std::lround(std::clamp(m_engine->stripLeftAtUs(nowUs), -double(1 << 30), double(1 << 30))));
+    const int left = int(std::lround(std::clamp(m_engine->stripLeftAtUs(nowUs), -double(1 << 30), double(1 << 30))));
     const int paintedLeftPx = m_paintedLeftPx;
     m_frameUs = nowUs;
     m_frameLeftPx = left;

@@ -33,8 +33,8 @@ class Timer;
 // wires them. An empty function does nothing.
 struct TickerShellHooks {
     std::function<void()> hideMainWindow;
-    std::function<void()> showPanel;             // the control panel: visible, normal state, shown
-    std::function<void()> focusPanel;            // the control panel takes the input focus
+    std::function<void()> showPanel;              // the control panel: visible, normal state, shown
+    std::function<void()> focusPanel;             // the control panel takes the input focus
     std::function<void()> moveMainWindowToCorner; // main window top := 0, left := 0
 };
 

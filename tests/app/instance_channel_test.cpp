@@ -45,7 +45,10 @@ protected:
     {
         channel.setHandler([](const QString &line) { return QStringLiteral("got ") + line; });
     }
-    void SetUp() override { ASSERT_EQ(channel.listen(), InstanceChannel::Listen::Started) << channel.refusal().toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_EQ(channel.listen(), InstanceChannel::Listen::Started) << channel.refusal().toStdString();
+    }
     QString path() const { return InstanceChannel::socketPath(name); }
 
     SimulatedClock clock{test::at("13.10.2010 12:00:00")};
@@ -161,9 +164,18 @@ TEST_F(FallbackRuntimeFolder, UsualFolderServesOnlyWhenItIsThisUsersPrivateDirec
     const Case cases[] = {
         {"missing: made private", [] {}, true},
         {"ours, 0700", [&] { ::mkdir(native.constData(), 0700); }, true},
-        {"ours, open to all", [&] { ::mkdir(native.constData(), 0700); ::chmod(native.constData(), 0777); }, false},
+        {"ours, open to all",
+         [&] {
+             ::mkdir(native.constData(), 0700);
+             ::chmod(native.constData(), 0777);
+         },
+         false},
         {"another user's, 0700",
-         [&] { ::mkdir(native.constData(), 0700); ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0); }, false},
+         [&] {
+             ::mkdir(native.constData(), 0700);
+             ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+         },
+         false},
         {"a symlink to a private folder of ours",
          [&] { ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), native.constData()), 0); }, false},
         {"a file", [&] { QFile(usual).open(QIODevice::WriteOnly); }, false},

@@ -168,7 +168,8 @@ TEST(SingleInstance, AnotherUsersFallbackFolderNeitherBlocksNorHearsTheProgram)
 
     QProcess *program = run.start();
     ASSERT_TRUE(waitFor([&] {
-        return program->state() != QProcess::Running || (run.socket() != impostorSocket && QFileInfo::exists(run.socket()));
+        return program->state() != QProcess::Running
+               || (run.socket() != impostorSocket && QFileInfo::exists(run.socket()));
     }));
     EXPECT_EQ(program->state(), QProcess::Running) << "the program ended at once";
     ASSERT_TRUE(run.answers(30000));

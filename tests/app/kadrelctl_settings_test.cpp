@@ -51,7 +51,8 @@ TEST(KadrelctlSettings, DumpGetAndSetKeepEveryOtherLine)
     test::ToolRun set = kadrelctl(folder, {"settings", "set", "SpinEdit1", "12", "--file", cfg});
     EXPECT_EQ(set.code, 0) << set.err.toStdString();
     const QStringList lines = SettingsFile::decodeLines(folder.read("kadrel.cfg"));
-    EXPECT_EQ(lines, (QStringList{"", QStringLiteral("SCEdit5  блок.str "), "SpinEdit1 12", "SCEdit76 secret", "Unknown line"}));
+    EXPECT_EQ(lines, (QStringList{"", QStringLiteral("SCEdit5  блок.str "), "SpinEdit1 12", "SCEdit76 secret",
+                                  "Unknown line"}));
 
     EXPECT_EQ(kadrelctl(folder, {"settings", "set", "SCEdit92", "pass", "--file", cfg}).code, 0);
     EXPECT_TRUE(SettingsFile::decodeLines(folder.read("kadrel.cfg")).last().startsWith("SCEdit92 enc:"));
@@ -67,8 +68,8 @@ TEST(KadrelctlSettings, BadInputGivesOneLineErrorsAndNeverWrites)
         QStringList args;
     } cases[] = {
         {{"settings", "get", "NoSuchKey", "--file", cfg}},
-        {{"settings", "get", "SCEdit5", "--file", cfg}},              // damaged line
-        {{"settings", "set", "SCEdit5", "b", "--file", cfg}},         // damaged line
+        {{"settings", "get", "SCEdit5", "--file", cfg}},      // damaged line
+        {{"settings", "set", "SCEdit5", "b", "--file", cfg}}, // damaged line
         {{"settings", "get", "SCEdit5", "--file", folder.file("none.cfg")}},
     };
     for (const Case &c : cases) {
@@ -120,7 +121,8 @@ TEST(KadrelctlSettings, SetRefusesWhatTheProgramCouldNotHoldAsTypedNamingTheReas
         {"SCEdit41", "ok 😀", "kadrelctl: SCEdit41: the character '😀' (U+1F600) cannot be stored in Windows-1251\n"},
     };
     for (const Case &c : cases) {
-        const test::ToolRun r = kadrelctl(folder, {"settings", "set", c.key, QString::fromUtf8(c.value), "--file", cfg});
+        const test::ToolRun r =
+            kadrelctl(folder, {"settings", "set", c.key, QString::fromUtf8(c.value), "--file", cfg});
         EXPECT_EQ(r.code, 1) << c.key << " " << c.value;
         EXPECT_EQ(r.err, QString::fromUtf8(c.error));
     }
@@ -159,7 +161,8 @@ TEST(KadrelctlSettings, SetKeepsEveryLineWhateverTheLineEnds)
     for (const Case &k : cases) {
         test::ProgramFolder folder;
         folder.write("kadrel.cfg", k.before);
-        const test::ToolRun r = kadrelctl(folder, {"settings", "set", "SpinEdit1", "9", "--file", folder.file("kadrel.cfg")});
+        const test::ToolRun r =
+            kadrelctl(folder, {"settings", "set", "SpinEdit1", "9", "--file", folder.file("kadrel.cfg")});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(folder.read("kadrel.cfg"), k.after);
     }

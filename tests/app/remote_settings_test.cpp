@@ -44,7 +44,8 @@ TEST_F(RemoteSettingsTest, RefusesWhatTheFieldCannotHoldOrTheFileCannotStore)
         {"settings set SpinEdit1 abc", "error SpinEdit1: 'abc' is not a valid integer value"},
         {"settings set SpinEdit1 1001", "error SpinEdit1: 1001 is out of range 0..1000"},
         {"settings set SCCheckbox18 yes", "error SCCheckbox18 is a switch: the value is True or False"},
-        {"settings set SCEdit41 Смайл 😀", "error SCEdit41: the character '😀' (U+1F600) cannot be stored in Windows-1251"},
+        {"settings set SCEdit41 Смайл 😀",
+         "error SCEdit41: the character '😀' (U+1F600) cannot be stored in Windows-1251"},
         {"settings set SCEdit102 secret", "error SCEdit102 is the login entry and is never stored"},
     };
     const QString clockText = fields.text(key::ClockText);
@@ -61,7 +62,8 @@ TEST_F(RemoteSettingsTest, ValuesAreTheFileTextsWithoutTheProtectedOnes)
 {
     fields.setNumber(key::TickerPauseMs, 7);
     fields.setText(key::AdminPassword, QStringLiteral("secret"));
-    const QJsonObject values = QJsonDocument::fromJson(remote.handle(QStringLiteral("settings values"))->toUtf8()).object();
+    const QJsonObject values =
+        QJsonDocument::fromJson(remote.handle(QStringLiteral("settings values"))->toUtf8()).object();
     EXPECT_EQ(values.value(key::TickerPauseMs), QJsonValue("7"));
     EXPECT_EQ(values.value(key::FineTiming), QJsonValue("False"));
     EXPECT_FALSE(values.contains(key::AdminPassword));

@@ -23,7 +23,9 @@ const Component table[] = {
     {.name = "SCCheckBox9", .kind = Kind::Check, .value = "True", .caption = "Прозрачный фон строки "},
     {.name = "ComboBox2", .kind = Kind::Combo, .value = "Встроенный", .hint = "Плеер"},
     {.name = "SCButton3", .kind = Kind::Button, .caption = "Старт", .hint = "Запустить строку"},
-    {.name = "OpenDialog1", .kind = Kind::FileDialog, .dialogFilter = "Строковые файлы (*.str)|*.str|Все|*.*",
+    {.name = "OpenDialog1",
+     .kind = Kind::FileDialog,
+     .dialogFilter = "Строковые файлы (*.str)|*.str|Все|*.*",
      .dialogTitle = "Открыть"},
     {.name = "SCEdit76", .kind = Kind::Edit},
     {.name = "SCEdit102", .kind = Kind::Edit},
@@ -56,7 +58,7 @@ TEST(SettingsFile, WritesOneScrambledLinePerComponentInReverseCreationOrder)
     f.fields.setText(key::StartStringFile, QStringLiteral("  строка я  "));
     const QStringList lines = SettingsFile::decodeLines(f.file.encode());
     ASSERT_EQ(lines.size(), 12);
-    EXPECT_EQ(lines[0], "");           // Timer1
+    EXPECT_EQ(lines[0], ""); // Timer1
     EXPECT_EQ(lines[1], "SpinEdit2 1");
     EXPECT_EQ(lines[2], "SCEdit104 "); // no password set
     EXPECT_EQ(lines[3], "");           // the login entry is never stored
@@ -91,12 +93,12 @@ TEST(SettingsFile, ReadingRules)
         QString expected; // value text after reading
     } cases[] = {
         {"SCEdit5   padded  ", "SCEdit5", "padded"},
-        {"SCCheckBox9 true", "SCCheckBox9", "False"},   // only "True" switches on
-        {"SCCheckBox9 True ", "SCCheckBox9", "False"},  // exact
-        {"SpinEdit1    17", "SpinEdit1", "17"},          // leading spaces allowed
-        {"SpinEdit1", "SpinEdit1", "2"},                 // no space: ignored
-        {"SpinEdit9 5", "SpinEdit1", "2"},               // unknown key: ignored
-        {"spinEdit1 5", "SpinEdit1", "2"},               // no known prefix: ignored
+        {"SCCheckBox9 true", "SCCheckBox9", "False"},  // only "True" switches on
+        {"SCCheckBox9 True ", "SCCheckBox9", "False"}, // exact
+        {"SpinEdit1    17", "SpinEdit1", "17"},        // leading spaces allowed
+        {"SpinEdit1", "SpinEdit1", "2"},               // no space: ignored
+        {"SpinEdit9 5", "SpinEdit1", "2"},             // unknown key: ignored
+        {"spinEdit1 5", "SpinEdit1", "2"},             // no known prefix: ignored
         {"ComboBox2  BSPlayer ", "ComboBox2", "BSPlayer"},
     };
     for (const Case &c : cases) {
@@ -125,9 +127,10 @@ TEST(SettingsFile, NumbersOutsideTheirRangeAreReadAsTheNearestBoundWithOneLogLin
     ProtectedSettings secrets(box);
     loggedLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepLogLine);
-    const SettingsReadResult r = SettingsFile(fields, secrets)
-                                     .apply(fileOf({"SpinEdit13 50", "SpinEdit4 1000", "SpinEdit43 0", "SpinEdit14 1000000000",
-                                                    "SCEdit18 6000", "SCEdit13 -5", "SCEdit43 -99999"}));
+    const SettingsReadResult r =
+        SettingsFile(fields, secrets)
+            .apply(fileOf({"SpinEdit13 50", "SpinEdit4 1000", "SpinEdit43 0", "SpinEdit14 1000000000", "SCEdit18 6000",
+                           "SCEdit13 -5", "SCEdit43 -99999"}));
     // A text field keeps its text as typed; it is its reading that keeps the range.
     const int fontSizePt = fields.integer(key::FontSizePt);
     fields.integer(key::FontSizePt);
@@ -144,12 +147,13 @@ TEST(SettingsFile, NumbersOutsideTheirRangeAreReadAsTheNearestBoundWithOneLogLin
     EXPECT_EQ(fontSizePt, 300);
     EXPECT_EQ(backgroundColour, 0);
     EXPECT_EQ(tickerTopPx, -32000);
-    EXPECT_EQ(loggedLines,
-              (QStringList{"SpinEdit13: 50 is out of range 0..10; 10 is used", "SpinEdit4: 1000 is out of range 5..100; 100 is used",
-                           "SpinEdit43: 0 is out of range 5..120; 5 is used",
-                           "SpinEdit14: 1000000000 is out of range 0..1000; 1000 is used",
-                           "SCEdit18: 6000 is out of range 1..300; 300 is used", "SCEdit13: -5 is out of range 0..16777215; 0 is used",
-                           "SCEdit43: -99999 is out of range -32000..32000; -32000 is used"}));
+    EXPECT_EQ(loggedLines, (QStringList{"SpinEdit13: 50 is out of range 0..10; 10 is used",
+                                        "SpinEdit4: 1000 is out of range 5..100; 100 is used",
+                                        "SpinEdit43: 0 is out of range 5..120; 5 is used",
+                                        "SpinEdit14: 1000000000 is out of range 0..1000; 1000 is used",
+                                        "SCEdit18: 6000 is out of range 1..300; 300 is used",
+                                        "SCEdit13: -5 is out of range 0..16777215; 0 is used",
+                                        "SCEdit43: -99999 is out of range -32000..32000; -32000 is used"}));
 }
 
 TEST(SettingsFile, DamagedNumberStopsReadingKeepsEarlierValuesAndBackup)
@@ -229,7 +233,7 @@ TEST(LanguageFile, LinesByKindAndPositionalReading)
     EXPECT_EQ(fields.caption("SCButton3"), "");
     EXPECT_EQ(fields.hint("SCButton3"), "no bar here");
     EXPECT_EQ(fields.caption("SCCheckBox9"), "Transparent");
-    EXPECT_EQ(fields.hint("SCEdit5"), "");        // beyond the end: emptied
+    EXPECT_EQ(fields.hint("SCEdit5"), ""); // beyond the end: emptied
     EXPECT_EQ(fields.caption("TabSheet1"), "");
 
     // A dialog title survives save and start cycles unchanged.

@@ -25,7 +25,8 @@ protected:
     test::ToolRun kadrelctlAlone(const QStringList &args)
     {
         QProcessEnvironment env;
-        env.insert(QStringLiteral("KADREL_INSTANCE"), QStringLiteral("nobody-runs-%1").arg(QCoreApplication::applicationPid()));
+        env.insert(QStringLiteral("KADREL_INSTANCE"),
+                   QStringLiteral("nobody-runs-%1").arg(QCoreApplication::applicationPid()));
         return kadrelctl(args, env);
     }
 
@@ -64,7 +65,8 @@ TEST_F(SettingsWhileRunning, GetAndDumpSayWhenTheRunningCopyHoldsOtherValues)
     // The file changes behind the running copy's back.
     ASSERT_EQ(kadrelctlAlone({"settings", "set", "SpinEdit1", "40"}).code, 0);
 
-    const QString note = QStringLiteral("kadrelctl: the running Kadrel holds newer values, written when it saves its settings: ");
+    const QString note =
+        QStringLiteral("kadrelctl: the running Kadrel holds newer values, written when it saves its settings: ");
     test::ToolRun run = kadrelctl({"settings", "get", "SpinEdit1"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "40\n");

@@ -68,9 +68,9 @@ TEST(SettingsAtStart, ANumberTextFieldThatIsNotANumberDoesNotEndTheImmediateStar
         SCOPED_TRACE(key);
         ProgramCopy run;
         run.folder().write("block.txt", "1Строка\r\n");
-        run.folder().write("kadrel.cfg", settingsFileOf({"SCEdit5 " + run.folder().file("block.txt"), "SCEdit94 10",
-                                                         "SCEdit96 10", "SCEdit97 10", "SCEdit98 10",
-                                                         QString::fromLatin1(key) + " abc"}));
+        run.folder().write("kadrel.cfg",
+                           settingsFileOf({"SCEdit5 " + run.folder().file("block.txt"), "SCEdit94 10", "SCEdit96 10",
+                                           "SCEdit97 10", "SCEdit98 10", QString::fromLatin1(key) + " abc"}));
         QProcess *program = run.start({"r"}, ProgramCopy::Log::Captured);
         const QString log = logUntil(program, damaged, 30000);
         EXPECT_TRUE(log.contains(damaged)) << log.toStdString();

@@ -34,7 +34,7 @@ TEST(ChildProcessTest, ArgumentsReachTheProgramAsTheyAreWithoutAShell)
 {
     const QStringList arguments{"-n", "a b", "; echo injected", "$HOME", "`id`", "Привет", "--"};
     const ProcessResult result = run("/usr/bin/printf", {"%s|%s|%s|%s|%s|%s", arguments[1], arguments[2], arguments[3],
-                                                        arguments[4], arguments[5], arguments[6]});
+                                                         arguments[4], arguments[5], arguments[6]});
     EXPECT_TRUE(result.succeeded()) << result.failure.toStdString();
     EXPECT_EQ(QString::fromUtf8(result.output), QStringLiteral("a b|; echo injected|$HOME|`id`|Привет|--"));
 }

@@ -42,7 +42,8 @@ TEST(TextFile, WritesCrLfWholeAndReportsUnreadableFiles)
     test::ProgramFolder folder;
     textfile::writeLines(folder.file("x.txt"), {QStringLiteral("Привет"), QString()});
     EXPECT_EQ(folder.read("x.txt"), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n"));
-    EXPECT_EQ(textfile::readLines(folder.file("x.txt"), textfile::settingsFileMaxBytes), (QStringList{QStringLiteral("Привет"), QString()}));
+    EXPECT_EQ(textfile::readLines(folder.file("x.txt"), textfile::settingsFileMaxBytes),
+              (QStringList{QStringLiteral("Привет"), QString()}));
     try {
         textfile::readLines(folder.file("missing.txt"), textfile::settingsFileMaxBytes);
         FAIL() << "no error";

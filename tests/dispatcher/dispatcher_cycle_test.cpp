@@ -147,7 +147,7 @@ TEST_F(Cycle, AfterStopAClipPlaysOnWhileASlideShowStillStops)
     rig.log.take();
     dispatcher.stopButton();
     for (const TextKey display : {key::MediaSlot, key::MediaStartedAt, key::MediaDuration, key::MediaStopTime,
-                                key::StringSlot, key::StringStartedAt, key::StringDuration, key::StringStopTime})
+                                  key::StringSlot, key::StringStartedAt, key::StringDuration, key::StringStopTime})
         EXPECT_EQ(rig.field(display), "") << display;
     rig.advanceTo("13.10.2010 13:00:00");
     EXPECT_EQ(rig.log.take(), QStringList{"12:05:00.000 p unload"});

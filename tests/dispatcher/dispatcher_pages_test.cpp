@@ -28,9 +28,8 @@ namespace {
 const QString noPlan = "Не загружено расписание диспетчера";
 const QString badDateTime = "Ошибка в заданном значении даты или времени.";
 
-class DispatcherPagesTest : public ::testing::Test
-{
-  protected:
+class DispatcherPagesTest : public ::testing::Test {
+protected:
     DispatcherPagesTest()
     {
         // Dialogs closed by an earlier step are deleted, as the event loop would.
@@ -38,7 +37,8 @@ class DispatcherPagesTest : public ::testing::Test
     }
 
     QWidget *component(const char *key) const { return window.component(QString::fromLatin1(key)); }
-    template <typename Widget> Widget *child(const char *key) const
+    template <typename Widget>
+    Widget *child(const char *key) const
     {
         return window.findChild<Widget *>(QString::fromLatin1(key));
     }

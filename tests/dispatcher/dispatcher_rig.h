@@ -22,21 +22,19 @@
 
 namespace kadrel::test {
 
-class EventLog
-{
-  public:
+class EventLog {
+public:
     explicit EventLog(Clock &clock) : m_clock(clock) {}
     void add(const QString &what) { entries.append(m_clock.now().toString("hh:mm:ss.zzz ") + what); }
     QStringList take() { return std::exchange(entries, {}); }
     QStringList entries;
 
-  private:
+private:
     Clock &m_clock;
 };
 
-class RecordingOutput : public OutputOperations
-{
-  public:
+class RecordingOutput : public OutputOperations {
+public:
     RecordingOutput(QChar letter, EventLog &log) : m_letter(letter), m_log(log) {}
     void prepare() override
     {
@@ -57,14 +55,13 @@ class RecordingOutput : public OutputOperations
     }
     QString failStart, failStop;
 
-  private:
+private:
     QChar m_letter;
     EventLog &m_log;
 };
 
-class RecordingString : public RunningString
-{
-  public:
+class RecordingString : public RunningString {
+public:
     explicit RecordingString(EventLog &log) : m_log(log) {}
     void loadStringFile(const QString &path) override
     {
@@ -91,14 +88,13 @@ class RecordingString : public RunningString
     bool running = false;
     QString failLoad;
 
-  private:
+private:
     EventLog &m_log;
 };
 
 // Switches at once.
-class RecordingMute : public MuteSwitch
-{
-  public:
+class RecordingMute : public MuteSwitch {
+public:
     explicit RecordingMute(EventLog &log) : m_log(log) {}
     void setMasterMuteValue(bool muted, std::function<void()> then) override
     {
@@ -107,13 +103,12 @@ class RecordingMute : public MuteSwitch
             then();
     }
 
-  private:
+private:
     EventLog &m_log;
 };
 
-class RecordingView : public DispatcherView
-{
-  public:
+class RecordingView : public DispatcherView {
+public:
     void showControlPanel() override { calls.append("panel"); }
     void hideMainWindow() override { calls.append("hide main"); }
     void setDispatcherLabelVisible(bool visible) override
@@ -139,7 +134,10 @@ struct DispatcherRig {
     QStringList runPlan(const QStringList &lines, const QString &until = "13.10.2010 13:00:00");
     void advanceTo(const QString &moment) { clock.advanceTo(at(moment)); }
     template <KeyKind K>
-    QString field(TypedKey<K> key) const { return fields.text(key); }
+    QString field(TypedKey<K> key) const
+    {
+        return fields.text(key);
+    }
 
     SimulatedClock clock;
     RecordingNotifier notifier;

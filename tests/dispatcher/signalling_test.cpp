@@ -159,7 +159,7 @@ TEST_F(Signals, StoppingTheDispatcherDuringAStartToneEndsItsCycle)
 TEST_F(Signals, ToneTestsPlayTheirFrequencyOneAfterAnother)
 {
     for (const IntKey field : {key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz, key::StopToneHz,
-                              key::SlideStartToneHz, key::SlideStopToneHz})
+                               key::SlideStartToneHz, key::SlideStopToneHz})
         signalling.toneTest(field);
     EXPECT_EQ(rig.speaker.started, (std::vector<int>{100}));
     rig.clock.advance(200 * 6);

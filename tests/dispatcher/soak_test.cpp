@@ -36,32 +36,29 @@ struct Event {
     bool operator==(const Event &other) const { return atMs == other.atMs && what == other.what; }
 };
 
-class World
-{
-  public:
+class World {
+public:
     explicit World(Clock &clock) : m_clock(clock) {}
     void add(const QString &what) { events.push_back({m_clock.now().toMSecsSinceEpoch(), what}); }
     std::vector<Event> events;
 
-  private:
+private:
     Clock &m_clock;
 };
 
-class SoakOutput : public OutputOperations
-{
-  public:
+class SoakOutput : public OutputOperations {
+public:
     SoakOutput(QChar letter, World &world) : m_letter(letter), m_world(world) {}
     void start(const OutputStart &request) override { m_world.add(QString(m_letter) + " start " + request.planLine); }
     void stop(Hold hold) override { m_world.add(QString(m_letter) + (hold == Hold::Keep ? " hold" : " unload")); }
 
-  private:
+private:
     QChar m_letter;
     World &m_world;
 };
 
-class SoakString : public RunningString
-{
-  public:
+class SoakString : public RunningString {
+public:
     explicit SoakString(World &world) : m_world(world) {}
     void loadStringFile(const QString &path) override { m_world.add("s load " + path); }
     void placeTicker() override {}
@@ -81,7 +78,7 @@ class SoakString : public RunningString
     void refreshClock() override {}
     void bringToFront() override {}
 
-  private:
+private:
     World &m_world;
     bool m_running = false;
 };
@@ -118,8 +115,8 @@ std::vector<Event> expectedEvents(const std::vector<Line> &lines, const std::vec
             if (kind == u's')
                 out.push_back({it->second, "s stop"});
             else
-                out.push_back(
-                    {it->second, QString(kind) + (QStringView(u"kbp").contains(kind) && holdCode == QString(kind) + u'z'
+                out.push_back({it->second, QString(kind)
+                                               + (QStringView(u"kbp").contains(kind) && holdCode == QString(kind) + u'z'
                                                       ? " hold"
                                                       : " unload")});
             it = pendingStops.erase(it);
@@ -194,8 +191,8 @@ TEST(DispatcherSoak, AWeekOfPlanWithRestartsAndClockJumps)
     // Restarts at moments between whole seconds, down for up to five minutes.
     std::vector<Restart> restarts;
     for (int i = 0; i < 12; ++i) {
-        const qint64 killMs = beginMs + 3600000LL + qint64(i) * 13 * 3600000LL +
-                              std::uniform_int_distribution<int>(0, 40000)(random) * 1000LL + 500;
+        const qint64 killMs = beginMs + 3600000LL + qint64(i) * 13 * 3600000LL
+                              + std::uniform_int_distribution<int>(0, 40000)(random) * 1000LL + 500;
         restarts.push_back({killMs, killMs + std::uniform_int_distribution<int>(1, 300)(random) * 1000LL});
     }
 
@@ -292,8 +289,8 @@ TEST(DispatcherSoak, AWeekOfPlanWithRestartsAndClockJumps)
     if (mismatch.first != actual.end() || mismatch.second != expected.end()) {
         auto show = [](auto it, auto end) {
             return it == end ? std::string("(none)")
-                             : QDateTime::fromMSecsSinceEpoch(it->atMs).toString("dd hh:mm:ss.zzz ").toStdString() +
-                                   it->what.toStdString();
+                             : QDateTime::fromMSecsSinceEpoch(it->atMs).toString("dd hh:mm:ss.zzz ").toStdString()
+                                   + it->what.toStdString();
         };
         FAIL() << "first difference: actual " << show(mismatch.first, actual.end()) << ", expected "
                << show(mismatch.second, expected.end());

@@ -122,7 +122,7 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
     EXPECT_EQ(rig.fields.caption(key::DispatcherStatus), "Работаем!");
     rig.advanceTo("13.10.2010 14:00:00");
     for (const TextKey emptied : {key::StringSlot, key::StringDuration, key::StringStopTime, key::MediaSlot,
-                                key::MediaStartedAt, key::MediaDuration, key::MediaStopTime})
+                                  key::MediaStartedAt, key::MediaDuration, key::MediaStopTime})
         EXPECT_EQ(rig.field(emptied), "") << emptied;
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");
 }
@@ -148,10 +148,9 @@ TEST_F(Handlers, BroadcastMutesWhileTheBoxIsTickedAndItsStopUndoesItsOwnMuteEven
 
 TEST_F(Handlers, ASecondLineOfTheSameKindRearmsTheStop)
 {
-    EXPECT_EQ(
-        rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:01:00", "13.10.10 12:00:30|k2|00|13.10.10 12:00:50"}),
-        (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:30.000 k prepare",
-                     "12:00:30.000 k start 2", "12:00:50.000 k unload"}));
+    EXPECT_EQ(rig.runPlan({"13.10.10 12:00:10|k1|00|13.10.10 12:01:00", "13.10.10 12:00:30|k2|00|13.10.10 12:00:50"}),
+              (QStringList{"12:00:10.000 k prepare", "12:00:10.000 k start 1", "12:00:30.000 k prepare",
+                           "12:00:30.000 k start 2", "12:00:50.000 k unload"}));
 }
 
 TEST_F(Handlers, AnUnconnectedKindReportsAndTheDispatcherGoesOn)
@@ -191,8 +190,7 @@ TEST_F(Handlers, FlashStopErrorsAreSilentOtherStopErrorsAreReported)
 
 TEST_F(Handlers, ALineWithoutATypeLetterStartsNothingButCounts)
 {
-    EXPECT_EQ(
-        rig.runPlan({"13.10.10 12:00:10|x1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"}),
-        (QStringList{"12:00:30.000 w start 1", "12:00:40.000 w unload"}));
+    EXPECT_EQ(rig.runPlan({"13.10.10 12:00:10|x1|00|13.10.10 12:00:20", "13.10.10 12:00:30|w1|00|13.10.10 12:00:40"}),
+              (QStringList{"12:00:30.000 w start 1", "12:00:40.000 w unload"}));
     EXPECT_TRUE(rig.notifier.errors.empty());
 }

@@ -78,7 +78,8 @@ TEST_F(PanelEngineTest, TwoSendsBeforeTheNextLineShowOnlyTheSecond)
     send(0);
     send(1);
     runUntilShown(3);
-    EXPECT_EQ(shown.mid(0, 3), (QStringList{QStringLiteral("Первая "), QStringLiteral("Обед"), QStringLiteral("Вторая ")}));
+    EXPECT_EQ(shown.mid(0, 3),
+              (QStringList{QStringLiteral("Первая "), QStringLiteral("Обед"), QStringLiteral("Вторая ")}));
 }
 
 TEST_F(PanelEngineTest, StopAndContinueDriveTheEngine)

@@ -76,14 +76,14 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     ASSERT_TRUE(copy.answers(30000));
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
-    const QString plan = at(start, 0) + QStringLiteral("|k1|z0|") + at(start, 4) + QStringLiteral("\r\n") //
-        + at(start, 6) + QStringLiteral("|t1|00|") + at(start, 9) + QStringLiteral("\r\n")              //
-        + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n")              //
-        + at(start, 16) + QStringLiteral("|b1|00|") + at(start, 20) + QStringLiteral("\r\n");
+    const QString plan = at(start, 0) + QStringLiteral("|k1|z0|") + at(start, 4) + QStringLiteral("\r\n")     //
+                         + at(start, 6) + QStringLiteral("|t1|00|") + at(start, 9) + QStringLiteral("\r\n")   //
+                         + at(start, 11) + QStringLiteral("|k2|00|") + at(start, 14) + QStringLiteral("\r\n") //
+                         + at(start, 16) + QStringLiteral("|b1|00|") + at(start, 20) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
-    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
-                                            {QStringLiteral("dispatcher"), QStringLiteral("start")},
-                                            copy.instanceEnvironment());
+    const test::ToolRun run =
+        test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                      copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
     EXPECT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 10000)) << "k1 did not start";
@@ -110,7 +110,8 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
         waitUntil([&] { return answered; }, 2000);
         return value;
     };
-    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }, 12000))
+    EXPECT_TRUE(waitUntil(
+        [&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }, 12000))
         << "b1 did not hand its file to the player";
     EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("idle-active")).toBool(); }, 8000)) << "b1 did not stop";
     player.command({QStringLiteral("quit")}); // the program never ends its player
@@ -218,11 +219,11 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(8);
     const QString plan = at(start, 0) + QStringLiteral("|w2|00|") + at(start, 10) + QStringLiteral("\r\n") //
-        + at(start, 16) + QStringLiteral("|f1|00|") + at(start, 50) + QStringLiteral("\r\n");
+                         + at(start, 16) + QStringLiteral("|f1|00|") + at(start, 50) + QStringLiteral("\r\n");
     copy.folder().write(QStringLiteral("plan.pln"), plan.toLatin1());
-    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"),
-                                            {QStringLiteral("dispatcher"), QStringLiteral("start")},
-                                            copy.instanceEnvironment());
+    const test::ToolRun run =
+        test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                      copy.instanceEnvironment());
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).mapped; }, 30000)) << "w2 did not start";
@@ -232,10 +233,13 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormFlash")).mapped; }, 30000))
         << "f1 did not start: " << (log += QString::fromUtf8(program->readAllStandardError())).toStdString();
     EXPECT_EQ(xWindow(QStringLiteral("FormFlash")).geometry, QRect(200, 500, 320, 240));
-    EXPECT_TRUE(waitUntil([&] {
-        log += QString::fromUtf8(program->readAllStandardError());
-        return log.contains(QLatin1String("flash trace: played by the plan"));
-    }, 40000)) << "the movie's trace did not reach the program";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            log += QString::fromUtf8(program->readAllStandardError());
+            return log.contains(QLatin1String("flash trace: played by the plan"));
+        },
+        40000))
+        << "the movie's trace did not reach the program";
     // The web stop moves the window just above the desktop; it stays mapped.
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).geometry.top() == -(300 + 40); }, 15000));
     EXPECT_TRUE(xWindow(QStringLiteral("FormSite")).mapped);

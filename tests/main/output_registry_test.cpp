@@ -16,8 +16,8 @@ TEST(OutputRegistryTest, PlanLineAndPanelButtonRunTheSameOperations)
     rig.create();
     test::ControlPanelRecorder recorder;
     PanelLinks links = recorder.links();
-    ControlPanel panel(rig.context, {links.ticker, links.dispatcher, links.clock, rig.dispatcher->outputs(),
-                                     links.exitProgram});
+    ControlPanel panel(rig.context,
+                       {links.ticker, links.dispatcher, links.clock, rig.dispatcher->outputs(), links.exitProgram});
 
     const QStringList planned = rig.runPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20"}, "13.10.2010 12:00:30");
     EXPECT_EQ(planned, (QStringList{"12:00:10.000 t start 1", "12:00:20.000 t unload"}));

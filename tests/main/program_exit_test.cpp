@@ -45,9 +45,9 @@ class ProgramOnAir {
 public:
     ProgramOnAir()
     {
-        run.folder().write("block.str", textfile::joinCrLf(test::lines({"^1", "~0", "1Первое объявление", "^2", "~0",
-                                                                         "2Второе объявление", "^3", "~0",
-                                                                         "3Третье объявление"})));
+        run.folder().write("block.str",
+                           textfile::joinCrLf(test::lines({"^1", "~0", "1Первое объявление", "^2", "~0",
+                                                           "2Второе объявление", "^3", "~0", "3Третье объявление"})));
         QDir().mkpath(protocolFolder());
         SimulatedClock clock{QDateTime::currentDateTime()};
         RecordingNotifier notifier;
@@ -180,15 +180,16 @@ TEST_P(WaysOut, EndTheProgramWithThePanelShownAfterWritingEverythingOnce)
     // The records shown went to a protocol file, and the saved settings name it.
     const QStringList written = onAir.protocolFiles();
     ASSERT_EQ(written.size(), 1);
-    EXPECT_FALSE(textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes).isEmpty());
+    EXPECT_FALSE(
+        textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes).isEmpty());
     EXPECT_EQ(QFileInfo(onAir.savedSetting(key::ProtocolFile)).canonicalFilePath(),
               QFileInfo(onAir.protocolFolder() + "/" + written.first()).canonicalFilePath());
 }
 
 std::string wayName(const testing::TestParamInfo<WayOut> &info)
 {
-    static const char *const names[] = {"Terminate",       "Hangup", "SessionEnd", "KillWord", "PanelExitButton",
-                                        "MainWindowExitButton"};
+    static const char *const names[] = {"Terminate", "Hangup",          "SessionEnd",
+                                        "KillWord",  "PanelExitButton", "MainWindowExitButton"};
     return names[int(info.param)];
 }
 
@@ -217,7 +218,8 @@ TEST(KilledProgram, LosesNoProtocolRecordTheNextStartWritesThemOut)
     ASSERT_TRUE(onAir.run.answers(30000));
     const QStringList written = onAir.protocolFiles();
     ASSERT_EQ(written.size(), 1);
-    const QStringList records = textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes);
+    const QStringList records =
+        textfile::readLines(onAir.protocolFolder() + "/" + written.first(), textfile::contentFileMaxBytes);
     ASSERT_EQ(records.size(), shown);
     const char *const texts[] = {"Первое объявление ", "Второе объявление ", "Третье объявление "};
     for (int i = 0; i < shown; ++i)

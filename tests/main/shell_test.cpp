@@ -41,7 +41,8 @@ TEST(Shell, FirstStartShowsTheDamagedSettingsMessageOnceAndKeepsDefaults)
     p.shell->exiting();
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel.cfg")));
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel_lang.cfg")));
-    EXPECT_EQ(textfile::readLines(p.folder.file("panel.txt"), textfile::settingsFileMaxBytes), QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
+    EXPECT_EQ(textfile::readLines(p.folder.file("panel.txt"), textfile::settingsFileMaxBytes),
+              QStringList{QStringLiteral("Вышла новая версия Kadrel7!!")});
 }
 
 TEST(Shell, SavedSettingsAreAppliedAtTheNextStart)
@@ -264,7 +265,8 @@ TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
     p.shell->exitProgram();
     protocols.refresh();
     ASSERT_EQ(protocols.entryList().size(), 1);
-    EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first()), textfile::contentFileMaxBytes).isEmpty());
+    EXPECT_FALSE(textfile::readLines(protocols.filePath(protocols.entryList().first()), textfile::contentFileMaxBytes)
+                     .isEmpty());
 }
 
 TEST(Shell, AStartWithPortControlAllowedOpensThePortAndLeavesEveryPinAsItWas)

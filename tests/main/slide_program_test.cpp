@@ -19,8 +19,7 @@
 using namespace kadrel;
 using test::waitUntil;
 
-namespace
-{
+namespace {
 
 constexpr int officeWaitMs = 60000;
 
@@ -30,9 +29,8 @@ bool centreIsRed()
     return pixel == QColor(255, 0, 0);
 }
 
-class SlideProgram : public testing::Test
-{
-  protected:
+class SlideProgram : public testing::Test {
+protected:
     void set(const QString &key, const QString &value) { copy.setSetting(key, value); }
     static QString at(const QDateTime &start, int seconds) { return test::ProgramCopy::planMoment(start, seconds); }
     // Whether an office started for this copy is running (its profile is in the copy's folder).

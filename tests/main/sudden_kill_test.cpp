@@ -61,8 +61,8 @@ class SuddenKill : public testing::Test {
 protected:
     void SetUp() override
     {
-        copy.folder().write("block.str", textfile::joinCrLf(test::lines({"^1", "~0", "1Первое объявление", "^2", "~0",
-                                                                          "2Второе объявление"})));
+        copy.folder().write("block.str", textfile::joinCrLf(test::lines(
+                                             {"^1", "~0", "1Первое объявление", "^2", "~0", "2Второе объявление"})));
         QDir().mkpath(protocolFolder());
         // A plan with a string start every second for longer than the test runs.
         const QDateTime first = QDateTime::currentDateTime().addSecs(5);
@@ -112,12 +112,13 @@ protected:
     bool stringRuns() const
     {
         const std::optional<QString> status = request(QStringLiteral("status"), 500);
-        return status && QJsonDocument::fromJson(status->toUtf8())
-                             .object()
-                             .value("ticker")
-                             .toObject()
-                             .value("running")
-                             .toBool();
+        return status
+               && QJsonDocument::fromJson(status->toUtf8())
+                      .object()
+                      .value("ticker")
+                      .toObject()
+                      .value("running")
+                      .toBool();
     }
 
     bool comesUpWithTheString() const
@@ -221,7 +222,8 @@ TEST_F(SuddenKill, EveryFileIsWholeAndTheNextStartShowsTheString)
                 for (;;) {
                     const QString value = QStringLiteral("value-%1").arg(++sent);
                     values << value;
-                    const std::optional<QString> answer = request(QStringLiteral("settings set ") + changedKey + u' ' + value);
+                    const std::optional<QString> answer =
+                        request(QStringLiteral("settings set ") + changedKey + u' ' + value);
                     if (answer != QStringLiteral("ok"))
                         break;
                     acknowledged = value;
@@ -265,12 +267,14 @@ TEST(SuddenKillOfADownload, LeavesTheOldFileOrTheNewOneNeverHalf)
             ASSERT_TRUE(next.open(QIODevice::WriteOnly));
             next.write(versions[round % 2]);
         }
-        ASSERT_EQ(::rename(QFile::encodeName(remoteFile + ".tmp").constData(), QFile::encodeName(remoteFile).constData()), 0);
+        ASSERT_EQ(
+            ::rename(QFile::encodeName(remoteFile + ".tmp").constData(), QFile::encodeName(remoteFile).constData()), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             FtpClient client;
-            client.setAccount({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("kadrel"), QStringLiteral("secret")});
+            client.setAccount(
+                {QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("kadrel"), QStringLiteral("secret")});
             const ftp::DownloadRun run = ftp::download(client, QStringLiteral("/"), local.path());
             ::_exit(run.error.isEmpty() ? 0 : 1);
         }

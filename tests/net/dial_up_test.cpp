@@ -78,9 +78,11 @@ protected:
     void addConnection(const QString &id, const QString &type)
     {
         ConnectionSettings settings;
-        settings[QStringLiteral("connection")] = QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("type"), type}};
-        call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"), QStringLiteral("org.freedesktop.NetworkManager.Settings"),
-             QStringLiteral("SettingsAddConnection"), {QVariant::fromValue(settings)});
+        settings[QStringLiteral("connection")] =
+            QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("type"), type}};
+        call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
+             QStringLiteral("org.freedesktop.NetworkManager.Settings"), QStringLiteral("SettingsAddConnection"),
+             {QVariant::fromValue(settings)});
     }
 
     QStringList activeConnections()
@@ -96,7 +98,8 @@ protected:
     {
         call(active, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitSignal"),
              {QStringLiteral("org.freedesktop.NetworkManager.Connection.Active"), QStringLiteral("StateChanged"),
-              QStringLiteral("uu"), QVariantList{QVariant::fromValue(QDBusVariant(state)), QVariant::fromValue(QDBusVariant(reason))}});
+              QStringLiteral("uu"),
+              QVariantList{QVariant::fromValue(QDBusVariant(state)), QVariant::fromValue(QDBusVariant(reason))}});
     }
 
     QProcess busDaemon;
@@ -137,7 +140,8 @@ TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
     ProgramFolder serverRoot;
     serverRoot.write(QStringLiteral("in/news.str"), "1News\r\n");
     LocalServer server;
-    ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw"))) << server.failure().toStdString();
+    ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
+        << server.failure().toStdString();
     fields.setText(key::FtpReceiveHost, QStringLiteral("127.0.0.1"));
     fields.setText(key::FtpReceivePort, QString::number(server.port()));
     fields.setText(key::FtpReceiveUser, QStringLiteral("op"));

@@ -83,9 +83,10 @@ protected:
 
     bool startServer(const QStringList &scriptOptions = {})
     {
-        const bool started = scriptOptions.isEmpty()
-                                 ? server.startFtp(serverFile(QString()), user, password)
-                                 : server.start(QStringList{fixtureScript(), serverFile(QString()), user, password} + scriptOptions);
+        const bool started =
+            scriptOptions.isEmpty()
+                ? server.startFtp(serverFile(QString()), user, password)
+                : server.start(QStringList{fixtureScript(), serverFile(QString()), user, password} + scriptOptions);
         for (const TextKey key : {key::FtpReceiveHost, key::FtpSendHost})
             fields.setText(key, QStringLiteral("127.0.0.1"));
         for (const IntKey key : {key::FtpReceivePort, key::FtpSendPort})
@@ -94,14 +95,18 @@ protected:
     }
 
     QString serverFile(const QString &name) const { return folder.path() + QStringLiteral("server/") + name; }
-    void putOnServer(const QString &name, const QByteArray &bytes) { folder.write(QStringLiteral("server/remote/") + name, bytes); }
+    void putOnServer(const QString &name, const QByteArray &bytes)
+    {
+        folder.write(QStringLiteral("server/remote/") + name, bytes);
+    }
     QString local(const QString &name) const { return folder.path() + QStringLiteral("inbox/") + name; }
 
     ftp::DownloadRun runDownload(bool automatic = false)
     {
         std::optional<ftp::DownloadRun> got;
-        QObject::connect(&downloader, &FtpDownload::finished, &downloader, [&](const ftp::DownloadRun &r) { got = r; },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &downloader, &FtpDownload::finished, &downloader, [&](const ftp::DownloadRun &r) { got = r; },
+            Qt::SingleShotConnection);
         downloader.download(automatic);
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(ftp::DownloadRun{});
@@ -110,8 +115,9 @@ protected:
     ftp::UploadRun runUpload()
     {
         std::optional<ftp::UploadRun> got;
-        QObject::connect(&uploader, &FtpUpload::finished, &uploader, [&](const ftp::UploadRun &r) { got = r; },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            &uploader, &FtpUpload::finished, &uploader, [&](const ftp::UploadRun &r) { got = r; },
+            Qt::SingleShotConnection);
         uploader.upload();
         EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
         return got.value_or(ftp::UploadRun{});
@@ -160,7 +166,8 @@ TEST_F(FtpTest, AHostileListingCannotWriteOutsideTheLocalFolder)
     EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
     EXPECT_EQ(run.fetched, QStringList{"good.txt"});
     EXPECT_EQ(run.skipped.size(), 5);
-    EXPECT_EQ(QDir(folder.path() + "inbox").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"good.txt"});
+    EXPECT_EQ(QDir(folder.path() + "inbox").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"good.txt"});
     EXPECT_FALSE(QFileInfo::exists(folder.file("escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(folder.file("back.txt")));
 }
@@ -182,7 +189,7 @@ TEST_F(FtpTest, ATransferCutInTheMiddleLeavesTheOldLocalFileIntact)
     EXPECT_TRUE(got->fetched.isEmpty());
     EXPECT_EQ(folder.read(QStringLiteral("inbox/plan.pln")), QByteArray("the plan on air"));
     EXPECT_EQ(QDir(folder.path() + "inbox").entryList(QDir::Files), QStringList{"plan.pln"}); // no partial file left
-    EXPECT_TRUE(notifier.errors.empty()); // permanent link: silent
+    EXPECT_TRUE(notifier.errors.empty());                                                     // permanent link: silent
 }
 
 TEST_F(FtpTest, UploadSendsTheListedFilesAndTheStringAsRunStringHtm)
@@ -197,9 +204,11 @@ TEST_F(FtpTest, UploadSendsTheListedFilesAndTheStringAsRunStringHtm)
     uploader.addFile(folder.file("b/price.txt"));
 
     const ftp::UploadRun run = runUpload();
-    EXPECT_TRUE(run.error.isEmpty() && run.pageError.isEmpty()) << run.error.toStdString() << run.pageError.toStdString();
+    EXPECT_TRUE(run.error.isEmpty() && run.pageError.isEmpty())
+        << run.error.toStdString() << run.pageError.toStdString();
     EXPECT_EQ(run.stored, (QStringList{"price.txt", "price.txt", "run_string.htm"}));
-    EXPECT_EQ(folder.read(QStringLiteral("server/remote/price.txt")), QByteArray("new price")); // replaced, the later wins
+    EXPECT_EQ(folder.read(QStringLiteral("server/remote/price.txt")),
+              QByteArray("new price")); // replaced, the later wins
     const QByteArray page = folder.read(QStringLiteral("server/remote/run_string.htm"));
     EXPECT_EQ(page, folder.read(QStringLiteral("run_string.htm")));
     const QStringList pageLines = textfile::splitLines(textfile::fromCp1251(page));
@@ -226,7 +235,8 @@ TEST_F(FtpTest, ConnectButtonsReportTheDirectoryAndTheStateAsTheOperatorSeesIt)
     send.connectByHand();
     ASSERT_TRUE(waitFor([&] { return notifier.messages.size() == 4; }));
     send.connectByHand();
-    EXPECT_EQ(notifier.messages.back(), QStringLiteral("You are already connected. Please click Logout to disconnect."));
+    EXPECT_EQ(notifier.messages.back(),
+              QStringLiteral("You are already connected. Please click Logout to disconnect."));
 }
 
 TEST_F(FtpTest, DialUpModeShowsErrorsWithoutThePasswordAndAlwaysHangsUp)

@@ -16,19 +16,21 @@ TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassw
     folder.write(QStringLiteral("price.txt"), "price list");
     ASSERT_TRUE(QDir().mkpath(folder.file("server/out")));
     LocalServer server;
-    ASSERT_TRUE(server.startFtp(folder.file("server"), QStringLiteral("op"), password)) << server.failure().toStdString();
+    ASSERT_TRUE(server.startFtp(folder.file("server"), QStringLiteral("op"), password))
+        << server.failure().toStdString();
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.file("config")); // the key that seals the passwords
     const QString cfg = folder.file("kadrel.cfg");
     const QString port = QString::number(server.port());
     const QList<QStringList> settings = {
-        {"SCEdit4", "127.0.0.1"}, {"SCEdit8", port}, {"SCEdit75", "op"}, {"SCEdit76", password},
-        {"SCEdit83", "in"},       {"SCEdit84", "inbox"}, {"SCEdit89", "127.0.0.1"}, {"SCEdit90", port},
+        {"SCEdit4", "127.0.0.1"}, {"SCEdit8", port},      {"SCEdit75", "op"},        {"SCEdit76", password},
+        {"SCEdit83", "in"},       {"SCEdit84", "inbox"},  {"SCEdit89", "127.0.0.1"}, {"SCEdit90", port},
         {"SCEdit91", "op"},       {"SCEdit92", password}, {"SCEdit93", "/out"},
     };
     for (const QStringList &setting : settings)
-        ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code, 0);
+        ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code,
+                  0);
     EXPECT_FALSE(folder.read("kadrel.cfg").contains(password.toUtf8()));
 
     const ToolRun down = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);

@@ -15,8 +15,9 @@ TEST(KadrelctlRss, ShowsTheLinesAFeedWouldAddAndRefusesWhatTheProgramRefuses)
                                                "<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss version=\"2.0\">"
                                                "<channel><lastBuildDate>сегодня</lastBuildDate>"
                                                "<item><title>Первая\r\nновость</title></item></channel></rss>")));
-    site.write(QStringLiteral("dtd.xml"), "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"b\">]>"
-                                          "<rss version=\"2.0\"><channel><item><title>&a;</title></item></channel></rss>");
+    site.write(QStringLiteral("dtd.xml"),
+               "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"b\">]>"
+               "<rss version=\"2.0\"><channel><item><title>&a;</title></item></channel></rss>");
     site.write(QStringLiteral("old.xml"), "<rss version=\"0.92\"><channel/></rss>");
     LocalServer server;
     ASSERT_TRUE(server.startHttp(site.path())) << server.failure().toStdString();

@@ -27,7 +27,8 @@ public:
 };
 
 struct NetFixture {
-    NetFixture() : clock(at("15.12.2026 06:00:00")), fields(componentTable()), context{clock, notifier, fields, folder.path()}
+    NetFixture()
+        : clock(at("15.12.2026 06:00:00")), fields(componentTable()), context{clock, notifier, fields, folder.path()}
     {
     }
     ProgramFolder folder;

@@ -45,8 +45,9 @@ TEST(NetWiring, RssButtonAndTimerWorkOnTheStringOnAir)
     InProcessProgram p(QStringLiteral("15.12.2026 06:00:00"));
     p.folder.write(QStringLiteral("news.xml"), R"(<rss version="2.0"><channel><lastBuildDate>сегодня</lastBuildDate>
 <item><title>Первая</title></item><item><title>Вторая</title></item></channel></rss>)");
-    startWith(p, {{key::RssAddress, QStringLiteral("news.xml")}, {key::RssAutoUpdate, QStringLiteral("True")},
-             {key::RssIntervalMin, QStringLiteral("7")}});
+    startWith(p, {{key::RssAddress, QStringLiteral("news.xml")},
+                  {key::RssAutoUpdate, QStringLiteral("True")},
+                  {key::RssIntervalMin, QStringLiteral("7")}});
     Timer &timer = p.shell->rss().timer();
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.intervalMs(), 7 * 60000); // from its field at start
@@ -73,13 +74,20 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     ASSERT_TRUE(server.startFtp(p.folder.file("server"), QStringLiteral("op"), QStringLiteral("pw")))
         << server.failure().toStdString();
     const QString port = QString::number(server.port());
-    startWith(p, {{key::FtpReceiveHost, QStringLiteral("127.0.0.1")}, {key::FtpReceivePort, port},
-             {key::FtpReceiveUser, QStringLiteral("op")}, {key::FtpReceivePassword, QStringLiteral("pw")},
-             {key::FtpReceiveRemoteFolder, QStringLiteral("in")}, {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
-             {key::FtpReceivePermanentLink, QStringLiteral("True")}, {key::FtpSendHost, QStringLiteral("127.0.0.1")},
-             {key::FtpSendPort, port}, {key::FtpSendUser, QStringLiteral("op")},
-             {key::FtpSendPassword, QStringLiteral("pw")}, {key::FtpSendRemoteFolder, QStringLiteral("out")},
-             {key::FtpSendPermanentLink, QStringLiteral("True")}, {key::FtpPublishString, QStringLiteral("True")}});
+    startWith(p, {{key::FtpReceiveHost, QStringLiteral("127.0.0.1")},
+                  {key::FtpReceivePort, port},
+                  {key::FtpReceiveUser, QStringLiteral("op")},
+                  {key::FtpReceivePassword, QStringLiteral("pw")},
+                  {key::FtpReceiveRemoteFolder, QStringLiteral("in")},
+                  {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
+                  {key::FtpReceivePermanentLink, QStringLiteral("True")},
+                  {key::FtpSendHost, QStringLiteral("127.0.0.1")},
+                  {key::FtpSendPort, port},
+                  {key::FtpSendUser, QStringLiteral("op")},
+                  {key::FtpSendPassword, QStringLiteral("pw")},
+                  {key::FtpSendRemoteFolder, QStringLiteral("out")},
+                  {key::FtpSendPermanentLink, QStringLiteral("True")},
+                  {key::FtpPublishString, QStringLiteral("True")}});
     EXPECT_TRUE(p.shell->ftpDownload().connection().linkTimer().isActive()); // its first minute from start
 
     clickButton(p, key::FtpDownloadButton);
@@ -93,7 +101,8 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     clickButton(p, key::FtpUploadButton);
     ASSERT_TRUE(waitFor([&] { return !p.folder.read(QStringLiteral("server/out/run_string.htm")).isEmpty(); }));
     ASSERT_TRUE(waitFor([&] { return !p.shell->ftpUpload().busy(); }));
-    const QStringList page = textfile::readLines(p.folder.file("server/out/run_string.htm"), textfile::contentFileMaxBytes);
+    const QStringList page =
+        textfile::readLines(p.folder.file("server/out/run_string.htm"), textfile::contentFileMaxBytes);
     EXPECT_TRUE(page.contains(QStringLiteral("<p> Акция сегодня</p>"))) << page.join('\n').toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<p> Кофе</p>")));
     EXPECT_TRUE(p.notifier.errors.empty());

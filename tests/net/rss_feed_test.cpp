@@ -11,8 +11,8 @@ namespace {
 
 QByteArray feed(const char *channelBody, const char *rssAttributes = R"(version="2.0")")
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss ") + rssAttributes + "><channel>\n" + channelBody
-           + "\n</channel></rss>\n";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss ") + rssAttributes + "><channel>\n"
+           + channelBody + "\n</channel></rss>\n";
 }
 
 TickerLines block(QStringList texts)
@@ -42,9 +42,9 @@ TEST(RssFeed, TakesTheFirstBuildDateAndEveryItemsFirstChildInDocumentOrder)
         <lastBuildDate>вторая дата не берётся</lastBuildDate>
         <outer><item><title>Вложенный пункт тоже считается</title></item></outer>)"));
     EXPECT_EQ(read.kind, FeedKind::Rss20);
-    EXPECT_EQ(read.lines, (QStringList{" _ Tue, 15 Dec 2026 06:00:00 GMT", " _ Первая новость",
-                                       " _ Описание вместо заголовка", " _ http://example.com/3",
-                                       " _ Вложенный пункт тоже считается"}));
+    EXPECT_EQ(read.lines,
+              (QStringList{" _ Tue, 15 Dec 2026 06:00:00 GMT", " _ Первая новость", " _ Описание вместо заголовка",
+                           " _ http://example.com/3", " _ Вложенный пункт тоже считается"}));
 }
 
 TEST(RssFeed, ControlCharactersInAHeadlineBecomeSpacesSoItStaysOneLine)

@@ -52,7 +52,10 @@ protected:
 
     QString site() const { return folder.path() + QStringLiteral("site"); }
     void write(const char *name, const QByteArray &bytes) { folder.write(QStringLiteral("site/") + name, bytes); }
-    QString url(const char *name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(name); }
+    QString url(const char *name) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.port()).arg(name);
+    }
 
     // One update of the feed at address, run to its end.
     void updateFrom(const QString &address)
@@ -73,8 +76,8 @@ protected:
 TEST_F(RssReaderTest, FeedsInUtf8AndWindows1251ReplaceThePreviousHeadlines)
 {
     updateFrom(url("utf8.xml"));
-    EXPECT_EQ(ticker.current.texts,
-              lines({"1Объявление", " _ Tue, 15 Dec 2026 05:00:00 GMT", " _ Снег в Москве", " _ Строка с переводом  и ещё"}));
+    EXPECT_EQ(ticker.current.texts, lines({"1Объявление", " _ Tue, 15 Dec 2026 05:00:00 GMT", " _ Снег в Москве",
+                                           " _ Строка с переводом  и ещё"}));
     EXPECT_EQ(ticker.current.indexes, lines({"1", "0", "0", "0"}));
     EXPECT_EQ(ticker.current.tariffs, lines({"3", "0", "0", "0"}));
     EXPECT_EQ(ticker.replacements, 1); // removal and additions in one step
@@ -91,9 +94,9 @@ TEST_F(RssReaderTest, FeedsInUtf8AndWindows1251ReplaceThePreviousHeadlines)
 
 TEST_F(RssReaderTest, ARefusedFeedRemovesTheHeadlinesAddsNothingAndSaysSo)
 {
-    for (const QString &address : {url("laughs.xml"), url("huge.xml"), url("missing.xml"),
-                                   QStringLiteral("http://127.0.0.1:1/feed.xml"), QStringLiteral("ftp://example.com/f"),
-                                   QString()}) {
+    for (const QString &address :
+         {url("laughs.xml"), url("huge.xml"), url("missing.xml"), QStringLiteral("http://127.0.0.1:1/feed.xml"),
+          QStringLiteral("ftp://example.com/f"), QString()}) {
         ticker.current = {{"1Объявление", " _ старая новость"}, {"1", "0"}, {"3", "0"}};
         notifier.messages.clear();
         updateFrom(address);

@@ -146,12 +146,14 @@ TEST_F(CaptureTest, AFailedMuteNeverHoldsTheProgramAndInterruptsTheStartWithTheM
         f.notifier.errors.clear();
         PulseMasterMute nowhere(QStringLiteral("unix:") + pulse.dir.filePath(name));
         BackgroundMute switchNowhere(nowhere, f.notifier);
-        CaptureOutput failing{f.fields, window, switchNowhere, {[this] { return muted; }, [this](bool on) { muted = on; }}};
+        CaptureOutput failing{
+            f.fields, window, switchNowhere, {[this] { return muted; }, [this](bool on) { muted = on; }}};
         f.fields.setOn(key::MuteDuringBroadcast, true);
         failing.startButton();
         EXPECT_TRUE(f.notifier.errors.empty()) << "the button waited for the sound server";
         ASSERT_TRUE(waitUntil([&] { return !f.notifier.errors.empty(); }));
-        EXPECT_TRUE(f.notifier.errors.front().startsWith(QStringLiteral("SetMasterMuteValue failure, multimedia system error #")))
+        EXPECT_TRUE(f.notifier.errors.front().startsWith(
+            QStringLiteral("SetMasterMuteValue failure, multimedia system error #")))
             << f.notifier.errors.front().toStdString();
         EXPECT_FALSE(window.isVisible());
     }
@@ -165,7 +167,8 @@ TEST(CaptureDevices, TheLastDeviceOfTheNameWinsElseTheFirstAndAUrlIsOpenedAsItSt
     EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("Tuner")), QStringLiteral("av://v4l2:/dev/video4"));
     EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("Карта с видео-входом")),
               QStringLiteral("av://v4l2:/dev/video0"));
-    EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("av://lavfi:testsrc")), QStringLiteral("av://lavfi:testsrc"));
+    EXPECT_EQ(CaptureWindow::sourceFor(devices, QStringLiteral("av://lavfi:testsrc")),
+              QStringLiteral("av://lavfi:testsrc"));
     EXPECT_TRUE(CaptureWindow::sourceFor({}, QStringLiteral("Cam")).isEmpty());
 }
 

@@ -88,7 +88,8 @@ TEST_F(ExternalPlayerTest, BStartLaunchesMpvAndHandsTheSlotFileOver)
     EXPECT_GE(f.fields.number(key::PlayerWaitMs), 100);
     probe.reach();
     ASSERT_TRUE(waitUntil([&] { return probe.isConnected(); }));
-    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
 
     output.stop(Hold::Keep);
     EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("pause")).toBool(); }));
@@ -117,7 +118,8 @@ TEST_F(ExternalPlayerTest, ASecondStartFindsTheRunningPlayerAndHandsOverOnTheFir
     EXPECT_EQ(f.fields.number(key::PlayerWaitMs), 100);
     EXPECT_TRUE(f.notifier.messages.empty());
     probe.reach();
-    EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
 }
 
 TEST_F(ExternalPlayerTest, AMissingPlayerProgramGivesTheMessageAndThePollGivesUpAfterThirtySeconds)

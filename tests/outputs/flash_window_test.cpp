@@ -136,8 +136,10 @@ TEST_F(FlashWindowTest, NetworkAccessOfTheMovieIsOffUnlessAllowed)
                               .arg(server.address(QStringLiteral("/out")));
     const auto fetched = [&] {
         QVariant answer;
-        window.control()->page()->runJavaScript(QStringLiteral("window.kadrelAnswer = undefined; %1.then(a => window.kadrelAnswer = a);").arg(fetch));
-        EXPECT_TRUE(waitUntil([&] { return (answer = evaluate(QStringLiteral("window.kadrelAnswer"))).isValid(); }, 15000));
+        window.control()->page()->runJavaScript(
+            QStringLiteral("window.kadrelAnswer = undefined; %1.then(a => window.kadrelAnswer = a);").arg(fetch));
+        EXPECT_TRUE(
+            waitUntil([&] { return (answer = evaluate(QStringLiteral("window.kadrelAnswer"))).isValid(); }, 15000));
         return answer.toString();
     };
     output.startf(QStringLiteral("1"));

@@ -7,12 +7,11 @@
 namespace kadrel {
 namespace {
 
-class RecordingHeldOutput : public HeldOutput
-{
-  public:
+class RecordingHeldOutput : public HeldOutput {
+public:
     QStringList calls;
 
-  protected:
+protected:
     void load(const OutputStart &request) override { calls.append("load " + request.slotText); }
     void resume() override { calls.append("resume"); }
     void pause() override { calls.append("pause"); }
@@ -33,7 +32,8 @@ TEST(HeldOutputTest, HeldOutputResumesOnceAndUnloadClearsTheMark)
     output.stop(Hold::Unload); // a held item that is unloaded is not resumed later
     EXPECT_FALSE(output.isHeld());
     output.start({.planLine = {}, .slotText = "3"});
-    EXPECT_EQ(output.calls, (QStringList{"load 1", "pause", "resume", "unload", "load 2", "pause", "unload", "load 3"}));
+    EXPECT_EQ(output.calls,
+              (QStringList{"load 1", "pause", "resume", "unload", "load 2", "pause", "unload", "load 3"}));
 }
 
 } // namespace

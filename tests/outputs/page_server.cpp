@@ -18,8 +18,9 @@ PageServer::PageServer()
                 ++m_requests[path];
                 const QByteArray page = "<!doctype html><html><head><title>kadrel page</title></head>"
                                         "<body style='margin:0;height:3000px;background:#2060c0'>crawl</body></html>";
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\nContent-Length: "
-                              + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\nContent-Length: "
+                    + QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
                 socket->disconnectFromHost();
             });
         }

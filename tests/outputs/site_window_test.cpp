@@ -34,7 +34,10 @@ protected:
         set(key::WebPanelHeightPx, QStringLiteral("300"));
     }
     template <KeyKind K>
-    void set(TypedKey<K> key, const QString &text) { f.fields.setText(key, text); }
+    void set(TypedKey<K> key, const QString &text)
+    {
+        f.fields.setText(key, text);
+    }
     // Waits until both browsers have asked the server for path count times in all.
     bool served(const QString &path, int count)
     {
@@ -145,9 +148,8 @@ TEST_F(SiteWindowTest, APageThatDoesNotLoadIsReportedAndTheWindowStays)
 {
     set(key::WebManualAddress, QStringLiteral("127.0.0.1:%1/").arg(test::closedPort()));
     bool failed = false;
-    QObject::connect(&window, &SiteWindow::pageLoaded, &window, [&](QWebEngineView *view, bool ok) {
-        failed = failed || (view == window.wb() && !ok);
-    });
+    QObject::connect(&window, &SiteWindow::pageLoaded, &window,
+                     [&](QWebEngineView *view, bool ok) { failed = failed || (view == window.wb() && !ok); });
     output.startManual();
     EXPECT_TRUE(waitUntil([&] { return failed; }, 30000));
     EXPECT_TRUE(window.isVisible());
@@ -168,7 +170,8 @@ TEST_F(SiteWindowTest, AGeometryFieldThatIsNotANumberStopsTheStartWithTheConvers
 
 TEST(SiteAddress, AnAddressWithoutSchemeIsReadAsTyped)
 {
-    EXPECT_EQ(SiteWindow::addressUrl(QStringLiteral("www.example.com/a b")), QUrl(QStringLiteral("http://www.example.com/a%20b")));
+    EXPECT_EQ(SiteWindow::addressUrl(QStringLiteral("www.example.com/a b")),
+              QUrl(QStringLiteral("http://www.example.com/a%20b")));
     EXPECT_EQ(SiteWindow::addressUrl(QStringLiteral("https://x.org")), QUrl(QStringLiteral("https://x.org")));
     EXPECT_EQ(SiteWindow::addressUrl(QStringLiteral("  ")), QUrl(QStringLiteral("about:blank")));
 }

@@ -32,8 +32,7 @@
 using namespace kadrel;
 using test::waitUntil;
 
-namespace
-{
+namespace {
 
 constexpr int officeWaitMs = 120000;
 
@@ -75,9 +74,8 @@ ImpressShow::Setup testSetup()
     return setup;
 }
 
-class SlideShowOffice : public testing::Test
-{
-  protected:
+class SlideShowOffice : public testing::Test {
+protected:
     explicit SlideShowOffice(ImpressShow::Setup setup = testSetup())
         : clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))),
           fields(componentTable()), context{clock, notifier, fields, QDir::tempPath() + QLatin1Char('/')},

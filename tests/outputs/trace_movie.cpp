@@ -33,10 +33,10 @@ QByteArray traceMovie(const QByteArray &text)
     const QByteArray frame = QByteArray::fromHex("780001f4000007d000");
     const QByteArray pushed = QByteArray(1, '\0') + text + '\0'; // ActionPush of a string
     const QByteArray actions = QByteArray(1, char(0x96)) + le16(int(pushed.size())) + pushed + char(0x26) // ActionTrace
-        + char(0x00);                                                                                      // ActionEnd
-    const QByteArray body = frame + le16(12 << 8) + le16(1)                                                // 12 fps, 1 frame
-        + tag(9, QByteArray::fromHex("208020"))                                                            // SetBackgroundColor
-        + tag(12, actions) + tag(1, {}) + tag(0, {});                                                      // DoAction, ShowFrame, End
+                               + char(0x00);                                                              // ActionEnd
+    const QByteArray body = frame + le16(12 << 8) + le16(1)               // 12 fps, 1 frame
+                            + tag(9, QByteArray::fromHex("208020"))       // SetBackgroundColor
+                            + tag(12, actions) + tag(1, {}) + tag(0, {}); // DoAction, ShowFrame, End
     return "FWS" + QByteArray(1, char(6)) + le32(8 + int(body.size())) + body;
 }
 

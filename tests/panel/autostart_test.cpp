@@ -17,8 +17,9 @@ using namespace kadrel;
 
 namespace {
 
-const QString question = QStringLiteral("Прописка программы в автозагрузке: Вы уверенны,что программа должна запускаться "
-                                        "из текущего места на диске при следующей загрузке Windows?");
+const QString question =
+    QStringLiteral("Прописка программы в автозагрузке: Вы уверенны,что программа должна запускаться "
+                   "из текущего места на диске при следующей загрузке Windows?");
 const QString done = QStringLiteral("Внесен пункт  меню \"Пуск\\Программы\\Автозагрузка\\Kadrel\".После перезагрузки "
                                     "программа \"Kadrel7\" стартует автоматически.");
 
@@ -69,7 +70,8 @@ TEST_F(AutostartTest, OkWritesTheEntryAndASecondPressReplacesIt)
     EXPECT_TRUE(home.read("config/autostart/Kadrel.desktop").contains("\nPath=/opt/old\n"));
     moved.request();
     EXPECT_EQ(QDir(autostartFolder()).entryList(QDir::Files), QStringList{QStringLiteral("Kadrel.desktop")});
-    EXPECT_EQ(home.read("config/autostart/Kadrel.desktop"), autostartentry::text(QStringLiteral("/opt/new place/kadrel7")));
+    EXPECT_EQ(home.read("config/autostart/Kadrel.desktop"),
+              autostartentry::text(QStringLiteral("/opt/new place/kadrel7")));
 }
 
 TEST_F(AutostartTest, CancelWritesNothing)

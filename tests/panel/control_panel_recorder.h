@@ -78,7 +78,10 @@ public:
     void hideClockWindow() override { log(QStringLiteral("hideClock")); }
     void raiseClockWindow() override { log(QStringLiteral("raiseClock")); }
     void raiseStringWindow() override { log(QStringLiteral("raiseString")); }
-    void openDispatcherPage(int top, int left) override { log(QStringLiteral("dispatcherPage %1 %2").arg(top).arg(left)); }
+    void openDispatcherPage(int top, int left) override
+    {
+        log(QStringLiteral("dispatcherPage %1 %2").arg(top).arg(left));
+    }
 
     PanelLinks links()
     {

@@ -191,8 +191,8 @@ TEST_F(ControlPanelTest, ExitOnlyAfterTheOperatorsOk)
 {
     f.notifier.answer = Answer::No;
     panel->exit();
-    EXPECT_EQ(f.notifier.questions,
-              std::vector<QString>{QStringLiteral("Выход из программы: Вы уверенны,что программа должна быть закрыта?")});
+    EXPECT_EQ(f.notifier.questions, std::vector<QString>{QStringLiteral(
+                                        "Выход из программы: Вы уверенны,что программа должна быть закрыта?")});
     EXPECT_EQ(f.notifier.questionButtons, std::vector<Buttons>{Buttons::OkCancel});
     EXPECT_TRUE(calls().isEmpty());
 
@@ -207,10 +207,9 @@ TEST_F(ControlPanelTest, MirrorsFollowTheirMainWindowFields)
         TextKey source;
         TextKey panelField;
     };
-    for (const Mirror m : {Mirror{key::CurrentPlanLine, key::panel::NextStart},
-                           Mirror{key::StringStopTime, key::panel::StringStopTime},
-                           Mirror{key::MediaStopTime, key::panel::MediaStopTime},
-                           Mirror{key::CurrentTime, key::panel::CurrentTime}}) {
+    for (const Mirror m :
+         {Mirror{key::CurrentPlanLine, key::panel::NextStart}, Mirror{key::StringStopTime, key::panel::StringStopTime},
+          Mirror{key::MediaStopTime, key::panel::MediaStopTime}, Mirror{key::CurrentTime, key::panel::CurrentTime}}) {
         EXPECT_EQ(panelFields().text(m.panelField), f.fields.text(m.source)) << m.source << " at creation";
         f.fields.setText(m.source, QStringLiteral("15:30:00"));
         EXPECT_EQ(panelFields().text(m.panelField), QStringLiteral("15:30:00")) << m.source;
@@ -232,10 +231,7 @@ TEST_F(ControlPanelTest, DispatcherButtonsAndLabel)
 
 class PanelLanguageTest : public ControlPanelTest {
 protected:
-    QStringList writtenLines()
-    {
-        return textfile::splitLines(textfile::fromCp1251(f.folder.read("panel_lang.cfg")));
-    }
+    QStringList writtenLines() { return textfile::splitLines(textfile::fromCp1251(f.folder.read("panel_lang.cfg"))); }
 };
 
 TEST_F(PanelLanguageTest, WrittenOnEveryCloseEvenWithTranslationOff)
@@ -289,9 +285,11 @@ TEST_F(PanelLanguageTest, TranslationIsReadOnlyWithTheSwitchOnAndRoundTrips)
     Fields &texts = next->panelFields();
     EXPECT_EQ(texts.caption(key::panel::SendButton), QStringLiteral("caption 28"));
     EXPECT_EQ(texts.hint(key::panel::SendButton), QStringLiteral("hint 28"));
-    EXPECT_EQ(texts.hint(key::panel::MediaStopTime), QStringLiteral("caption 5|hint 5")) << "an edit's line is its hint";
+    EXPECT_EQ(texts.hint(key::panel::MediaStopTime), QStringLiteral("caption 5|hint 5"))
+        << "an edit's line is its hint";
     EXPECT_EQ(texts.caption(key::panel::DispatcherRunningLabel), QStringLiteral("caption 39|hint 39"));
-    EXPECT_EQ(texts.caption(key::panel::TrayOnTopItem), QStringLiteral("Строка поверх всего")) << "menu lines are ignored";
+    EXPECT_EQ(texts.caption(key::panel::TrayOnTopItem), QStringLiteral("Строка поверх всего"))
+        << "menu lines are ignored";
 
     ASSERT_TRUE(next->saveFiles());
     QStringList expected = translated;

@@ -42,8 +42,7 @@ protected:
     }
     void selectRow(int row)
     {
-        window.phraseView()->selectionModel()->select(panel.phrases().index(row),
-                                                      QItemSelectionModel::ClearAndSelect);
+        window.phraseView()->selectionModel()->select(panel.phrases().index(row), QItemSelectionModel::ClearAndSelect);
     }
 };
 
@@ -82,7 +81,8 @@ TEST_F(PanelWindowTest, TextsComeFromThePanelTable)
     auto *send = widget<QPushButton>(key::panel::SendButton);
     EXPECT_EQ(send->text(), QStringLiteral("Вывести в бегущую строку"));
     EXPECT_EQ(widget(key::panel::StopButton)->toolTip(), QStringLiteral("Остановить движение строки"));
-    EXPECT_EQ(window.menuItem(QString::fromLatin1(key::panel::TrayPanelItem.name()))->text(), QStringLiteral("Панель управления"));
+    EXPECT_EQ(window.menuItem(QString::fromLatin1(key::panel::TrayPanelItem.name()))->text(),
+              QStringLiteral("Панель управления"));
     EXPECT_EQ(window.trayIcon()->toolTip(), QStringLiteral("Kadrel7"));
 
     panel.panelFields().setCaption(key::panel::SendButton, QStringLiteral("Send"));

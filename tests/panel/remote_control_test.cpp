@@ -39,7 +39,8 @@ TEST_F(RemoteControlTest, RequestsRunThePanelsOperations)
         {"phrase", "ok", {QStringLiteral("phrase ")}},
         {"string stop", "ok", {QStringLiteral("stopTicker")}},
         {"string continue", "ok", {QStringLiteral("continueTicker")}},
-        {"string restart", "ok",
+        {"string restart",
+         "ok",
          {QStringLiteral("restart: placed"), QStringLiteral("showClock"), QStringLiteral("restart: new loop")}},
         {"dispatcher start", "ok", {QStringLiteral("dispatcher start")}},
         {"dispatcher stop", "ok", {QStringLiteral("dispatcher stop")}},
@@ -118,14 +119,18 @@ TEST_F(KadrelctlTest, DrivesTheRunningCopy)
     EXPECT_EQ(recorder.calls, QStringList{QStringLiteral("phrase Обед до 14:00")});
 
     const qsizetype max = TickerEngine::maxShownLineChars;
-    result = run({QStringLiteral("phrase"), QString(max - 2, u'я'), QStringLiteral("я")}); // the longest, in 2-byte UTF-8
+    result =
+        run({QStringLiteral("phrase"), QString(max - 2, u'я'), QStringLiteral("я")}); // the longest, in 2-byte UTF-8
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     EXPECT_EQ(recorder.calls.last(), QStringLiteral("phrase ") + QString(max - 2, u'я') + QStringLiteral(" я"));
     const qsizetype sent = recorder.calls.size();
     result = run({QStringLiteral("phrase"), QString(max + 1, u'я')});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, QStringLiteral("kadrelctl: a phrase is at most %1 characters (the program cuts a longer one); "
-                                         "this one has %2\n").arg(max).arg(max + 1));
+    EXPECT_EQ(result.err,
+              QStringLiteral("kadrelctl: a phrase is at most %1 characters (the program cuts a longer one); "
+                             "this one has %2\n")
+                  .arg(max)
+                  .arg(max + 1));
     EXPECT_EQ(recorder.calls.size(), sent) << "nothing was sent";
 
     result = run({QStringLiteral("string"), QStringLiteral("stop")});

@@ -11,10 +11,8 @@
 #include <algorithm>
 #include <optional>
 
-namespace kadrel
-{
-namespace
-{
+namespace kadrel {
+namespace {
 
 QString nameOf(const Component &component)
 {
@@ -199,8 +197,8 @@ TEST(ComponentTable, EveryVisibleComponentSitsOnAPageAndTheTimersComeLast)
         }
         if (*c.page != '\0')
             continue;
-        const bool placeless = c.kind == Kind::Page || c.kind == Kind::FileDialog ||
-                               (c.kind == Kind::Other && (name.startsWith("PageControl") || timers.contains(name)));
+        const bool placeless = c.kind == Kind::Page || c.kind == Kind::FileDialog
+                               || (c.kind == Kind::Other && (name.startsWith("PageControl") || timers.contains(name)));
         EXPECT_TRUE(placeless) << "no page to show it on";
     }
 }

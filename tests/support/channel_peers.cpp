@@ -66,8 +66,7 @@ void restore(const char *name, const QByteArray &value)
 } // namespace
 
 FallbackRuntimeEnvironment::FallbackRuntimeEnvironment()
-    : m_savedTmp(qgetenv("TMPDIR")), m_savedCache(qgetenv("XDG_CACHE_HOME")),
-      m_savedRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    : m_savedTmp(qgetenv("TMPDIR")), m_savedCache(qgetenv("XDG_CACHE_HOME")), m_savedRuntime(qgetenv("XDG_RUNTIME_DIR"))
 {
     ::chmod(QFile::encodeName(m_tmp.path()).constData(), 01777);
     qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
@@ -98,11 +97,12 @@ PeerProcess startAsOtherUser(const QStringList &args)
     PeerProcess process(new QProcess);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     const QString uid = QString::number(OtherUserPeer::uid);
-    process->start(QStringLiteral("setpriv"),
-                   QStringList{QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid,
-                               QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
-                               qEnvironmentVariable("KADREL_SOURCE_DIR") + QStringLiteral("/tests/support/other_user_peer.py")}
-                       + args);
+    process->start(
+        QStringLiteral("setpriv"),
+        QStringList{QStringLiteral("--reuid=") + uid, QStringLiteral("--regid=") + uid,
+                    QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                    qEnvironmentVariable("KADREL_SOURCE_DIR") + QStringLiteral("/tests/support/other_user_peer.py")}
+            + args);
     process->waitForStarted(30000);
     return process;
 }

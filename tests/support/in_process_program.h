@@ -28,7 +28,10 @@ struct InProcessProgram {
     SecretBox box{folder.file("secret.key")};
     std::unique_ptr<Shell> shell;
 
-    void start() { shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box); }
+    void start()
+    {
+        shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box);
+    }
 };
 
 } // namespace kadrel::test

@@ -47,8 +47,8 @@ ProgramCopy::~ProgramCopy()
 void ProgramCopy::setSetting(const QString &key, const QString &value) const
 {
     const ToolRun run = runTool(QStringLiteral("kadrelctl"),
-                                {QStringLiteral("settings"), QStringLiteral("set"), key, value, QStringLiteral("--file"),
-                                 m_folder.file(QStringLiteral("kadrel.cfg"))},
+                                {QStringLiteral("settings"), QStringLiteral("set"), key, value,
+                                 QStringLiteral("--file"), m_folder.file(QStringLiteral("kadrel.cfg"))},
                                 instanceEnvironment());
     EXPECT_EQ(run.code, 0) << key.toStdString() << ": " << run.err.toStdString();
 }
@@ -66,7 +66,8 @@ QProcess *ProgramCopy::start(const QStringList &args, Log log)
     env.insert(instanceEnvironment());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.file(QStringLiteral("config")));
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(log == Log::Forwarded ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
+    process->setProcessChannelMode(log == Log::Forwarded ? QProcess::ForwardedErrorChannel
+                                                         : QProcess::SeparateChannels);
     process->start(m_program, args);
     if (!process->waitForStarted(30000))
         ADD_FAILURE() << "kadrel7 does not start: " << process->errorString().toStdString();

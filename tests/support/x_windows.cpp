@@ -60,8 +60,8 @@ XWindow xWindow(const QString &name)
         const QRegularExpression pattern(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
         return pattern.match(out).captured(1).toInt();
     };
-    window.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                            number("Height"));
+    window.geometry =
+        QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
     return window;
 }
 

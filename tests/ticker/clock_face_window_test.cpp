@@ -44,4 +44,3 @@ TEST_F(ClockFaceWindowTest, TakesEachFacesSizeAndShowsItThreePixelsDown)
     EXPECT_GT(compared, 1000);
     EXPECT_EQ(shown.pixelColor(5, 1), background);
 }
-

@@ -29,7 +29,10 @@ protected:
     {
         protocol.record({pass, QStringLiteral("7"), QStringLiteral("2"), QString::fromUtf8(text)});
     }
-    QStringList file(const QString &name) { return textfile::readLines(folder.file(QStringLiteral("log/") + name), textfile::contentFileMaxBytes); }
+    QStringList file(const QString &name)
+    {
+        return textfile::readLines(folder.file(QStringLiteral("log/") + name), textfile::contentFileMaxBytes);
+    }
 
     SimulatedClock clock{test::at("13.02.2010 14:05:09")};
     RecordingNotifier notifier;
@@ -60,7 +63,8 @@ TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod
     EXPECT_EQ(protocol.pending().size(), 1);
     clock.advance(1); // 14:40:09
     EXPECT_TRUE(protocol.pending().isEmpty());
-    EXPECT_EQ(file(QStringLiteral("201002131440.csv")), QStringList{QStringLiteral("0 повтор ;20100213_14_05_09;7;2;a")});
+    EXPECT_EQ(file(QStringLiteral("201002131440.csv")),
+              QStringList{QStringLiteral("0 повтор ;20100213_14_05_09;7;2;a")});
     EXPECT_EQ(fields.text(key::ProtocolFile), folder.path() + QStringLiteral("log/201002131440.csv"));
 
     fields.setNumber(key::ProtocolPeriodMin, 7);

@@ -30,17 +30,17 @@ TEST(HtmlExport, EachLineBecomesAnEscapedParagraphWithNoLetterCut)
         const char *source;
         const char *paragraph; // nullptr: no paragraph
     } cases[] = {
-        {"1Скидки.", "<p> Скидки.</p>"},                 // the last letter stays
-        {"1  Распродажа   ", "<p> Распродажа</p>"},      // only the spaces around go
-        {"1Я", nullptr},                                // one letter is too little
+        {"1Скидки.", "<p> Скидки.</p>"},            // the last letter stays
+        {"1  Распродажа   ", "<p> Распродажа</p>"}, // only the spaces around go
+        {"1Я", nullptr},                            // one letter is too little
         {"1 Я ", nullptr},
-        {"^12", nullptr},                               // index and tariff lines of a ".str" file
+        {"^12", nullptr}, // index and tariff lines of a ".str" file
         {"~3", nullptr},
-        {"2a<b>c<d", "<p> abc&lt;d</p>"},              // first "<" and ">" go, the rest is escaped
+        {"2a<b>c<d", "<p> abc&lt;d</p>"}, // first "<" and ">" go, the rest is escaped
         {"3[x]{y}^z#w#", "<p> xyzw#</p>"},
         {"4Кофе & чай \"Утро\"", "<p> Кофе &amp; чай &quot;Утро&quot;</p>"},
         {"5<script>alert(1)</script>", "<p> scriptalert(1)&lt;/script&gt;</p>"},
-        {"6<>", "<p> </p>"},                            // two characters before the removal: a paragraph
+        {"6<>", "<p> </p>"}, // two characters before the removal: a paragraph
     };
     for (const auto &c : cases) {
         const QStringList page = htmlexport::pageLines({QString::fromUtf8(c.source)}, at("15.12.2026 06:05:09"));
@@ -64,7 +64,8 @@ TEST(HtmlExport, FileStrToHtmlWritesTheWholePageInWindows1251WithCrLf)
     textfile::writeBytes(folder.file("empty.str"), {});
     htmlexport::FileStrToHtml(folder.file("empty.str"), folder.file("run_string.htm"), at("15.12.2026 06:05:09"));
     EXPECT_EQ(textfile::readLines(folder.file("run_string.htm"), textfile::contentFileMaxBytes), head + tail);
-    EXPECT_THROW(htmlexport::FileStrToHtml(folder.file("gone.str"), folder.file("run_string.htm"), at("15.12.2026 06:05:09")),
-                 Error);
+    EXPECT_THROW(
+        htmlexport::FileStrToHtml(folder.file("gone.str"), folder.file("run_string.htm"), at("15.12.2026 06:05:09")),
+        Error);
     EXPECT_EQ(textfile::readLines(folder.file("run_string.htm"), textfile::contentFileMaxBytes), head + tail);
 }

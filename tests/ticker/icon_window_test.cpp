@@ -95,4 +95,3 @@ TEST_F(IconWindowTest, TheLayoutReportsABadGeometryFieldAndKeepsTheRemainingValu
     ASSERT_EQ(f.notifier.errors.size(), 1u);
     EXPECT_EQ(f.notifier.errors[0], QStringLiteral("'6x' is not a valid integer value"));
 }
-

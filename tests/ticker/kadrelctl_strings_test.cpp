@@ -18,17 +18,17 @@ QString fixture(const char *name)
 
 TEST(KadrelctlStrings, ShowsTheBlockTheFileGivesAtTheMoment)
 {
-    const test::ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
-                                         fixture("announcements.txt"), QStringLiteral("--at"),
-                                         QStringLiteral("13.02.10 12:00:00")});
+    const test::ToolRun run =
+        kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                   QStringLiteral("--at"), QStringLiteral("13.02.10 12:00:00")});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("counts 2 1 1\n"
                                       "1\t7\t2\t1Скидки ] сегодня\n"
                                       "2\t\t\t Без тарифа\n"));
 
-    const test::ToolRun earlier = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
-                                             fixture("announcements.txt"), QStringLiteral("--at"),
-                                             QStringLiteral("12.02.10 23:59:59")});
+    const test::ToolRun earlier =
+        kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                   QStringLiteral("--at"), QStringLiteral("12.02.10 23:59:59")});
     EXPECT_TRUE(earlier.out.startsWith(QStringLiteral("counts 3 2 2\n"))) << earlier.out.toStdString();
 }
 
@@ -41,9 +41,9 @@ TEST(KadrelctlStrings, AFileItCannotReadIsAOneLineErrorAndAFailure)
     EXPECT_EQ(missing.err.count(u'\n'), 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("/nonexistent/a.str"))) << missing.err.toStdString();
 
-    const test::ToolRun badMoment = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"),
-                                               fixture("announcements.txt"), QStringLiteral("--at"),
-                                               QStringLiteral("yesterday")});
+    const test::ToolRun badMoment =
+        kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), fixture("announcements.txt"),
+                   QStringLiteral("--at"), QStringLiteral("yesterday")});
     EXPECT_NE(badMoment.code, 0);
     EXPECT_EQ(badMoment.err.count(u'\n'), 1);
 }

@@ -53,7 +53,8 @@ protected:
     {
         return mainWindow.findChild<QPlainTextEdit *>(QString::fromLatin1(name));
     }
-    template <typename Dialog> Dialog *dialog(const QString &name)
+    template <typename Dialog>
+    Dialog *dialog(const QString &name)
     {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return mainWindow.findChild<Dialog *>(name);
@@ -64,12 +65,12 @@ protected:
     MainWindow mainWindow{fields};
     std::vector<Dispstart> dispstarts;
     std::function<void()> dispstartBody = [this] {
-        dispstarts.push_back({engine.isRunning(), ticker.isVisible(), clockRoutine.refreshCounter(),
-                              engine.isLoopActive()});
+        dispstarts.push_back(
+            {engine.isRunning(), ticker.isVisible(), clockRoutine.refreshCounter(), engine.isLoopActive()});
     };
-    RunningStringPages pages{context,
-                             {mainWindow, block, engine, ticker, protocol.log(), clockRoutine, iconSlots,
-                              [this] { dispstartBody(); }}};
+    RunningStringPages pages{
+        context,
+        {mainWindow, block, engine, ticker, protocol.log(), clockRoutine, iconSlots, [this] { dispstartBody(); }}};
 };
 
 } // namespace
@@ -146,8 +147,8 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
 
     // Through the open dialog: a source file, as of the simulated day 13.02.2010.
     const QString source = folder.file("news.txt");
-    textfile::writeLines(source, lines({"^3", "~1", "!14.02.10", "5Завтра ещё в силе", "^4", "~0", "!13.02.10",
-                                        "6Сегодня уже нет"}));
+    textfile::writeLines(
+        source, lines({"^3", "~1", "!14.02.10", "5Завтра ещё в силе", "^4", "~0", "!13.02.10", "6Сегодня уже нет"}));
     click(component(key::OpenStringButton));
     auto *open = dialog<QFileDialog>(QString::fromLatin1(key::OpenStringDialog.name()));
     ASSERT_NE(open, nullptr);
@@ -175,7 +176,8 @@ TEST_F(RunningStringPagesTest, OpeningAFileShowsItInTheListsAndAFailureShowsItsT
     pages.openStringFile(folder.file("LOUD.TXT"));
     EXPECT_EQ(block.texts(), lines({"5Завтра ещё в силе"}));
     ASSERT_EQ(notifier.errors.size(), 2u);
-    EXPECT_TRUE(notifier.errors[1].startsWith(QStringLiteral("Cannot load string file \"%1\"").arg(folder.file("LOUD.TXT"))));
+    EXPECT_TRUE(
+        notifier.errors[1].startsWith(QStringLiteral("Cannot load string file \"%1\"").arg(folder.file("LOUD.TXT"))));
 
     // Cancelling the dialog changes nothing.
     click(component(key::OpenStringButton));
@@ -371,8 +373,7 @@ TEST_F(RunningStringPagesTest, TheProtocolListIsShownExactlyWhileItsSwitchIsOn)
     EXPECT_FALSE(place->isHidden());
     protocol.record({3, QStringLiteral("7"), QStringLiteral("2"), QStringLiteral("Скидки ")});
     ASSERT_EQ(view->model()->rowCount(), 1);
-    EXPECT_EQ(view->model()->index(0, 0).data().toString(),
-              QStringLiteral("3 повтор ;20100213_14_05_09;7;2;Скидки "));
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QStringLiteral("3 повтор ;20100213_14_05_09;7;2;Скидки "));
     fields.setOn(key::ProtocolVisible, false);
     EXPECT_TRUE(place->isHidden());
 
@@ -426,7 +427,8 @@ TEST_F(RunningStringPagesTest, TheListsScrollTogetherAndEachReachesItsEnd)
 {
     QStringList texts, numbers;
     for (int i = 0; i < 200; ++i) {
-        texts << QStringLiteral(" Объявление %1 ").arg(i) + QString(300, u'ж'); // wide: the text list scrolls sideways too
+        texts << QStringLiteral(" Объявление %1 ").arg(i)
+                     + QString(300, u'ж'); // wide: the text list scrolls sideways too
         numbers << QString::number(i);
     }
     block.replace({texts, numbers, numbers});

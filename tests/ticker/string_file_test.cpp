@@ -31,31 +31,40 @@ TEST_P(SourceFile, TakesTheAnnouncementsStillValid)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceFile,
-    testing::Values(
-        SourceCase{"GroupWithFutureDate", lines({"^7", "~2", "!01.03.10", "1Скидки"}),
-                   {lines({"1Скидки"}), lines({"7"}), lines({"2"})}},
-        SourceCase{"DatedTodayIsDroppedTomorrowIsTaken",
-                   lines({"^1", "~0", "!13.02.10", "1today", "^2", "~0", "!14.02.10", "2tomorrow"}),
-                   {lines({"2tomorrow"}), lines({"2"}), lines({"0"})}},
-        SourceCase{"UnreadableDateIsTaken", lines({"^3", "~1", "!xx.yy.zz", " text"}),
-                   {lines({" text"}), lines({"3"}), lines({"1"})}},
-        SourceCase{"ImpossibleDateIsTaken", lines({"^3", "~1", "!31.02.10", " text"}),
-                   {lines({" text"}), lines({"3"}), lines({"1"})}},
-        SourceCase{"ValidAfterExpiredKeepsItsOwnIndexAndTariff",
-                   lines({"^1", "~5", "!01.01.09", "1old", "^2", "~3", "!01.01.11", "2new"}),
-                   {lines({"2new"}), lines({"2"}), lines({"3"})}},
-        SourceCase{"CommentLinesBetweenGroupsAreIgnored",
-                   lines({"комментарий", "^4", "~0", "!01.01.11", "4a", "", "-- next --", "^5", "~9", "!01.01.11", "5b"}),
-                   {lines({"4a", "5b"}), lines({"4", "5"}), lines({"0", "9"})}},
-        SourceCase{"MissingMarkersAddNothingToTheirLists", lines({"!01.01.11", "1first", "x", "~2", "!01.01.11", "2second"}),
-                   {lines({"1first", "2second"}), {}, lines({"2"})}},
-        SourceCase{"ValueIsEverythingAfterTheMarker", lines({"^^12", "~~", "!01.01.11", "1t"}),
-                   {lines({"1t"}), lines({"^12"}), lines({"~"})}},
-        SourceCase{"DateLineLastInFileAddsAnEmptyText", lines({"^1", "~0", "!01.01.11"}),
-                   {lines({""}), lines({"1"}), lines({"0"})}},
-        SourceCase{"TwoDigitYearIsTheClosestToThisYear", lines({"^1", "~0", "!01.01.59", "1a", "^2", "~0", "!01.01.61", "2b"}),
-                   {lines({"1a"}), lines({"1"}), lines({"0"})}},
-        SourceCase{"DayAndMonthOfOneDigit", lines({"^1", "~0", "!1.3.10", "1a"}), {lines({"1a"}), lines({"1"}), lines({"0"})}}),
+    testing::Values(SourceCase{"GroupWithFutureDate",
+                               lines({"^7", "~2", "!01.03.10", "1Скидки"}),
+                               {lines({"1Скидки"}), lines({"7"}), lines({"2"})}},
+                    SourceCase{"DatedTodayIsDroppedTomorrowIsTaken",
+                               lines({"^1", "~0", "!13.02.10", "1today", "^2", "~0", "!14.02.10", "2tomorrow"}),
+                               {lines({"2tomorrow"}), lines({"2"}), lines({"0"})}},
+                    SourceCase{"UnreadableDateIsTaken",
+                               lines({"^3", "~1", "!xx.yy.zz", " text"}),
+                               {lines({" text"}), lines({"3"}), lines({"1"})}},
+                    SourceCase{"ImpossibleDateIsTaken",
+                               lines({"^3", "~1", "!31.02.10", " text"}),
+                               {lines({" text"}), lines({"3"}), lines({"1"})}},
+                    SourceCase{"ValidAfterExpiredKeepsItsOwnIndexAndTariff",
+                               lines({"^1", "~5", "!01.01.09", "1old", "^2", "~3", "!01.01.11", "2new"}),
+                               {lines({"2new"}), lines({"2"}), lines({"3"})}},
+                    SourceCase{"CommentLinesBetweenGroupsAreIgnored",
+                               lines({"комментарий", "^4", "~0", "!01.01.11", "4a", "", "-- next --", "^5", "~9",
+                                      "!01.01.11", "5b"}),
+                               {lines({"4a", "5b"}), lines({"4", "5"}), lines({"0", "9"})}},
+                    SourceCase{"MissingMarkersAddNothingToTheirLists",
+                               lines({"!01.01.11", "1first", "x", "~2", "!01.01.11", "2second"}),
+                               {lines({"1first", "2second"}), {}, lines({"2"})}},
+                    SourceCase{"ValueIsEverythingAfterTheMarker",
+                               lines({"^^12", "~~", "!01.01.11", "1t"}),
+                               {lines({"1t"}), lines({"^12"}), lines({"~"})}},
+                    SourceCase{"DateLineLastInFileAddsAnEmptyText",
+                               lines({"^1", "~0", "!01.01.11"}),
+                               {lines({""}), lines({"1"}), lines({"0"})}},
+                    SourceCase{"TwoDigitYearIsTheClosestToThisYear",
+                               lines({"^1", "~0", "!01.01.59", "1a", "^2", "~0", "!01.01.61", "2b"}),
+                               {lines({"1a"}), lines({"1"}), lines({"0"})}},
+                    SourceCase{"DayAndMonthOfOneDigit",
+                               lines({"^1", "~0", "!1.3.10", "1a"}),
+                               {lines({"1a"}), lines({"1"}), lines({"0"})}}),
     [](const testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
 
 TEST(ProcessedFile, SendsEveryLineToItsListByTheFirstCharacter)
@@ -86,7 +95,8 @@ TEST_F(StringBlockFiles, SaveAndLoadRoundTripInWindows1251)
     const StringBlockContent content{lines({"1Скидки ] сегодня", " no icon"}), lines({"7", "8"}), lines({"1", "0"})};
     block.replace(content);
     ASSERT_EQ(block.SaveStrFile(folder.file("block.str")), SaveOutcome::Saved);
-    EXPECT_EQ(folder.read("block.str"), textfile::toCp1251(QString::fromUtf8("^7\r\n~1\r\n1Скидки ] сегодня\r\n^8\r\n~0\r\n no icon\r\n")));
+    EXPECT_EQ(folder.read("block.str"),
+              textfile::toCp1251(QString::fromUtf8("^7\r\n~1\r\n1Скидки ] сегодня\r\n^8\r\n~0\r\n no icon\r\n")));
 
     StringBlock loaded;
     loaded.LoadStrFile(folder.file("block.str"), reference);
@@ -150,7 +160,8 @@ TEST_F(StringBlockFiles, LoadingReportsProgressLineByLineAndOneChange)
     folder.write("p.str", "^1\r\n~0\r\n1a\r\n");
     std::vector<std::pair<int, int>> progress;
     int changed = 0;
-    QObject::connect(&block, &StringBlock::loadProgress, [&](int done, int total) { progress.emplace_back(done, total); });
+    QObject::connect(&block, &StringBlock::loadProgress,
+                     [&](int done, int total) { progress.emplace_back(done, total); });
     QObject::connect(&block, &StringBlock::changed, [&] { ++changed; });
     block.LoadStrFile(folder.file("p.str"), reference);
     ASSERT_EQ(progress.size(), 4u);

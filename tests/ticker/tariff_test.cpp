@@ -19,8 +19,13 @@ TEST(Tariff, LineIsCorrectedDigitByDigitAndReadAsANumber)
         const char *corrected;
         int number;
     } cases[] = {
-        {"5", "5", 5},       {"a1", "01", 1}, {"2 ", "20", 20}, {"12", "12", 12},
-        {"", "", 0},         {"-3", "03", 3}, {"99999999999", "99999999999", 0},
+        {"5", "5", 5},
+        {"a1", "01", 1},
+        {"2 ", "20", 20},
+        {"12", "12", 12},
+        {"", "", 0},
+        {"-3", "03", 3},
+        {"99999999999", "99999999999", 0},
         {"2147483647", "2147483647", 2147483647},
     };
     for (const Case &c : cases) {
@@ -36,8 +41,8 @@ TEST(Tariff, EffectsOfEveryNumber)
     const char *table[] = {"....", "S...", ".C..", "..T.", "...F", "SC..", "S..F", ".CT.", ".C.F", "..TF"};
     for (int n = 0; n < 10; ++n) {
         const TariffEffects e = tariff::effectsOf(n);
-        const std::string got = std::string(e.stop ? "S" : ".") + (e.colour ? "C" : ".") + (e.slowDown ? "T" : ".")
-            + (e.font ? "F" : ".");
+        const std::string got =
+            std::string(e.stop ? "S" : ".") + (e.colour ? "C" : ".") + (e.slowDown ? "T" : ".") + (e.font ? "F" : ".");
         EXPECT_EQ(got, table[n]) << n;
     }
     for (int n : {-1, 10, 20, 12}) {
@@ -58,7 +63,8 @@ TEST(Tariff, AStopPointBeyondTheWindowWidthIsToldButKept)
     EXPECT_TRUE(notifier.messages.empty()) << "the default width is 400";
     fields.setNumber(key::StopPointPx, 401);
     EXPECT_EQ(notifier.messages,
-              std::vector<QString>{QStringLiteral("Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки")});
+              std::vector<QString>{QStringLiteral(
+                  "Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки")});
     EXPECT_EQ(fields.number(key::StopPointPx), 401);
     fields.setText(key::TickerWidthPx, QStringLiteral("wide"));
     fields.setNumber(key::StopPointPx, 402);
@@ -79,10 +85,22 @@ TEST(TickerFont, TemporaryColourAndFontChoicesWriteTheTariffFields)
 
 TEST(TickerFont, StyleNamesByNumber)
 {
-    const char *names[] = {"Normal", "Bold", "Italic", "BoldItalic", "Normal,Underline", "Bold,Underline",
-                           "Italic,Underline", "BoldItalic,Underline", "Normal,StrikeOut", "Bold,StrikeOut",
-                           "Italic,StrikeOut", "BoldItalic,StrikeOut", "Normal,Underline,StrikeOut",
-                           "Bold,Underline,StrikeOut", "Italic,Underline,StrikeOut", "BoldItalic,Underline,StrikeOut"};
+    const char *names[] = {"Normal",
+                           "Bold",
+                           "Italic",
+                           "BoldItalic",
+                           "Normal,Underline",
+                           "Bold,Underline",
+                           "Italic,Underline",
+                           "BoldItalic,Underline",
+                           "Normal,StrikeOut",
+                           "Bold,StrikeOut",
+                           "Italic,StrikeOut",
+                           "BoldItalic,StrikeOut",
+                           "Normal,Underline,StrikeOut",
+                           "Bold,Underline,StrikeOut",
+                           "Italic,Underline,StrikeOut",
+                           "BoldItalic,Underline,StrikeOut"};
     for (int n = 0; n < 16; ++n) {
         EXPECT_EQ(tickerfont::styleName(n), QString::fromLatin1(names[n])) << n;
         EXPECT_EQ(tickerfont::styleNumber(tickerfont::withStyle(QFont(), n)), n);

@@ -42,7 +42,9 @@ protected:
     {
         fields.setOn(key::FineTiming, true); // pauses exact to the millisecond unless a test says otherwise
         view.onSelectIcon = [this](int icon) { shown.push_back({icon, engine.currentText(), clock.monotonicMs()}); };
-        QObject::connect(&engine, &TickerEngine::moved, [this] { moves.push_back({clock.monotonicMs(), engine.stripLeftPx()}); });
+        QObject::connect(&engine, &TickerEngine::moved, [this] {
+            moves.push_back({clock.monotonicMs(), engine.stripLeftPx()});
+        });
         block.replace({});
     }
 
@@ -228,7 +230,8 @@ TEST_F(EngineTest, AManualPhraseComesNextWithTheIconAndTariffOfTheLineBeforeIt)
     EXPECT_EQ(shown[5].icon, 4);
     EXPECT_EQ(engine.fontColour(), tickerfont::baseColour(fields));
     ASSERT_EQ(protocol.pending().size(), 6);
-    EXPECT_TRUE(protocol.pending()[4].endsWith(QStringLiteral(";;2;Срочно!"))) << "no advertiser's index for the phrase";
+    EXPECT_TRUE(protocol.pending()[4].endsWith(QStringLiteral(";;2;Срочно!")))
+        << "no advertiser's index for the phrase";
 }
 
 TEST_F(EngineTest, AManualPhraseBeforeTheFirstLineKeepsTheIconSeenLast)
@@ -311,7 +314,11 @@ TEST_F(EngineTest, ALineWiderThanTheStripIsCut)
 // Warnings of the engine's log while the object lives.
 class EngineLogWarnings {
 public:
-    EngineLogWarnings() { s_current = this; m_previous = qInstallMessageHandler(&EngineLogWarnings::handle); }
+    EngineLogWarnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&EngineLogWarnings::handle);
+    }
     ~EngineLogWarnings()
     {
         qInstallMessageHandler(m_previous);
@@ -396,8 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PauseTest,
                          testing::Values(PauseCase{false, 2, 65},  // 15.625 ms per pause
                                          PauseCase{false, 0, 65},  // below 1 ms: 1 ms, one tick
                                          PauseCase{false, 16, 33}, // two ticks, 31.25 ms
-                                         PauseCase{true, 2, 501}, PauseCase{true, 0, 1001},
-                                         PauseCase{true, 16, 63}));
+                                         PauseCase{true, 2, 501}, PauseCase{true, 0, 1001}, PauseCase{true, 16, 63}));
 
 struct StopCase {
     const char *name;
@@ -487,21 +493,17 @@ TEST_P(TariffTest, TheTariffChangesItsOwnLineOnly)
     EXPECT_FALSE(engine.isStopPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TariffTest,
-                         testing::Values(TariffCase{"0", "0", false, false, false, false},
-                                         TariffCase{"1", "1", false, false, false, true},
-                                         TariffCase{"2", "2", true, false, false, false},
-                                         TariffCase{"3", "3", false, true, false, false},
-                                         TariffCase{"4", "4", false, false, true, false},
-                                         TariffCase{"5", "5", true, false, false, true},
-                                         TariffCase{"6", "6", false, false, true, true},
-                                         TariffCase{"7", "7", true, true, false, false},
-                                         TariffCase{"8", "8", true, false, true, false},
-                                         TariffCase{"9", "9", false, true, true, false},
-                                         TariffCase{"a1", "01", false, false, false, true},
-                                         TariffCase{"12", "12", false, false, false, false},
-                                         TariffCase{"2 ", "20", false, false, false, false},
-                                         TariffCase{"", "", false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TariffTest,
+    testing::Values(TariffCase{"0", "0", false, false, false, false}, TariffCase{"1", "1", false, false, false, true},
+                    TariffCase{"2", "2", true, false, false, false}, TariffCase{"3", "3", false, true, false, false},
+                    TariffCase{"4", "4", false, false, true, false}, TariffCase{"5", "5", true, false, false, true},
+                    TariffCase{"6", "6", false, false, true, true}, TariffCase{"7", "7", true, true, false, false},
+                    TariffCase{"8", "8", true, false, true, false}, TariffCase{"9", "9", false, true, true, false},
+                    TariffCase{"a1", "01", false, false, false, true},
+                    TariffCase{"12", "12", false, false, false, false},
+                    TariffCase{"2 ", "20", false, false, false, false},
+                    TariffCase{"", "", false, false, false, false}));
 
 TEST_F(EngineTest, TheTemporaryFontKeepsTheBaseStyle)
 {

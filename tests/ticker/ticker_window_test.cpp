@@ -86,15 +86,19 @@ TEST_F(TickerWindowTest, BorderOffStoresEachWindowsRectangleForTheNextLayout)
     ticker.PlaceTicker();
     struct Case {
         KeyedOutputWindow &window;
-        QRect dragged;                    // where the operator drags and resizes it with the border on
-        std::vector<IntKey> keys;         // top, left, then the size keys it stores
+        QRect dragged;            // where the operator drags and resizes it with the border on
+        std::vector<IntKey> keys; // top, left, then the size keys it stores
         bool leftFromTicker;
     };
     const Case cases[] = {
         {ticker, {50, 700, 1200, ticker.height()}, {key::TickerTopPx, key::TickerLeftPx, key::TickerWidthPx}, false},
-        {icon, {300, 250, 80, 70}, {key::IconTopPx, key::IconLeftFromTickerPx, key::IconWidthPx, key::IconHeightPx},
+        {icon,
+         {300, 250, 80, 70},
+         {key::IconTopPx, key::IconLeftFromTickerPx, key::IconWidthPx, key::IconHeightPx},
          true},
-        {clockWindow, {700, 35, clockWindow.width(), clockWindow.height()}, {key::ClockTopPx, key::ClockLeftFromTickerPx},
+        {clockWindow,
+         {700, 35, clockWindow.width(), clockWindow.height()},
+         {key::ClockTopPx, key::ClockLeftFromTickerPx},
          true},
     };
     for (const Case &c : cases) {

@@ -29,8 +29,7 @@ struct TickerWindows : PanelFixture {
 
     TickerShellHooks recordingHooks()
     {
-        return {[this] { hooks << QStringLiteral("hideMainWindow"); },
-                [this] { hooks << QStringLiteral("showPanel"); },
+        return {[this] { hooks << QStringLiteral("hideMainWindow"); }, [this] { hooks << QStringLiteral("showPanel"); },
                 [this] { hooks << QStringLiteral("focusPanel"); },
                 [this] { hooks << QStringLiteral("moveMainWindowToCorner"); }};
     }

@@ -15,7 +15,8 @@ using namespace kadrel;
 
 namespace {
 
-const char *const usage = "settings dump [--file PATH] | settings get KEY [--file PATH] | settings set KEY VALUE [--file PATH]";
+const char *const usage =
+    "settings dump [--file PATH] | settings get KEY [--file PATH] | settings set KEY VALUE [--file PATH]";
 
 struct Failure {
     QString text;

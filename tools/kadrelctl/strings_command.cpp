@@ -65,8 +65,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 1;
     }
 
-    out << "counts " << block.texts().size() << ' ' << block.indexes().size() << ' ' << block.tariffs().size()
-        << "\n";
+    out << "counts " << block.texts().size() << ' ' << block.indexes().size() << ' ' << block.tariffs().size() << "\n";
     for (int i = 0; i < block.texts().size(); ++i)
         out << i + 1 << '\t' << block.indexAt(i) << '\t' << block.tariffAt(i) << '\t' << block.textAt(i) << "\n";
     return 0;
