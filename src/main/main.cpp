@@ -9,6 +9,7 @@
 #include "app/window_notifier.h"
 #include "dispatcher/dispatcher.h"
 #include "outputs/web_outputs.h"
+#include "platform/malloc_policy.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
 #include "ticker/line_renderer.h"
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
         }
     }
 
+    limitMallocArenas();
     LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
