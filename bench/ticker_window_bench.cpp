@@ -131,6 +131,8 @@ struct Paint {
     int leftPx;
     int line;
     int delayMs;
+    qint64 frameUs; // the moment the frame's position belongs to
+    bool shown;     // some of the line lies on the window: a strip wholly outside it shows no position
 };
 
 // A line that started while measuring: when, and how its pixels were prepared.
@@ -232,6 +234,7 @@ int main(int argc, char **argv)
     bool measuring = false;
     QElapsedTimer wall;
     wall.start();
+    const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
         if (measuring)
@@ -242,9 +245,10 @@ int main(int argc, char **argv)
         QObject::connect(&phrases, &QTimer::timeout, [&] { engine.pushManualPhrase(bench::longestLine()); });
         phrases.start(everyS * 1000);
     }
-    QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64, int leftPx) {
+    QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64 frameUs, int leftPx) {
         if (measuring)
-            paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs()});
+            paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs(), frameUs,
+                              leftPx < windowWidthPx && leftPx + engine.lineWidthPx() > 0});
     });
 
     Figures tickerFigures;
@@ -273,7 +277,8 @@ int main(int argc, char **argv)
         printCpu("ticker", tickerFigures, "program");
 
         // Frames: pixels moved per frame within a line, and the painted position against the ideal
-        // straight path at the set speed through each stretch of steady motion.
+        // straight path at the set speed through each stretch of steady motion; a frame whose strip lies
+        // wholly outside the window (a line's last moment, past its end) shows no position and is left out.
         std::map<int, int> histogram;
         double worstPx = 0;
         size_t stretches = 0;
@@ -291,24 +296,29 @@ int main(int argc, char **argv)
                    && !stoodStill(j))
                 ++j;
             for (size_t k = i + 1; k < j; ++k)
-                histogram[paints[k - 1].leftPx - paints[k].leftPx] += 1;
+                if (paints[k - 1].shown && paints[k].shown)
+                    histogram[paints[k - 1].leftPx - paints[k].leftPx] += 1;
             // The frame before a standstill may show the strip already halted between two frames: it
             // ends the stretch and is not held against the straight path.
             const size_t end = j < paints.size() && paints[j].line == paints[i].line && stoodStill(j) ? j - 1 : j;
-            if (end - i >= 5) {
-                const double v = stepPx / std::max(1, paints[i].delayMs) / 1e6; // px per ns
-                std::vector<double> intercepts;
-                for (size_t k = i; k < end; ++k)
+            const double v = stepPx / std::max(1, paints[i].delayMs) / 1e6; // px per ns
+            std::vector<double> intercepts;
+            for (size_t k = i; k < end; ++k)
+                if (paints[k].shown)
                     intercepts.push_back(paints[k].leftPx + v * double(paints[k].ns));
+            if (intercepts.size() >= 5) {
                 std::nth_element(intercepts.begin(), intercepts.begin() + intercepts.size() / 2, intercepts.end());
                 const double c = intercepts[intercepts.size() / 2];
                 for (size_t k = i; k < end; ++k)
-                    worstPx = std::max(worstPx, std::abs(paints[k].leftPx - (c - v * double(paints[k].ns))));
+                    if (paints[k].shown)
+                        worstPx = std::max(worstPx, std::abs(paints[k].leftPx - (c - v * double(paints[k].ns))));
                 if (qEnvironmentVariableIsSet("KADREL_BENCH_TRACE"))
                     for (size_t k = i; k < end; ++k)
-                        std::fprintf(stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f\n", stretches,
-                                     paints[k].line, paints[k].delayMs, double(paints[k].ns) / 1e6, paints[k].leftPx,
-                                     paints[k].leftPx - (c - v * double(paints[k].ns)));
+                        std::fprintf(
+                            stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f painted %.3f ms after the frame\n",
+                            stretches, paints[k].line, paints[k].delayMs, double(paints[k].ns) / 1e6, paints[k].leftPx,
+                            paints[k].leftPx - (c - v * double(paints[k].ns)),
+                            double(paints[k].ns - wallOffsetNs - paints[k].frameUs * 1000) / 1e6);
                 ++stretches;
             }
             i = j;
@@ -370,6 +380,13 @@ int main(int argc, char **argv)
             std::printf("  %d px: %d", px, count);
         std::printf("\n  largest difference painted - ideal position: %.2f px (%zu stretches of steady motion)\n",
                     worstPx, stretches);
+        std::vector<double> lagsMs;
+        for (const Paint &p : paints)
+            lagsMs.push_back(double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6);
+        std::sort(lagsMs.begin(), lagsMs.end());
+        if (!lagsMs.empty())
+            std::printf("  paint signalled after the position's moment: median %.3f ms, max %.3f ms\n",
+                        lagsMs[lagsMs.size() / 2], lagsMs.back());
 
         // The longest line: rendered once, with the outline, and keyed for the window.
         LineStyle style;

@@ -606,26 +606,28 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
 
 double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
 {
-    if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx == 0)
+    if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx <= 0)
         return m_stripLeftPx;
-    // The next iteration prepares a new line or halts the current one: no glide toward a move that will not come.
-    if (m_stripLeftPx <= -m_loop.lineWidthPx - gapPx)
+    const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
+    if (spanUs <= 0)
         return m_stripLeftPx;
+    // The glide runs over the moves still to come, but not toward a move that will not come: the
+    // iteration that finds the line past its end prepares a new line, and a pending stop halts it.
+    const qint64 endPx = -m_loop.lineWidthPx - gapPx;
+    if (m_stripLeftPx <= endPx)
+        return m_stripLeftPx;
+    qint64 movesLeft = (m_stripLeftPx - endPx + m_loop.stepPx - 1) / m_loop.stepPx;
     if (m_stop.pending) {
         try {
-            const qint64 margin = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
-                                  - m_context.fields.number(key::StopPointPx) - m_stop.distancePx - m_loop.stepPx;
-            if (margin < 0)
-                return m_stripLeftPx;
+            const qint64 marginPx = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
+                                    - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
+            movesLeft = std::min(movesLeft, marginPx < 0 ? 0 : marginPx / m_loop.stepPx);
         } catch (const Error &) {
             return m_stripLeftPx;
         }
     }
-    const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
-    if (spanUs <= 0)
-        return m_stripLeftPx;
-    const double fraction = std::clamp(double(monotonicUs - m_loop.lastMoveUs) / double(spanUs), 0.0, 1.0);
-    return m_stripLeftPx - m_loop.stepPx * fraction;
+    const double moves = std::clamp(double(monotonicUs - m_loop.lastMoveUs) / double(spanUs), 0.0, double(movesLeft));
+    return m_stripLeftPx - m_loop.stepPx * moves;
 }
 
 } // namespace kadrel

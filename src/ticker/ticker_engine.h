@@ -127,8 +127,10 @@ public:
     // Runs every iteration due by monotonicMs; returns the strip's left edge.
     qint64 advanceTo(qint64 monotonicMs) { return advanceToUs(monotonicMs * 1000); }
     qint64 advanceToUs(qint64 monotonicUs);
-    // The left edge for a frame painted at monotonicMs, between two moves:
-    // the position glides toward the next move instead of jumping by `step`.
+    // The left edge for a frame painted at monotonicMs: the position glides
+    // toward the next move instead of jumping by `step`, and on over the moves
+    // still due when the frame is painted after them, up to a halt or the
+    // line's end.
     double stripLeftAt(qint64 monotonicMs) const { return stripLeftAtUs(monotonicMs * 1000); }
     double stripLeftAtUs(qint64 monotonicUs) const;
     qint64 stripLeftPx() const { return m_stripLeftPx; }

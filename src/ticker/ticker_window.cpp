@@ -312,10 +312,15 @@ void TickerWindow::frame()
         nowUs = afterUs;
         m_engine->advanceToUs(nowUs);
     }
-    // Far outside the window a line paints nothing wherever it stands.
-    const int left = int(std::lround(std::clamp(m_engine->stripLeftAtUs(nowUs), -double(1 << 30), double(1 << 30))));
+    const int left = leftAtUs(nowUs);
     const int paintedLeftPx = m_paintedLeftPx;
+    // The picture is drawn a moment after the clock was read (the X server may still be taking the
+    // last one): the paint reads the clock again and places the strip for its own moment, at most a
+    // frame period on; the repainted rows reach that far.
+    const qint64 limitUs = nowUs + framePeriodUs();
+    const int limitLeft = leftAtUs(limitUs);
     m_frameUs = nowUs;
+    m_frameLimitUs = limitUs;
     m_frameLeftPx = left;
     // Painted now, not at the next pass of the event loop, so the position is the one of this moment;
     // only where the line was or now is (one rectangle: both lie on the strip's rows).
@@ -323,7 +328,7 @@ void TickerWindow::frame()
         m_repaintDue = false;
         repaint();
     } else if (left != paintedLeftPx) {
-        const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left);
+        const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left) | stripOnWindow(limitLeft);
         if (changed.isEmpty())
             m_paintedLeftPx = left;
         else
@@ -331,6 +336,12 @@ void TickerWindow::frame()
     }
     if (m_engine->isLoopActive())
         armNextFrame();
+}
+
+int TickerWindow::leftAtUs(qint64 monotonicUs) const
+{
+    // Far outside the window a line paints nothing wherever it stands.
+    return int(std::lround(std::clamp(m_engine->stripLeftAtUs(monotonicUs), -double(1 << 30), double(1 << 30))));
 }
 
 QRect TickerWindow::stripOnWindow(int leftPx) const
@@ -346,6 +357,10 @@ void TickerWindow::paintEvent(QPaintEvent *event)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QRegion background = event->region();
     if (m_engine && !m_strip.isNull()) {
+        if (m_inFrame) {
+            m_frameUs = std::min(m_context.clock.monotonicUs(), m_frameLimitUs);
+            m_frameLeftPx = leftAtUs(m_frameUs);
+        }
         m_paintedLeftPx = m_frameLeftPx;
         const QRect onWindow = stripOnWindow(m_paintedLeftPx) & event->rect();
         if (!onWindow.isEmpty()) {

@@ -97,6 +97,7 @@ private:
     void armNextFrame();
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
+    int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
 
     Context &m_context;
     ClockRoutine &m_clockRoutine;
@@ -110,6 +111,7 @@ private:
     int m_paintedLeftPx = 0;
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;
+    qint64 m_frameLimitUs = 0; // the latest moment the frame's paint may place the strip for
     qint64 m_nextFrameUs = 0;
     bool m_inFrame = false;
     bool m_repaintDue = false;

@@ -637,6 +637,39 @@ TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)
     EXPECT_EQ(engine.advanceTo(startMs + 150 + 10050), 400 - 60);
 }
 
+TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotIntoAHaltOrPastTheLinesEnd)
+{
+    fields.setNumber(key::TickerPauseMs, 50);
+    fields.setNumber(key::TickerStepPx, 10);
+    fields.setText(key::StopHoldMs, QStringLiteral("700"));
+    fields.setNumber(key::StopPointPx, 345);              // the marker halts after a few moves
+    setBlock(lines({"1]x"}), lines({"1"}), lines({"1"})); // a tariff line with a marker: it stops
+    engine.StartTicker();
+    const qint64 startMs = clock.monotonicMs();
+    std::vector<double> foreseen, reached;
+    for (int k = 0; k < 12; ++k)
+        foreseen.push_back(engine.stripLeftAt(startMs + 50 * k));
+    for (int k = 0; k < 12; ++k) {
+        clock.advance(k == 0 ? 0 : 50);
+        reached.push_back(engine.stripLeftPx());
+    }
+    EXPECT_EQ(foreseen, reached);
+    ASSERT_LT(std::count(reached.begin(), reached.end(), reached.back()), 12) << "it moved";
+    EXPECT_GE(std::count(reached.begin(), reached.end(), reached.back()), 3) << "and halted";
+
+    // Past the hold, on to the line's end: the glide stops at the last move before the next line.
+    clock.advance(700);
+    const QString line = engine.currentText();
+    const double foreseenEnd = engine.stripLeftAt(clock.monotonicMs() + 3600 * 1000);
+    double lastLeft = engine.stripLeftPx();
+    while (engine.currentText() == line && engine.stripLeftPx() <= lastLeft) {
+        lastLeft = engine.stripLeftPx();
+        clock.advance(50);
+    }
+    EXPECT_EQ(foreseenEnd, lastLeft);
+    EXPECT_LE(lastLeft, -engine.lineWidthPx() - TickerEngine::gapPx);
+}
+
 TEST_F(EngineTest, WhileFramesArePulledTheEngineTimerOnlyStandsIn)
 {
     fields.setOn(key::FineTiming, true); // 2 ms pauses
