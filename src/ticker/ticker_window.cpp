@@ -78,6 +78,9 @@ void TickerWindow::setEngine(TickerEngine &engine)
 
 void TickerWindow::applyKeyToStrip()
 {
+    // Every paint covers its whole region (the strip, the background around it): an opaque window
+    // need not be filled by Qt first. A keyed one keeps Qt's transparent start.
+    setAttribute(Qt::WA_OpaquePaintEvent, !testAttribute(Qt::WA_TranslucentBackground));
     if (m_engine)
         m_engine->setPaintKey(isKeyed() ? colourKey() : std::nullopt);
     prepareStrip();
