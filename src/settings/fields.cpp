@@ -58,25 +58,16 @@ const Fields::Entry &Fields::entry(const QString &key) const
 namespace {
 
 // What a row holds, for a key built at run time from a name (the constants
-// are checked against their rows when the table is compiled).
+// are checked against their rows when the table is compiled): what a typed key
+// of the row would be, except that a name reaches any row as a component, and
+// a line field as text or a whole number whether or not it is marked as one.
 bool holds(const Component &c, KeyKind kind)
 {
-    switch (kind) {
-    case KeyKind::Component:
+    if (kind == KeyKind::Component)
         return true;
-    case KeyKind::Text:
-        return c.kind == Kind::Edit || c.kind == Kind::Other;
-    case KeyKind::Integer:
-    case KeyKind::Colour:
-        return c.kind == Kind::Edit;
-    case KeyKind::Number:
-        return c.kind == Kind::Spin;
-    case KeyKind::Switch:
-        return c.kind == Kind::Check;
-    case KeyKind::Choice:
-        return c.kind == Kind::Combo;
-    }
-    return false;
+    if (c.kind == Kind::Edit && (kind == KeyKind::Text || kind == KeyKind::Integer || kind == KeyKind::Colour))
+        return true;
+    return keyFits(kind, c);
 }
 
 } // namespace
@@ -214,40 +205,33 @@ QString Fields::dialogTitle(const QString &key) const
     return entry(key).dialogTitle;
 }
 
-void Fields::setCaption(const QString &key, const QString &caption)
+void Fields::setEntryText(const QString &key, QString Entry::*member, const QString &text)
 {
-    Entry &e = entry(key);
-    if (e.caption != caption) {
-        e.caption = caption;
+    QString &stored = entry(key).*member;
+    if (stored != text) {
+        stored = text;
         emit textsChanged(key);
     }
+}
+
+void Fields::setCaption(const QString &key, const QString &caption)
+{
+    setEntryText(key, &Entry::caption, caption);
 }
 
 void Fields::setHint(const QString &key, const QString &hint)
 {
-    Entry &e = entry(key);
-    if (e.hint != hint) {
-        e.hint = hint;
-        emit textsChanged(key);
-    }
+    setEntryText(key, &Entry::hint, hint);
 }
 
 void Fields::setDialogFilter(const QString &key, const QString &filter)
 {
-    Entry &e = entry(key);
-    if (e.dialogFilter != filter) {
-        e.dialogFilter = filter;
-        emit textsChanged(key);
-    }
+    setEntryText(key, &Entry::dialogFilter, filter);
 }
 
 void Fields::setDialogTitle(const QString &key, const QString &title)
 {
-    Entry &e = entry(key);
-    if (e.dialogTitle != title) {
-        e.dialogTitle = title;
-        emit textsChanged(key);
-    }
+    setEntryText(key, &Entry::dialogTitle, title);
 }
 
 QMetaObject::Connection Fields::watch(const QString &key, QObject *context, std::function<void()> callback)

@@ -111,6 +111,7 @@ private:
     Entry &entry(const QString &key, KeyKind kind);
     const Entry &entry(const QString &key, KeyKind kind) const;
     void storeText(const QString &key, KeyKind kind, const QString &text);
+    void setEntryText(const QString &key, QString Entry::*member, const QString &text); // signals a change
     int integerOfText(const QString &key) const;
 
     int clamped(const Component &c, int value) const;
