@@ -235,8 +235,10 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
+    qint64 lineWidthPx = 0;                                                       // of the line whose strip is painted
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
+        lineWidthPx = engine.lineWidthPx();
         if (measuring)
             lineStarts.push_back({wall.nsecsElapsed(), line, engine.lastPreparation()});
     });
@@ -248,7 +250,7 @@ int main(int argc, char **argv)
     QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64 frameUs, int leftPx) {
         if (measuring)
             paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs(), frameUs,
-                              leftPx < windowWidthPx && leftPx + engine.lineWidthPx() > 0});
+                              leftPx < windowWidthPx && leftPx + lineWidthPx > 0});
     });
 
     Figures tickerFigures;
