@@ -235,7 +235,9 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
-    qint64 lineWidthPx = 0;                                                       // of the line whose strip is painted
+    // How long after the moment its position belongs to a paint was signalled.
+    const auto paintLagMs = [&](const Paint &p) { return double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6; };
+    qint64 lineWidthPx = 0; // of the line whose strip is painted
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
         lineWidthPx = engine.lineWidthPx();
@@ -319,8 +321,7 @@ int main(int argc, char **argv)
                         std::fprintf(
                             stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f painted %.3f ms after the frame\n",
                             stretches, paints[k].line, paints[k].delayMs, double(paints[k].ns) / 1e6, paints[k].leftPx,
-                            paints[k].leftPx - (c - v * double(paints[k].ns)),
-                            double(paints[k].ns - wallOffsetNs - paints[k].frameUs * 1000) / 1e6);
+                            paints[k].leftPx - (c - v * double(paints[k].ns)), paintLagMs(paints[k]));
                 ++stretches;
             }
             i = j;
@@ -384,7 +385,7 @@ int main(int argc, char **argv)
                     worstPx, stretches);
         std::vector<double> lagsMs;
         for (const Paint &p : paints)
-            lagsMs.push_back(double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6);
+            lagsMs.push_back(paintLagMs(p));
         std::sort(lagsMs.begin(), lagsMs.end());
         if (!lagsMs.empty())
             std::printf("  paint signalled after the position's moment: median %.3f ms, max %.3f ms\n",

@@ -662,7 +662,8 @@ TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotI
     const QString line = engine.currentText();
     const double foreseenEnd = engine.stripLeftAt(clock.monotonicMs() + 3600 * 1000);
     double lastLeft = engine.stripLeftPx();
-    while (engine.currentText() == line && engine.stripLeftPx() <= lastLeft) {
+    for (int step = 0; engine.currentText() == line && engine.stripLeftPx() <= lastLeft; ++step) {
+        ASSERT_LT(step, 1000) << "the line never ended";
         lastLeft = engine.stripLeftPx();
         clock.advance(50);
     }
