@@ -284,6 +284,12 @@ int main(int argc, char **argv)
         // straight path at the set speed through each stretch of steady motion; a frame whose strip lies
         // wholly outside the window (a line's last moment, past its end) shows no position and is left out.
         std::map<int, int> histogram;
+        int stepsCounted = 0, stepsTrueToTime = 0;
+        struct OffTimeStep {
+            int px;
+            double timedPx, spanMs;
+        };
+        std::vector<OffTimeStep> offTimeSteps;
         double worstPx = 0;
         size_t stretches = 0;
         for (size_t i = 0; i < paints.size();) {
@@ -300,8 +306,18 @@ int main(int argc, char **argv)
                    && !stoodStill(j))
                 ++j;
             for (size_t k = i + 1; k < j; ++k)
-                if (paints[k - 1].shown && paints[k].shown)
-                    histogram[paints[k - 1].leftPx - paints[k].leftPx] += 1;
+                if (paints[k - 1].shown && paints[k].shown) {
+                    const int px = paints[k - 1].leftPx - paints[k].leftPx;
+                    histogram[px] += 1;
+                    // Against the time between the two frames' moments rather than the frame period.
+                    const double spanMs = double(paints[k].frameUs - paints[k - 1].frameUs) / 1000;
+                    const double timedPx = spanMs * stepPx / std::max(1, paints[k].delayMs);
+                    ++stepsCounted;
+                    if (std::abs(px - timedPx) < 1)
+                        ++stepsTrueToTime;
+                    else if (offTimeSteps.size() < 5)
+                        offTimeSteps.push_back({px, timedPx, spanMs});
+                }
             // The frame before a standstill may show the strip already halted between two frames: it
             // ends the stretch and is not held against the straight path.
             const size_t end = j < paints.size() && paints[j].line == paints[i].line && stoodStill(j) ? j - 1 : j;
@@ -381,6 +397,10 @@ int main(int argc, char **argv)
         std::printf("  pixels moved per frame (within a line):");
         for (const auto &[px, count] : histogram)
             std::printf("  %d px: %d", px, count);
+        std::printf("\n  steps within 1 px of the speed times the time between their frames' moments: %d of %d",
+                    stepsTrueToTime, stepsCounted);
+        for (const OffTimeStep &step : offTimeSteps)
+            std::printf("; %d px for %.2f px in %.2f ms", step.px, step.timedPx, step.spanMs);
         std::printf("\n  largest difference painted - ideal position: %.2f px (%zu stretches of steady motion)\n",
                     worstPx, stretches);
         std::vector<double> lagsMs;

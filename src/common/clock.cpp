@@ -1,7 +1,11 @@
 #include "clock.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -13,7 +17,10 @@ namespace {
 constexpr qint64 maxQtIntervalMs = std::numeric_limits<int>::max();
 
 // A QTimer that keeps an interval longer than QTimer can hold by re-arming
-// itself in chunks until the whole interval has passed.
+// itself in chunks until the whole interval has passed. A wait in
+// microseconds goes to a timerfd of its own, made at its first such wait: the
+// event loop wakes for it the moment it expires, where QTimer counts whole
+// milliseconds.
 class WallTimer : public Timer {
 public:
     explicit WallTimer(const QString &name)
@@ -23,15 +30,39 @@ public:
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { onTimeout(); });
     }
+    ~WallTimer() override
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
     QString name() const override { return m_timer.objectName(); }
 
 protected:
     void arm(qint64 intervalMs) override
     {
+        disarmFd();
         m_elapsed.start();
         armChunk(intervalMs);
     }
-    void disarm() override { m_timer.stop(); }
+    void disarm() override
+    {
+        m_timer.stop();
+        disarmFd();
+    }
+    void armInUs(qint64 waitUs) override
+    {
+        m_timer.stop();
+        if (!openFd()) {
+            Timer::armInUs(waitUs);
+            return;
+        }
+        itimerspec wait{};
+        wait.it_value.tv_sec = time_t(waitUs / 1000000);
+        wait.it_value.tv_nsec = long(waitUs % 1000000) * 1000;
+        if (::timerfd_settime(m_fd, 0, &wait, nullptr) != 0)
+            Timer::armInUs(waitUs);
+    }
 
 private:
     void armChunk(qint64 remainingMs) { m_timer.start(int(std::min(remainingMs, maxQtIntervalMs))); }
@@ -45,8 +76,35 @@ private:
         expired();
     }
 
+    bool openFd()
+    {
+        if (m_fd >= 0)
+            return true;
+        m_fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd < 0)
+            return false;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            // Nothing to read when the wait was re-armed or stopped after it expired.
+            quint64 expirations = 0;
+            if (::read(m_fd, &expirations, sizeof expirations) == sizeof expirations && expirations > 0)
+                expired();
+        });
+        return true;
+    }
+    void disarmFd()
+    {
+        // Setting the time also clears an expiry not yet read.
+        if (m_fd >= 0) {
+            const itimerspec off{};
+            ::timerfd_settime(m_fd, 0, &off, nullptr);
+        }
+    }
+
     QTimer m_timer;
     QElapsedTimer m_elapsed;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 const QElapsedTimer &monotonicOrigin()

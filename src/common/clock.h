@@ -45,6 +45,14 @@ public:
         if (m_active)
             start();
     }
+    // A single-shot timer's wait given in microseconds: as exact as the clock can wait (the wall
+    // clock to the microsecond, where milliseconds would make a frame's moment jitter).
+    void startOnceInUs(qint64 waitUs)
+    {
+        m_singleShot = true;
+        m_active = true;
+        armInUs(std::max<qint64>(1, waitUs));
+    }
     void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
     virtual QString name() const = 0;
     void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
@@ -53,6 +61,8 @@ protected:
     // Starts the clock's own wait of intervalMs (>= 1), replacing any armed one.
     virtual void arm(qint64 intervalMs) = 0;
     virtual void disarm() = 0;
+    // The same for a wait in microseconds (>= 1); a clock that counts milliseconds rounds up.
+    virtual void armInUs(qint64 waitUs) { arm((waitUs + 999) / 1000); }
     // The armed wait is over: a repeating timer is re-armed first, then the callback runs.
     void expired()
     {

@@ -268,8 +268,14 @@ void TickerEngine::armTimer()
 {
     const qint64 nowUs = m_context.clock.monotonicUs();
     qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
-    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs)
+    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs) {
+        // Standing in: an armed wait with half of it still ahead is left as it is, so frames do
+        // not re-arm the timer each time.
+        if (m_timer->isActive() && m_timerDueUs - nowUs >= fallbackTimerUs / 2)
+            return;
         waitUs = std::max(waitUs, fallbackTimerUs);
+    }
+    m_timerDueUs = nowUs + waitUs;
     m_timer->start((waitUs + 999) / 1000);
 }
 

@@ -244,6 +244,7 @@ private:
     QImage m_paintImage;
     std::optional<QColor> m_paintKey;
     qint64 m_lastPullUs = -1; // when a window last asked for a frame
+    qint64 m_timerDueUs = -1; // when the engine's own timer is armed to fire
 
     struct Ahead {
         quint64 id = 0;

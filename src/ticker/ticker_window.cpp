@@ -278,14 +278,14 @@ qint64 TickerWindow::framePeriodUs() const
 
 void TickerWindow::armNextFrame()
 {
-    // Frames follow the display's refresh on average though the timer counts whole milliseconds;
-    // a frame that comes late is not made up by a burst of frames after it.
+    // Frames follow the display's refresh, woken to the microsecond; a frame that comes late is not
+    // made up by a burst of frames after it.
     const qint64 periodUs = framePeriodUs();
     const qint64 nowUs = m_context.clock.monotonicUs();
     m_nextFrameUs += periodUs;
     if (m_nextFrameUs <= nowUs)
         m_nextFrameUs = nowUs + periodUs;
-    m_frameTimer->start((m_nextFrameUs - nowUs + 500) / 1000);
+    m_frameTimer->startOnceInUs(m_nextFrameUs - nowUs);
 }
 
 void TickerWindow::showEvent(QShowEvent *event)
