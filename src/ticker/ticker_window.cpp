@@ -5,6 +5,7 @@
 #include "common/colour.h"
 #include "common/context.h"
 #include "common/error.h"
+#include "platform/x11_shm_painter.h"
 #include "settings/fields.h"
 #include "line_renderer.h"
 #include "ticker/clock_face_window.h"
@@ -334,7 +335,7 @@ void TickerWindow::frame()
         const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left) | stripOnWindow(limitLeft);
         if (changed.isEmpty())
             m_paintedLeftPx = left;
-        else
+        else if (!paintStraight(changed))
             repaint(changed);
     }
     if (m_engine->isLoopActive())
@@ -354,17 +355,52 @@ QRect TickerWindow::stripOnWindow(int leftPx) const
     return QRect(QPoint(leftPx, stripTopPx), m_strip.size()) & rect();
 }
 
+void TickerWindow::placeStripForPaint()
+{
+    if (m_inFrame) {
+        m_frameUs = std::min(m_context.clock.monotonicUs(), m_frameLimitUs);
+        m_frameLeftPx = leftAtUs(m_frameUs);
+    }
+    m_paintedLeftPx = m_frameLeftPx;
+}
+
+bool TickerWindow::paintStraight(const QRect &area)
+{
+    // An opaque window on X11 at one device pixel per pixel: the frame goes to the X server through
+    // buffers of its own; anything else, and a window the server cannot serve so, paints through Qt.
+    if (testAttribute(Qt::WA_TranslucentBackground) || m_strip.format() != QImage::Format_RGB32
+        || devicePixelRatioF() != 1.0)
+        return false;
+    const quintptr window = internalWinId();
+    if (window == 0)
+        return false;
+    if (!m_shmPainter || m_shmPainter->windowId() != window) {
+        m_shmPainter.reset();
+        if (m_shmPainterTriedFor == window)
+            return false;
+        m_shmPainterTriedFor = window;
+        m_shmPainter = X11ShmPainter::create(window);
+        if (!m_shmPainter)
+            return false;
+    }
+    // The buffer first (it may wait for the X server), then the position for the moment after it.
+    if (!m_shmPainter->prepare(size())) {
+        m_shmPainter.reset();
+        return false;
+    }
+    placeStripForPaint();
+    m_shmPainter->paint(area, m_strip, QPoint(m_paintedLeftPx, stripTopPx), background().rgb());
+    emit stripPainted(m_frameUs, m_paintedLeftPx);
+    return true;
+}
+
 void TickerWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QRegion background = event->region();
     if (m_engine && !m_strip.isNull()) {
-        if (m_inFrame) {
-            m_frameUs = std::min(m_context.clock.monotonicUs(), m_frameLimitUs);
-            m_frameLeftPx = leftAtUs(m_frameUs);
-        }
-        m_paintedLeftPx = m_frameLeftPx;
+        placeStripForPaint();
         const QRect onWindow = stripOnWindow(m_paintedLeftPx) & event->rect();
         if (!onWindow.isEmpty()) {
             painter.drawImage(onWindow.topLeft(), m_strip, onWindow.translated(-m_paintedLeftPx, -stripTopPx));

@@ -28,6 +28,7 @@ class ClockFaceWindow;
 class IconWindow;
 class TickerEngine;
 class Timer;
+class X11ShmPainter;
 
 // What the layout and closing do to the program's other windows; the shell
 // wires them. An empty function does nothing.
@@ -98,6 +99,10 @@ private:
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
     int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
+    // Where a paint puts the strip: in a frame, for the moment of painting (within the frame's limit).
+    void placeStripForPaint();
+    // A frame's changed area sent to the X server without Qt's backing store; false when it cannot be.
+    bool paintStraight(const QRect &area);
 
     Context &m_context;
     ClockRoutine &m_clockRoutine;
@@ -107,7 +112,9 @@ private:
     ClockFaceWindow *m_clock = nullptr;
     std::unique_ptr<Timer> m_onTopTimer;
     std::unique_ptr<Timer> m_frameTimer;
-    QImage m_strip; // the engine's line image, keyed when the key is in force
+    std::unique_ptr<X11ShmPainter> m_shmPainter;
+    quintptr m_shmPainterTriedFor = 0; // the native window the painter was last made for
+    QImage m_strip;                    // the engine's line image, keyed when the key is in force
     int m_paintedLeftPx = 0;
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;

@@ -78,6 +78,20 @@ QImage screenshot()
 
 const QColor desktopColour(0, 0, 255);
 
+// Counts the paint events Qt sends a widget.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget &widget, int &count) : m_count(count) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_count += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int &m_count;
+};
+
 class TickerOnXServer : public testing::Test, protected test::TickerWindows {
 protected:
     TickerOnXServer()
@@ -152,6 +166,35 @@ TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
     const QColor background = fields.colour(key::BackgroundColour);
     // Left of the line, inside the window: the window's own background.
     EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
+}
+
+// Frames of an opaque window go to the X server beside Qt's backing store: what the server shows is
+// what the window's own paint gives, the line's end and the background behind it included.
+TEST_F(TickerOnXServer, FramesSentStraightToTheServerShowWhatTheWindowsOwnPaintShows)
+{
+    ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
+    scrollIntoView();
+    int frames = 0, qtPaints = 0;
+    const auto counting = QObject::connect(&ticker, &TickerWindow::stripPainted, [&] { ++frames; });
+    PaintCounter paints(ticker, qtPaints);
+    const int startLeft = ticker.paintedLeftPx();
+    for (int i = 0; i < 40; ++i) { // the short line's end comes into the window
+        clock.advance(17);
+        QCoreApplication::processEvents();
+    }
+    QObject::disconnect(counting);
+    EXPECT_GE(frames, 30);
+    EXPECT_EQ(qtPaints, 0) << "frames painted through Qt";
+    ASSERT_LT(ticker.paintedLeftPx(), startLeft - 300);
+
+    const QImage shown = screenshot().copy(QRect(QPoint(100, 300), ticker.size()));
+    const QImage own = ticker.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), own.size());
+    int wrong = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            wrong += shown.pixel(x, y) != own.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "of " << own.width() * own.height() << " pixels";
 }
 
 TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)

@@ -1,0 +1,185 @@
+#include "x11_shm_painter.h"
+
+#include <QGuiApplication>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace kadrel {
+
+namespace {
+
+// The window's depth as the server has it; 0 when it cannot tell.
+int windowDepth(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const int depth = geometry ? geometry->depth : 0;
+    std::free(geometry);
+    return depth;
+}
+
+// Pixels of depth 24 take 32 bits, least significant byte first, as in a Format_RGB32 image.
+bool rgb32Layout(xcb_connection_t *connection)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
+        if (formats.data->depth == 24)
+            return formats.data->bits_per_pixel == 32;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<X11ShmPainter> X11ShmPainter::create(quintptr windowId)
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || windowId == 0)
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !rgb32Layout(connection))
+        return nullptr;
+    xcb_shm_query_version_reply_t *version =
+        xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    const bool shm = version != nullptr;
+    std::free(version);
+    if (!shm || windowDepth(connection, xcb_window_t(windowId)) != 24)
+        return nullptr;
+    std::unique_ptr<X11ShmPainter> painter(new X11ShmPainter(connection, windowId));
+    // A server on another machine cannot attach our memory: found out here, not at the first frame.
+    if (!painter->reserve(painter->m_buffers[0], 4096))
+        return nullptr;
+    return painter;
+}
+
+X11ShmPainter::X11ShmPainter(xcb_connection_t *connection, quintptr window)
+    : m_connection(connection), m_window(window), m_gc(xcb_generate_id(connection))
+{
+    const uint32_t noExposures = 0;
+    xcb_create_gc(m_connection, m_gc, xcb_window_t(m_window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+X11ShmPainter::~X11ShmPainter()
+{
+    for (Buffer &buffer : m_buffers)
+        release(buffer);
+    xcb_free_gc(m_connection, m_gc);
+    xcb_flush(m_connection);
+}
+
+bool X11ShmPainter::reserve(Buffer &buffer, qsizetype bytes)
+{
+    if (buffer.bytes >= bytes)
+        return true;
+    release(buffer);
+    const qsizetype size = (bytes + 65535) / 65536 * 65536;
+    buffer.shmId = shmget(IPC_PRIVATE, size_t(size), IPC_CREAT | 0600);
+    if (buffer.shmId < 0)
+        return false;
+    void *address = shmat(buffer.shmId, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1)) {
+        shmctl(buffer.shmId, IPC_RMID, nullptr);
+        buffer.shmId = -1;
+        return false;
+    }
+    buffer.pixels = static_cast<unsigned char *>(address);
+    buffer.segment = xcb_generate_id(m_connection);
+    xcb_generic_error_t *error =
+        xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, buffer.segment, buffer.shmId, 0));
+    // Marked for removal now: the segment goes when both sides have let it go, even after a crash.
+    shmctl(buffer.shmId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(buffer.pixels);
+        buffer = Buffer();
+        return false;
+    }
+    // Touched once here, so no frame pays for the first use of its pages.
+    std::memset(buffer.pixels, 0, size_t(size));
+    buffer.bytes = size;
+    return true;
+}
+
+void X11ShmPainter::release(Buffer &buffer)
+{
+    if (!buffer.pixels)
+        return;
+    waitUntilRead(buffer);
+    xcb_shm_detach(m_connection, buffer.segment);
+    // The detach is handled before anything that follows; the memory stays ours until then.
+    xcb_discard_reply(m_connection, xcb_get_input_focus(m_connection).sequence);
+    xcb_flush(m_connection);
+    shmdt(buffer.pixels);
+    buffer = Buffer();
+}
+
+void X11ShmPainter::waitUntilRead(Buffer &buffer)
+{
+    if (buffer.readSequence == 0)
+        return;
+    // The reply to a request sent after the put means the server has handled the put. Mostly it is
+    // already here: the buffer was last sent a frame ago.
+    void *reply = nullptr;
+    xcb_generic_error_t *error = nullptr;
+    if (xcb_poll_for_reply(m_connection, buffer.readSequence, &reply, &error) == 0)
+        reply = xcb_wait_for_reply(m_connection, buffer.readSequence, &error);
+    std::free(reply);
+    std::free(error);
+    buffer.readSequence = 0;
+}
+
+bool X11ShmPainter::prepare(QSize size)
+{
+    Buffer &buffer = m_buffers[size_t(m_next)];
+    waitUntilRead(buffer);
+    return reserve(buffer, qsizetype(std::max(0, size.width())) * std::max(0, size.height()) * 4);
+}
+
+void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill)
+{
+    Buffer &buffer = m_buffers[size_t(m_next)];
+    const int width = area.width();
+    const int height = area.height();
+    Q_ASSERT(qsizetype(width) * height * 4 <= buffer.bytes && buffer.readSequence == 0);
+    if (area.isEmpty())
+        return;
+    m_next = 1 - m_next;
+
+    // Row by row: the image's part where it lies over the area, the fill around it.
+    const QRect onImage = QRect(imageAt, image.size()) & area;
+    const auto fillRun = [&](quint32 *row, int from, int to) {
+        std::fill(row + from, row + to, quint32(fill) | 0xff000000u);
+    };
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<quint32 *>(buffer.pixels) + qsizetype(y) * width;
+        const int windowY = area.y() + y;
+        if (onImage.isEmpty() || windowY < onImage.top() || windowY > onImage.bottom()) {
+            fillRun(row, 0, width);
+            continue;
+        }
+        const int from = onImage.left() - area.left();
+        const int to = onImage.right() + 1 - area.left();
+        fillRun(row, 0, from);
+        const auto *source = reinterpret_cast<const quint32 *>(image.constScanLine(windowY - imageAt.y()))
+                             + (onImage.left() - imageAt.x());
+        std::memcpy(row + from, source, size_t(to - from) * 4);
+        fillRun(row, to, width);
+    }
+    xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(width), uint16_t(height), 0, 0,
+                      uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()), 24,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
+    buffer.readSequence = xcb_get_input_focus(m_connection).sequence;
+    xcb_flush(m_connection);
+}
+
+} // namespace kadrel

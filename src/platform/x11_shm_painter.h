@@ -1,0 +1,62 @@
+#pragma once
+
+// Pictures put straight into an X11 window through two shared-memory buffers
+// used in turn, beside the toolkit's backing store: while the X server reads
+// the one, the next picture is written into the other, so a frame does not
+// wait for the server to finish the last one (the toolkit's shm backing store
+// makes a round trip before it draws over what it last sent). For windows of
+// depth 24 on a local X server with MIT-SHM; elsewhere create() gives none and
+// the caller paints through the toolkit.
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace kadrel {
+
+class X11ShmPainter {
+public:
+    // None when the application does not run on X11, the server has no
+    // MIT-SHM, or the window is not a plain 24-bit one.
+    static std::unique_ptr<X11ShmPainter> create(quintptr windowId);
+    ~X11ShmPainter();
+    X11ShmPainter(const X11ShmPainter &) = delete;
+    X11ShmPainter &operator=(const X11ShmPainter &) = delete;
+
+    quintptr windowId() const { return m_window; }
+    // Makes the next buffer ready for pictures up to that size (the window's
+    // size: a buffer is made once, not each time a larger area comes): waits,
+    // if it must, until the server has read what was last sent from it. False
+    // when the server refused a buffer.
+    bool prepare(QSize size);
+    // Into the buffer prepare() made ready for area's size: area (window
+    // coordinates) filled with fill, over it the part of image (Format_RGB32)
+    // that lies there when the image's top left corner stands at imageAt; sent.
+    void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill);
+
+private:
+    struct Buffer {
+        int shmId = -1;
+        std::uint32_t segment = 0;
+        unsigned char *pixels = nullptr;
+        qsizetype bytes = 0;
+        std::uint32_t readSequence = 0; // a request sent after the last put from it, 0 when none
+    };
+    X11ShmPainter(xcb_connection_t *connection, quintptr window);
+    bool reserve(Buffer &buffer, qsizetype bytes);
+    void release(Buffer &buffer);
+    void waitUntilRead(Buffer &buffer);
+
+    xcb_connection_t *m_connection;
+    quintptr m_window;
+    std::uint32_t m_gc = 0;
+    std::array<Buffer, 2> m_buffers;
+    int m_next = 0;
+};
+
+} // namespace kadrel
