@@ -190,6 +190,31 @@ TEST_F(Cycle, AWallClockJumpKeepsEveryMoment)
                                            "12:35:00.001 s stop", "12:40:00.000 k unload"}));
 }
 
+// A wall clock that runs 1 % fast or slow against the timers (slewed, or being corrected after the
+// machine was paused) without a jump: the start still comes at its moment, not 6 s late or early.
+TEST(CycleOnADriftingClock, TheStartStillComesAtItsMoment)
+{
+    for (const int driftMsPerSecond : {10, -10}) {
+        SCOPED_TRACE(driftMsPerSecond);
+        DispatcherRig rig;
+        rig.create();
+        rig.startWithPlan({"13.10.10 12:10:00|s1|00|13.10.10 12:20:00"});
+        rig.log.take();
+        while (rig.log.entries.isEmpty() && rig.clock.now() < at("13.10.2010 12:11:00")) {
+            rig.clock.advance(50);
+            if (rig.clock.monotonicMs() % 100 == 0)
+                rig.clock.setNow(rig.clock.now().addMSecs(driftMsPerSecond / 10));
+        }
+        ASSERT_FALSE(rig.log.entries.isEmpty());
+        // Within the drift of the last leg and the step the clock is nudged by.
+        const QString &first = rig.log.entries.first();
+        EXPECT_TRUE(first.endsWith(" s first line")) << qPrintable(first);
+        const int lateMs = QTime(12, 10).msecsTo(QTime::fromString(first.left(12), QStringLiteral("hh:mm:ss.zzz")));
+        EXPECT_GE(lateMs, 0) << qPrintable(first);
+        EXPECT_LE(lateMs, 2) << qPrintable(first);
+    }
+}
+
 TEST_F(Cycle, AnErrorInsideAStartCycleStallsTheDispatcher)
 {
     const QString bad = "13.10.10 12:00:10|k1|00|13.10.10 1X:00:00";
