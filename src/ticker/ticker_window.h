@@ -8,9 +8,10 @@
 // Painting: a frame timer (TickerFrame, at the screen's refresh rate while
 // the string moves) lets the engine run the iterations due and repaints; the
 // paint blits the prepared line image at the engine's position for that
-// moment. The engine
-// prepares the line keyed (background colour made transparent) with the key
-// this window tells it.
+// moment. An opaque window on X11 sends its frames to the X server through
+// shared-memory buffers of its own (X11ShmPainter); other paints, and every
+// paint of a keyed window, go through Qt. The engine prepares the line keyed
+// (background colour made transparent) with the key this window tells it.
 
 #include "keyed_output_window.h"
 #include "ticker_view.h"
