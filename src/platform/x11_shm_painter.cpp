@@ -114,10 +114,9 @@ void X11ShmPainter::release(Buffer &buffer)
 {
     if (!buffer.pixels)
         return;
+    // The server has read every put from it; its own mapping lasts until it handles the detach.
     waitUntilRead(buffer);
     xcb_shm_detach(m_connection, buffer.segment);
-    // The detach is handled before anything that follows; the memory stays ours until then.
-    xcb_discard_reply(m_connection, xcb_get_input_focus(m_connection).sequence);
     xcb_flush(m_connection);
     shmdt(buffer.pixels);
     buffer = Buffer();
