@@ -133,6 +133,7 @@ struct Paint {
     int delayMs;
     qint64 frameUs; // the moment the frame's position belongs to
     bool shown;     // some of the line lies on the window: a strip wholly outside it shows no position
+    bool halting;   // a short stop was pending or held: the strip may have reached it and stand there
 };
 
 // A line that started while measuring: when, and how its pixels were prepared.
@@ -237,10 +238,8 @@ int main(int argc, char **argv)
     const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
     // How long after the moment its position belongs to a paint was signalled.
     const auto paintLagMs = [&](const Paint &p) { return double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6; };
-    qint64 lineWidthPx = 0; // of the line whose strip is painted
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
-        lineWidthPx = engine.lineWidthPx();
         if (measuring)
             lineStarts.push_back({wall.nsecsElapsed(), line, engine.lastPreparation()});
     });
@@ -252,7 +251,9 @@ int main(int argc, char **argv)
     QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64 frameUs, int leftPx) {
         if (measuring)
             paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs(), frameUs,
-                              leftPx < windowWidthPx && leftPx + lineWidthPx > 0});
+                              // the engine's line is the one painted (its width is set after the strip changes)
+                              leftPx < windowWidthPx && leftPx + engine.lineWidthPx() > 0,
+                              engine.isStopPending() || engine.isHolding()});
     });
 
     Figures tickerFigures;
@@ -290,7 +291,7 @@ int main(int argc, char **argv)
             double timedPx, spanMs;
         };
         std::vector<OffTimeStep> offTimeSteps;
-        double worstPx = 0;
+        double worstPx = 0, worstAtSendingPx = 0;
         size_t stretches = 0;
         for (size_t i = 0; i < paints.size();) {
             size_t j = i + 1;
@@ -305,7 +306,13 @@ int main(int argc, char **argv)
             while (j < paints.size() && paints[j].line == paints[i].line && paints[j].delayMs == paints[i].delayMs
                    && !stoodStill(j))
                 ++j;
-            for (size_t k = i + 1; k < j; ++k)
+            // The frame before a standstill may show the strip already halted between two frames, and so
+            // may the last frame of the run when a stop was pending or held: it ends the stretch and is
+            // held neither against the straight path nor in the steps.
+            const bool haltFollows =
+                j < paints.size() ? paints[j].line == paints[i].line && stoodStill(j) : paints[j - 1].halting;
+            const size_t end = haltFollows ? j - 1 : j;
+            for (size_t k = i + 1; k < end; ++k)
                 if (paints[k - 1].shown && paints[k].shown) {
                     const int px = paints[k - 1].leftPx - paints[k].leftPx;
                     histogram[px] += 1;
@@ -318,26 +325,38 @@ int main(int argc, char **argv)
                     else if (offTimeSteps.size() < 5)
                         offTimeSteps.push_back({px, timedPx, spanMs});
                 }
-            // The frame before a standstill may show the strip already halted between two frames: it
-            // ends the stretch and is not held against the straight path.
-            const size_t end = j < paints.size() && paints[j].line == paints[i].line && stoodStill(j) ? j - 1 : j;
             const double v = stepPx / std::max(1, paints[i].delayMs) / 1e6; // px per ns
-            std::vector<double> intercepts;
-            for (size_t k = i; k < end; ++k)
-                if (paints[k].shown)
-                    intercepts.push_back(paints[k].leftPx + v * double(paints[k].ns));
-            if (intercepts.size() >= 5) {
-                std::nth_element(intercepts.begin(), intercepts.begin() + intercepts.size() / 2, intercepts.end());
-                const double c = intercepts[intercepts.size() / 2];
+            // Against a straight path at the set speed, fitted through the stretch, with each frame
+            // timed by its moment (the refresh it is seen at) and, beside it, by when it was sent.
+            const auto worstFrom = [&](const auto &timeNs, bool trace) {
+                std::vector<double> intercepts;
                 for (size_t k = i; k < end; ++k)
                     if (paints[k].shown)
-                        worstPx = std::max(worstPx, std::abs(paints[k].leftPx - (c - v * double(paints[k].ns))));
-                if (qEnvironmentVariableIsSet("KADREL_BENCH_TRACE"))
-                    for (size_t k = i; k < end; ++k)
+                        intercepts.push_back(paints[k].leftPx + v * timeNs(paints[k]));
+                if (intercepts.size() < 5)
+                    return -1.0;
+                std::nth_element(intercepts.begin(), intercepts.begin() + intercepts.size() / 2, intercepts.end());
+                const double c = intercepts[intercepts.size() / 2];
+                double worst = 0;
+                for (size_t k = i; k < end; ++k) {
+                    if (!paints[k].shown)
+                        continue;
+                    const double deviation = paints[k].leftPx - (c - v * timeNs(paints[k]));
+                    worst = std::max(worst, std::abs(deviation));
+                    if (trace)
                         std::fprintf(
                             stderr, "%zu line %d delay %d t %.3f ms left %d dev %.2f painted %.3f ms after the frame\n",
                             stretches, paints[k].line, paints[k].delayMs, double(paints[k].ns) / 1e6, paints[k].leftPx,
-                            paints[k].leftPx - (c - v * double(paints[k].ns)), paintLagMs(paints[k]));
+                            deviation, paintLagMs(paints[k]));
+                }
+                return worst;
+            };
+            const double atMomentPx = worstFrom([&](const Paint &p) { return double(p.frameUs * 1000 + wallOffsetNs); },
+                                                qEnvironmentVariableIsSet("KADREL_BENCH_TRACE"));
+            if (atMomentPx >= 0) {
+                worstPx = std::max(worstPx, atMomentPx);
+                worstAtSendingPx =
+                    std::max(worstAtSendingPx, worstFrom([](const Paint &p) { return double(p.ns); }, false));
                 ++stretches;
             }
             i = j;
@@ -401,8 +420,9 @@ int main(int argc, char **argv)
                     stepsTrueToTime, stepsCounted);
         for (const OffTimeStep &step : offTimeSteps)
             std::printf("; %d px for %.2f px in %.2f ms", step.px, step.timedPx, step.spanMs);
-        std::printf("\n  largest difference painted - ideal position: %.2f px (%zu stretches of steady motion)\n",
-                    worstPx, stretches);
+        std::printf("\n  largest difference painted - ideal position at the frame's moment: %.2f px (%zu stretches of "
+                    "steady motion); at the moment it was sent: %.2f px\n",
+                    worstPx, stretches, worstAtSendingPx);
         std::vector<double> lagsMs;
         for (const Paint &p : paints)
             lagsMs.push_back(paintLagMs(p));

@@ -143,6 +143,8 @@ public:
     const QColor &fontColour() const { return m_fontColour; }
     int delayMs() const { return m_loop.delayMs; }
     bool isStopPending() const { return m_stop.pending; }
+    // The string stands at a short stop (the hold after it is reached).
+    bool isHolding() const { return m_loop.active && m_loop.phase == Phase::Move; }
     qint64 stopOffsetPx() const { return m_stop.offsetPx; }
 
     // ---- Confirmed choices of the settings page

@@ -61,7 +61,10 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
     applyOnTopControl();
 
     m_frameTimer->setSingleShot(true);
-    m_frameTimer->setCallback([this] { frame(); });
+    m_frameTimer->setCallback([this] {
+        m_timedFrame = true;
+        frame();
+    });
     connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { applyKeyToStrip(); });
 }
 
@@ -279,13 +282,13 @@ qint64 TickerWindow::framePeriodUs() const
 
 void TickerWindow::armNextFrame()
 {
-    // Frames follow the display's refresh, woken to the microsecond; a frame that comes late is not
-    // made up by a burst of frames after it.
+    // Frames follow the display's refresh, woken to the microsecond; refreshes that went by while a
+    // frame came late are skipped, not made up by a burst of frames.
     const qint64 periodUs = framePeriodUs();
     const qint64 nowUs = m_context.clock.monotonicUs();
     m_nextFrameUs += periodUs;
     if (m_nextFrameUs <= nowUs)
-        m_nextFrameUs = nowUs + periodUs;
+        m_nextFrameUs += (nowUs - m_nextFrameUs) / periodUs * periodUs + periodUs;
     m_frameTimer->startOnceInUs(m_nextFrameUs - nowUs);
 }
 
@@ -304,26 +307,31 @@ void TickerWindow::hideEvent(QHideEvent *event)
 
 void TickerWindow::frame()
 {
-    if (!m_engine)
+    if (!m_engine) {
+        m_timedFrame = false;
         return;
-    // The position belongs to the moment of this frame, read to the microsecond: a late timer adds nothing.
-    m_inFrame = true;
-    const auto frameDone = qScopeGuard([this] { m_inFrame = false; });
-    qint64 nowUs = m_context.clock.monotonicUs();
-    m_engine->advanceToUs(nowUs);
-    // A line prepared at once takes a while: the picture then shows the moment after it.
-    if (const qint64 afterUs = m_context.clock.monotonicUs(); afterUs - nowUs >= 1000) {
-        nowUs = afterUs;
-        m_engine->advanceToUs(nowUs);
     }
-    const int left = leftAtUs(nowUs);
+    // The position belongs to the moment this frame is seen: the display's refresh it was timed
+    // for. A frame placed by the moment it happens to be painted would carry the timer's jitter
+    // into its step on a display that shows every frame a whole refresh apart.
+    m_inFrame = true;
+    const auto frameDone = qScopeGuard([this] { m_inFrame = m_timedFrame = false; });
+    const qint64 nowUs = m_context.clock.monotonicUs();
+    m_nextFrameUs = frameMomentUs(nowUs);
+    m_engine->advanceToUs(m_nextFrameUs);
+    // A line prepared at once takes a while: the picture then shows a refresh after it.
+    if (const qint64 afterUs = m_context.clock.monotonicUs(); afterUs - nowUs >= 1000) {
+        m_nextFrameUs = frameMomentUs(afterUs);
+        m_engine->advanceToUs(m_nextFrameUs);
+    }
+    const int left = leftAtUs(m_nextFrameUs);
     const int paintedLeftPx = m_paintedLeftPx;
     // The picture is drawn a moment after the clock was read (the X server may still be taking the
-    // last one): the paint reads the clock again and places the strip for its own moment, at most a
-    // frame period on; the repainted rows reach that far.
-    const qint64 limitUs = nowUs + framePeriodUs();
+    // last one): a paint that comes so late that it misses this refresh is placed for the one it
+    // meets, at most a frame period on; the repainted rows reach that far.
+    const qint64 limitUs = m_nextFrameUs + framePeriodUs();
     const int limitLeft = leftAtUs(limitUs);
-    m_frameUs = nowUs;
+    m_frameUs = m_nextFrameUs;
     m_frameLimitUs = limitUs;
     m_frameLeftPx = left;
     // Painted now, not at the next pass of the event loop, so the position is the one of this moment;
@@ -338,8 +346,22 @@ void TickerWindow::frame()
         else if (!paintStraight(changed))
             repaint(changed);
     }
+    m_nextFrameUs = std::max(m_nextFrameUs, m_frameUs);
     if (m_engine->isLoopActive())
         armNextFrame();
+}
+
+qint64 TickerWindow::frameMomentUs(qint64 nowUs) const
+{
+    // The refresh the frame was timed for, or, for a frame that comes more than half a period after
+    // it, the refresh nearest to it; a frame asked for outside the frame timer shows its own moment.
+    if (!m_timedFrame)
+        return nowUs;
+    const qint64 periodUs = framePeriodUs();
+    const qint64 lateUs = nowUs - m_nextFrameUs;
+    if (lateUs <= periodUs / 2)
+        return m_nextFrameUs;
+    return m_nextFrameUs + (lateUs + periodUs / 2) / periodUs * periodUs;
 }
 
 int TickerWindow::leftAtUs(qint64 monotonicUs) const
@@ -358,7 +380,7 @@ QRect TickerWindow::stripOnWindow(int leftPx) const
 void TickerWindow::placeStripForPaint()
 {
     if (m_inFrame) {
-        m_frameUs = std::min(m_context.clock.monotonicUs(), m_frameLimitUs);
+        m_frameUs = std::min(frameMomentUs(m_context.clock.monotonicUs()), m_frameLimitUs);
         m_frameLeftPx = leftAtUs(m_frameUs);
     }
     m_paintedLeftPx = m_frameLeftPx;

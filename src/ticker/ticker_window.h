@@ -97,6 +97,7 @@ private:
     void startFrames();
     qint64 framePeriodUs() const;
     void armNextFrame();
+    qint64 frameMomentUs(qint64 nowUs) const; // the refresh a frame painted at that moment is seen at
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
     int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
@@ -120,8 +121,9 @@ private:
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;
     qint64 m_frameLimitUs = 0; // the latest moment the frame's paint may place the strip for
-    qint64 m_nextFrameUs = 0;
+    qint64 m_nextFrameUs = 0;  // the refresh the coming frame is timed for (in a frame: its own)
     bool m_inFrame = false;
+    bool m_timedFrame = false; // the frame under way was woken by the frame timer for its refresh
     bool m_repaintDue = false;
 };
 

@@ -6,7 +6,10 @@
 #include "ticker/ticker_font.h"
 
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -224,6 +227,31 @@ TEST_F(TickerWindowTest, PaintsTheLineAtTheEnginesPositionWithTheBackgroundKeyed
     EXPECT_GT(keyedPixels, 50);
     EXPECT_EQ(picture.pixelColor(left - 5, 10).alpha(), 0); // the window left of the line
     EXPECT_EQ(picture.pixelColor(left + 5, 0).alpha(), 0);  // the 2 px above the strip
+}
+
+// A display shows frames a whole refresh apart: each frame is placed for the refresh it was timed
+// for, not for the moment its timer happened to fire (here rounded up to whole milliseconds), so
+// every step is the speed times the period.
+TEST_F(TickerWindowTest, TimedFramesArePlacedForTheirRefreshesAWholePeriodApart)
+{
+    fields.setOn(key::FineTiming, true); // 1 px every 2 ms: 500 px/s
+    ticker.PlaceTicker();
+    ASSERT_TRUE(test::waitFor([&] { return ticker.windowHandle() && ticker.windowHandle()->isExposed(); }));
+    engine.StartTicker();
+    clock.advance(100);
+    std::vector<std::pair<qint64, int>> frames;
+    QObject::connect(&ticker, &TickerWindow::stripPainted,
+                     [&](qint64 frameUs, int leftPx) { frames.emplace_back(frameUs, leftPx); });
+    clock.advance(500);
+    ASSERT_GE(frames.size(), 25u);
+    const double hz = ticker.screen()->refreshRate();
+    const qint64 periodUs = std::lround(1e6 / (hz >= 20 && hz <= 500 ? hz : 60.0));
+    const double stepPx = 0.5 * double(periodUs) / 1000;
+    for (size_t k = 1; k < frames.size(); ++k) {
+        EXPECT_EQ(frames[k].first - frames[k - 1].first, periodUs) << k;
+        const int moved = frames[k - 1].second - frames[k].second;
+        EXPECT_TRUE(moved == int(std::floor(stepPx)) || moved == int(std::ceil(stepPx))) << k << ": " << moved;
+    }
 }
 
 TEST_F(TickerWindowTest, WithoutTransparencyTheBackgroundIsPaintedOpaque)
