@@ -346,6 +346,7 @@ void TickerWindow::frame()
         else if (!paintStraight(changed))
             repaint(changed);
     }
+    // A paint placed for a later refresh moves the frames' grid on with it.
     m_nextFrameUs = std::max(m_nextFrameUs, m_frameUs);
     if (m_engine->isLoopActive())
         armNextFrame();
@@ -405,7 +406,7 @@ bool TickerWindow::paintStraight(const QRect &area)
         if (!m_shmPainter)
             return false;
     }
-    // The buffer first (it may wait for the X server), then the position for the moment after it.
+    // The buffer first (it may wait for the X server), then the place for the refresh the frame meets.
     if (!m_shmPainter->prepare(size())) {
         m_shmPainter.reset();
         return false;

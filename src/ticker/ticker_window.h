@@ -101,7 +101,7 @@ private:
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
     int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
-    // Where a paint puts the strip: in a frame, for the moment of painting (within the frame's limit).
+    // Where a paint puts the strip: in a frame, for the refresh the paint meets (within the frame's limit).
     void placeStripForPaint();
     // A frame's changed area sent to the X server without Qt's backing store; false when it cannot be.
     bool paintStraight(const QRect &area);
