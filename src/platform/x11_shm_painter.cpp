@@ -87,8 +87,10 @@ bool X11ShmPainter::reserve(Buffer &buffer, qsizetype bytes)
     if (buffer.shmId < 0)
         return false;
     void *address = shmat(buffer.shmId, nullptr, 0);
+    // Marked for removal at once: the segment goes when both sides have let it go, even when the
+    // program is killed a moment later. Linux still lets the X server attach it.
+    shmctl(buffer.shmId, IPC_RMID, nullptr);
     if (address == reinterpret_cast<void *>(-1)) {
-        shmctl(buffer.shmId, IPC_RMID, nullptr);
         buffer.shmId = -1;
         return false;
     }
@@ -96,8 +98,6 @@ bool X11ShmPainter::reserve(Buffer &buffer, qsizetype bytes)
     buffer.segment = xcb_generate_id(m_connection);
     xcb_generic_error_t *error =
         xcb_request_check(m_connection, xcb_shm_attach_checked(m_connection, buffer.segment, buffer.shmId, 0));
-    // Marked for removal now: the segment goes when both sides have let it go, even after a crash.
-    shmctl(buffer.shmId, IPC_RMID, nullptr);
     if (error) {
         std::free(error);
         shmdt(buffer.pixels);
