@@ -76,12 +76,6 @@ void Dispatcher::setLabelVisible(bool visible)
 
 void Dispatcher::onStartTimer()
 {
-    // A wall clock that runs slow against the timer can fire a moment early:
-    // wait for the rest rather than find the same line again.
-    if (m_armedStart && m_context.clock.now() < *m_armedStart) {
-        m_startTimer.armAt(*m_armedStart);
-        return;
-    }
     if (m_cycleQueued)
         return;
     m_cycleQueued = true;
