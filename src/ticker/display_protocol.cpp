@@ -60,6 +60,10 @@ void DisplayProtocol::record(const ProtocolEntry &entry)
 {
     const QString line = recordLine(entry, m_context.clock.now());
     m_pending.append(line);
+    // With writing off nothing ever empties the list: it keeps what the visible list keeps, so a
+    // screen left running for weeks does not grow, and writing turned on later gets those records.
+    if (!m_context.fields.isOn(key::ProtocolWriting) && m_pending.size() > ProtocolLog::maxRows)
+        m_pending.removeFirst();
     m_log.append(line);
     appendToJournal(line);
 }

@@ -6,6 +6,9 @@
 // key::ProtocolPeriodMin minutes exactly while key::ProtocolWriting is on,
 // and follows both settings at once.
 //
+// While writing is off the records are kept as the visible list keeps them:
+// the latest ProtocolLog::maxRows.
+//
 // While writing is on, every record is also appended at once to the journal
 // "kadrel_protocol.journal" in that folder, so a crash or a power cut loses
 // none: a written protocol file clears the journal, and the next start writes

@@ -170,16 +170,26 @@ TEST_F(DisplayProtocolTest, ExitWritesWhatIsPendingAndAddsToAnExistingFileOfTheM
     EXPECT_EQ(file(QStringLiteral("201002131405.csv")).size(), 3) << "writing off";
 }
 
-TEST_F(DisplayProtocolTest, TheVisibleListKeepsTheLatestRecordsAndTheFileGetsThemAll)
+TEST_F(DisplayProtocolTest, WithWritingOffTheLatestRecordsAreKeptAndWithWritingOnAllOfThem)
 {
     const int total = ProtocolLog::maxRows + 5;
     for (int i = 0; i < total; ++i)
         protocol.record({i, QString(), QString(), QString()});
-    fields.setOn(key::ProtocolWriting, true);
     EXPECT_EQ(protocol.log().rowCount(), ProtocolLog::maxRows);
+    ASSERT_EQ(protocol.pending().size(), ProtocolLog::maxRows);
     EXPECT_TRUE(protocol.log().lines().first().startsWith(QStringLiteral("5 повтор")));
+    EXPECT_TRUE(protocol.pending().first().startsWith(QStringLiteral("5 повтор")));
+
+    // Writing on, its folder not yet chosen: every record waits for the first file.
+    const QString logFolder = fields.text(key::ProtocolFolder);
+    fields.setText(key::ProtocolFolder, QString());
+    fields.setOn(key::ProtocolWriting, true);
+    for (int i = 0; i < total; ++i)
+        protocol.record({i, QString(), QString(), QString()});
+    EXPECT_EQ(protocol.log().rowCount(), ProtocolLog::maxRows);
+    fields.setText(key::ProtocolFolder, logFolder);
     protocol.writeFile();
-    EXPECT_EQ(file(QStringLiteral("201002131405.csv")).size(), total);
+    EXPECT_EQ(file(QStringLiteral("201002131405.csv")).size(), ProtocolLog::maxRows + total);
 }
 
 } // namespace
