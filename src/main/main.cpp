@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         }
     }
 
-    limitMallocArenas();
+    setMallocPolicy();
     LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

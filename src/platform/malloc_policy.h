@@ -4,6 +4,6 @@ namespace kadrel {
 
 // The C library's allocator as a program that runs for weeks needs it: call
 // once at start, before any thread exists.
-void limitMallocArenas();
+void setMallocPolicy();
 
 } // namespace kadrel
