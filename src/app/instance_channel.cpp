@@ -118,15 +118,20 @@ bool peerIsSameUser(const QLocalSocket &socket)
 
 } // namespace
 
-QString InstanceChannel::socketPath(const QString &name, QString *refusal)
+QString InstanceChannel::instanceName(const QString &name)
 {
     QString base = name;
     if (base.isEmpty())
         base = qEnvironmentVariable("KADREL_INSTANCE");
     if (base.isEmpty() || base.contains(u'/'))
-        base = QStringLiteral("kadrel7");
+        base = QLatin1String(defaultName);
+    return base;
+}
+
+QString InstanceChannel::socketPath(const QString &name, QString *refusal)
+{
     const QString folder = privateFolder(refusal);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + base + QStringLiteral(".sock");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + instanceName(name) + QStringLiteral(".sock");
 }
 
 QString InstanceChannel::privateFolder(QString *refusal)

@@ -39,6 +39,9 @@ public:
     // temporary folder (see runtimeFolder). Empty when no private folder can
     // be had; refusal then says why.
     static QString socketPath(const QString &name = {}, QString *refusal = nullptr);
+    // The name a copy goes by: name, else $KADREL_INSTANCE, else defaultName.
+    static QString instanceName(const QString &name = {});
+    static constexpr const char *defaultName = "kadrel7";
     // The private folder of this user that holds the program's sockets (the
     // external player's too); empty when none can be had, refusal says why.
     static QString privateFolder(QString *refusal = nullptr);

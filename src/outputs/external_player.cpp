@@ -38,9 +38,15 @@ ExternalPlayer::~ExternalPlayer() = default;
 QString ExternalPlayer::defaultSocketPath()
 {
     // In the program's private folder: no other user can put a socket there
-    // that would receive the files or pose as the player.
+    // that would receive the files or pose as the player. Independent copies
+    // (test runs) each have their own player; the usual copy keeps the name
+    // it always had, so a player left running by it is found again.
     const QString folder = InstanceChannel::privateFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/player.sock");
+    if (folder.isEmpty())
+        return {};
+    const QString instance = InstanceChannel::instanceName();
+    const QString prefix = instance == QLatin1String(InstanceChannel::defaultName) ? QString() : instance + u'-';
+    return folder + u'/' + prefix + QStringLiteral("player.sock");
 }
 
 bool ExternalPlayer::isHandOverPending() const

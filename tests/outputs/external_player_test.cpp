@@ -1,6 +1,7 @@
 // The external player: the real mpv program under Xvfb, driven over its IPC
 // socket; what it received is read back from its properties on that socket.
 
+#include "app/instance_channel.h"
 #include "settings/keys.h"
 #include "media_fixture.h"
 #include "outputs/external_player.h"
@@ -154,3 +155,21 @@ TEST_F(ExternalPlayerTest, APlayerProgramThatFailsToStartGivesTheMessageWhenItsS
 }
 
 } // namespace
+
+TEST(ExternalPlayerSocket, EachCopyHasAPlayerOfItsOwnAndTheUsualCopyKeepsItsName)
+{
+    const QByteArray saved = qgetenv("KADREL_INSTANCE");
+    struct Case {
+        const char *instance;
+        const char *file;
+    };
+    for (const Case &c :
+         {Case{"", "player.sock"}, Case{"kadrel7", "player.sock"}, Case{"soak-1", "soak-1-player.sock"}}) {
+        SCOPED_TRACE(c.instance);
+        qputenv("KADREL_INSTANCE", c.instance);
+        const QFileInfo path(ExternalPlayer::defaultSocketPath());
+        EXPECT_EQ(path.fileName(), QString::fromLatin1(c.file));
+        EXPECT_EQ(path.absolutePath(), QFileInfo(InstanceChannel::socketPath()).absolutePath());
+    }
+    qputenv("KADREL_INSTANCE", saved);
+}
