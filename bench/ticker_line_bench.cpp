@@ -63,7 +63,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    LineRenderer::keepStripMemory(); // as the program does at start
     QGuiApplication app(argc, argv);
 
     Fields fields(componentTable());

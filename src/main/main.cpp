@@ -9,10 +9,8 @@
 #include "app/window_notifier.h"
 #include "dispatcher/dispatcher.h"
 #include "outputs/web_outputs.h"
-#include "platform/malloc_policy.h"
 #include "platform/parallel_port_ppdev.h"
 #include "platform/speaker_system.h"
-#include "ticker/line_renderer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,8 +91,6 @@ int main(int argc, char **argv)
         }
     }
 
-    setMallocPolicy();
-    LineRenderer::keepStripMemory();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kadrel"));

@@ -1,17 +1,16 @@
 #include "colour_key.h"
 
+#include "strip_memory.h"
+
+#include <cstring>
+
 namespace kadrel {
 
-QImage colourKeyed(const QImage &image, const QColor &key)
+namespace {
+
+// Premultiplied ARGB in, every pixel of exactly `key` made fully transparent.
+QImage clearKey(QImage keyed, const QColor &key)
 {
-    QImage keyed;
-    if (image.format() == QImage::Format_RGB32) {
-        // RGB32 pixels are stored as 0xffRRGGBB already: one copy, no conversion.
-        keyed = image.copy();
-        keyed.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    } else {
-        keyed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
     if (keyed.isNull())
         return keyed;
     const QRgb opaqueKey = key.rgb() | 0xFF000000u;
@@ -24,6 +23,32 @@ QImage colourKeyed(const QImage &image, const QColor &key)
             line[x] = line[x] == opaqueKey ? 0u : line[x]; // a select, so the loop vectorises
     }
     return keyed;
+}
+
+} // namespace
+
+QImage colourKeyed(const QImage &image, const QColor &key)
+{
+    if (image.format() == QImage::Format_RGB32) {
+        // RGB32 pixels are stored as 0xffRRGGBB already: one copy, no conversion.
+        QImage keyed = image.copy();
+        keyed.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return clearKey(keyed, key);
+    }
+    return clearKey(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), key);
+}
+
+QImage colourKeyedStrip(const QImage &strip, const QColor &key)
+{
+    if (strip.format() != QImage::Format_RGB32 || strip.isNull())
+        return colourKeyed(strip, key);
+    QImage keyed = stripmemory::image(strip.width(), strip.height(), QImage::Format_ARGB32_Premultiplied);
+    if (keyed.isNull())
+        return keyed;
+    const std::size_t rowBytes = std::size_t(strip.width()) * 4;
+    for (int y = 0; y < strip.height(); ++y)
+        std::memcpy(keyed.scanLine(y), strip.constScanLine(y), rowBytes);
+    return clearKey(std::move(keyed), key);
 }
 
 } // namespace kadrel

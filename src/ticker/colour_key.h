@@ -12,5 +12,7 @@ namespace kadrel {
 
 // The image as premultiplied ARGB with every pixel of exactly `key` fully transparent.
 QImage colourKeyed(const QImage &image, const QColor &key);
+// The same for a strip of the running string, on strip memory (strip_memory.h).
+QImage colourKeyedStrip(const QImage &strip, const QColor &key);
 
 } // namespace kadrel

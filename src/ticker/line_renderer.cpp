@@ -1,11 +1,11 @@
 #include "line_renderer.h"
 
+#include "strip_memory.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
@@ -105,14 +105,6 @@ const Sprite &glyphSprite(QChar character, const LineStyle &style, int baseline)
 
 } // namespace
 
-void LineRenderer::keepStripMemory()
-{
-    // A few of the widest strips (25000 px by a large font's height) fit below both thresholds.
-    constexpr int keptBytes = 256 * 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, keptBytes);
-}
-
 int LineRenderer::textHeight(const QFont &font)
 {
     return QFontMetrics(font, measuringDevice()).height();
@@ -144,7 +136,7 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
     line.widthPx = x;
 
     const int imageWidth = int(std::clamp<qint64>(line.widthPx, 1, std::max(1, maxWidthPx)));
-    line.image = QImage(imageWidth, line.heightPx, QImage::Format_RGB32);
+    line.image = stripmemory::image(imageWidth, line.heightPx, QImage::Format_RGB32);
     if (line.image.isNull())
         return line; // out of memory: the caller reports it
     line.image.fill(style.background);

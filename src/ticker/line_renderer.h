@@ -32,13 +32,6 @@ inline constexpr int stripWidthPx = 25000;
 
 class LineRenderer {
 public:
-    // A strip is several megabytes and every line gets a new one. By default
-    // the C library hands such blocks back to the kernel when they are freed
-    // (its trim and mmap thresholds), so every next line first page-faults
-    // its memory in again, page by page, which costs more than rendering it.
-    // Called once at start: freed strips stay in the heap for the next line.
-    static void keepStripMemory();
-
     static int textHeight(const QFont &font);
     // Sum over the first n characters of (advance + letter gap): where character n starts.
     static qint64 prefixWidth(const QString &text, qsizetype n, const LineStyle &style);

@@ -8,6 +8,7 @@
 #include "common/notifier.h"
 #include "display_protocol.h"
 #include "line_renderer.h"
+#include "strip_memory.h"
 #include "tariff.h"
 #include "ticker_font.h"
 #include "ticker_view.h"
@@ -483,7 +484,7 @@ PreparedStrip TickerEngine::prepareStrip(const StripJob &job)
         throw std::bad_alloc();
     if (line.image.height() != job.heightPx) {
         // The strip keeps the height taken before the tariff: a taller tariff font is cut, a smaller one padded.
-        QImage strip(line.image.width(), job.heightPx, QImage::Format_RGB32);
+        QImage strip = stripmemory::image(line.image.width(), job.heightPx, QImage::Format_RGB32);
         if (strip.isNull())
             throw std::bad_alloc();
         strip.fill(job.style.background);
@@ -492,7 +493,7 @@ PreparedStrip TickerEngine::prepareStrip(const StripJob &job)
     }
     PreparedStrip prepared{line.image, line.image, line.widthPx};
     if (job.key) {
-        prepared.forPainting = colourKeyed(line.image, *job.key);
+        prepared.forPainting = colourKeyedStrip(line.image, *job.key);
         if (prepared.forPainting.isNull())
             throw std::bad_alloc();
     }
@@ -576,7 +577,7 @@ void TickerEngine::setPaintKey(std::optional<QColor> key)
     m_paintKey = key;
     m_paintImage = m_stripImage;
     if (key && !m_stripImage.isNull()) {
-        m_paintImage = colourKeyed(m_stripImage, *key);
+        m_paintImage = colourKeyedStrip(m_stripImage, *key);
         if (m_paintImage.isNull())
             m_paintImage = m_stripImage; // out of memory: better opaque than nothing
     }
