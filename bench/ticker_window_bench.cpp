@@ -160,7 +160,6 @@ void printCpu(const char *who, const Figures &f, const char *programName)
 
 int main(int argc, char **argv)
 {
-    LineRenderer::keepStripMemory(); // as the program does at start
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption(
