@@ -35,7 +35,7 @@ ExternalPlayer::ExternalPlayer(Context &context, QString socketPath, QObject *pa
 
 ExternalPlayer::~ExternalPlayer() = default;
 
-QString ExternalPlayer::defaultSocketPath()
+QString ExternalPlayer::defaultSocketPath(const QString &instance)
 {
     // In the program's private folder: no other user can put a socket there
     // that would receive the files or pose as the player. Independent copies
@@ -44,8 +44,8 @@ QString ExternalPlayer::defaultSocketPath()
     const QString folder = InstanceChannel::privateFolder();
     if (folder.isEmpty())
         return {};
-    const QString instance = InstanceChannel::instanceName();
-    const QString prefix = instance == QLatin1String(InstanceChannel::defaultName) ? QString() : instance + u'-';
+    const QString name = InstanceChannel::instanceName(instance);
+    const QString prefix = name == QLatin1String(InstanceChannel::defaultName) ? QString() : name + u'-';
     return folder + u'/' + prefix + QStringLiteral("player.sock");
 }
 

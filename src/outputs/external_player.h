@@ -32,7 +32,8 @@ public:
     ~ExternalPlayer() override;
 
     // The per-user socket the program's player listens on.
-    static QString defaultSocketPath();
+    // The player socket of the copy named instance (empty: of this copy).
+    static QString defaultSocketPath(const QString &instance = {});
 
     MpvIpcClient &client() { return *m_client; }
     bool isHandOverPending() const;

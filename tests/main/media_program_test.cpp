@@ -97,7 +97,7 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     EXPECT_TRUE(waitUntil([] { return !xWindow(clipTitle).mapped; }, 8000)) << "k2 did not unload";
 
     // b1: the mpv program on the program's socket gets the slot's file, and the stop sequence.
-    MpvIpcClient player(ExternalPlayer::defaultSocketPath());
+    MpvIpcClient player(ExternalPlayer::defaultSocketPath(copy.instance()));
     const auto property = [&player](const QString &name) {
         QJsonValue value;
         player.reach();

@@ -158,18 +158,14 @@ TEST_F(ExternalPlayerTest, APlayerProgramThatFailsToStartGivesTheMessageWhenItsS
 
 TEST(ExternalPlayerSocket, EachCopyHasAPlayerOfItsOwnAndTheUsualCopyKeepsItsName)
 {
-    const QByteArray saved = qgetenv("KADREL_INSTANCE");
     struct Case {
         const char *instance;
         const char *file;
     };
-    for (const Case &c :
-         {Case{"", "player.sock"}, Case{"kadrel7", "player.sock"}, Case{"soak-1", "soak-1-player.sock"}}) {
+    for (const Case &c : {Case{"kadrel7", "player.sock"}, Case{"soak-1", "soak-1-player.sock"}}) {
         SCOPED_TRACE(c.instance);
-        qputenv("KADREL_INSTANCE", c.instance);
-        const QFileInfo path(ExternalPlayer::defaultSocketPath());
+        const QFileInfo path(ExternalPlayer::defaultSocketPath(QString::fromLatin1(c.instance)));
         EXPECT_EQ(path.fileName(), QString::fromLatin1(c.file));
         EXPECT_EQ(path.absolutePath(), QFileInfo(InstanceChannel::socketPath()).absolutePath());
     }
-    qputenv("KADREL_INSTANCE", saved);
 }

@@ -42,6 +42,7 @@ public:
     // KADREL_INSTANCE for a tool that is to talk to this copy.
     QProcessEnvironment instanceEnvironment() const;
     QString socket() const;
+    QString instance() const { return m_instance; }
     const ProgramFolder &folder() const { return m_folder; }
 
 private:
