@@ -3,6 +3,7 @@
 #include "strip_memory.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kadrel {
 
@@ -33,7 +34,7 @@ QImage colourKeyed(const QImage &image, const QColor &key)
         // RGB32 pixels are stored as 0xffRRGGBB already: one copy, no conversion.
         QImage keyed = image.copy();
         keyed.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-        return clearKey(keyed, key);
+        return clearKey(std::move(keyed), key); // a second reference would make it copy the pixels again
     }
     return clearKey(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), key);
 }

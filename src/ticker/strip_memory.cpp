@@ -35,19 +35,16 @@ void giveBack(void *info)
     delete returned;
     Store &s = store();
     const std::lock_guard lock(s.mutex);
-    if (int(s.kept.size()) == keptBlocks) {
-        // The smallest block goes: the larger one serves more lines.
-        auto smallest = std::min_element(s.kept.begin(), s.kept.end(),
-                                         [](const Block &a, const Block &b) { return a.bytes < b.bytes; });
-        if (smallest->bytes >= block.bytes) {
-            std::free(block.data);
-            return;
-        }
-        std::swap(*smallest, block);
-        std::free(block.data);
+    if (int(s.kept.size()) < keptBlocks) {
+        s.kept.push_back(block);
         return;
     }
-    s.kept.push_back(block);
+    // The smallest block goes: a larger one serves more lines.
+    auto smallest = std::min_element(s.kept.begin(), s.kept.end(),
+                                     [](const Block &a, const Block &b) { return a.bytes < b.bytes; });
+    if (smallest->bytes < block.bytes)
+        std::swap(*smallest, block);
+    std::free(block.data);
 }
 
 } // namespace
