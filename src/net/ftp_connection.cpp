@@ -9,6 +9,7 @@
 #include "common/notifier.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace kadrel {
 
@@ -68,7 +69,7 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
     m_transferTimer->setIntervalMs(fields.number(side.intervalMin) * msPerMinute);
     m_transferTimer->setCallback([transfer = std::move(transfer)] { transfer(true); });
     m_linkTimer->setCallback([this] {
-        m_dial.hangUp();
+        m_dial.hangUp({});
         m_linkTimer->stop();
     });
     // The switch starts and stops the automatic transfer (also when the
@@ -164,25 +165,37 @@ void FtpConnection::startAtProgramStart()
     m_linkTimer->start(firstLinkTimerMs);
 }
 
-bool FtpConnection::dial()
+void FtpConnection::dial(std::function<void(bool started)> started)
 {
     const QString entry = m_context.fields.text(m_side.dialEntry);
     if (entry.isEmpty()) {
         m_context.notifier.message(QString::fromUtf8(ftptext::noEntryName));
-        return false;
+        if (started)
+            started(false);
+        return;
     }
-    return m_dial.dial(entry);
+    // The link may answer after this connection is gone (the program ending).
+    m_dial.dial(entry, [self = QPointer<FtpConnection>(this), started = std::move(started)](bool ok) {
+        if (self && started)
+            started(ok);
+    });
 }
 
 void FtpConnection::whenLinkUp(std::function<void()> transfer)
 {
-    if (permanentLink() || !dial()) {
+    if (permanentLink()) {
         transfer();
         return;
     }
     m_waitingTransfer = std::move(transfer);
-    m_waitedMs = 0;
-    checkLink();
+    dial([this](bool started) {
+        if (!started) {
+            std::exchange(m_waitingTransfer, {})();
+            return;
+        }
+        m_waitedMs = 0;
+        checkLink();
+    });
 }
 
 void FtpConnection::checkLink()
@@ -200,8 +213,10 @@ void FtpConnection::checkLink()
 
 void FtpConnection::hangUpWithMessage()
 {
-    if (m_dial.hangUp())
-        m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
+    m_dial.hangUp([self = QPointer<FtpConnection>(this)](bool ok) {
+        if (self && ok)
+            self->m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
+    });
 }
 
 void FtpConnection::armLinkTimer()

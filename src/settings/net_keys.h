@@ -26,6 +26,7 @@ inline constexpr BoolKey FtpReceivePermanentLink{"SCCheckbox12"};
 inline constexpr BoolKey FtpAutoDownload{"SCCheckbox15"};
 inline constexpr NumberKey FtpDownloadIntervalMin{"SpinEdit35"};
 inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"}; // hang-up after an automatic download, minutes
+inline constexpr NumberKey FtpMediaMaxMb{"SpinEdit57"};     // the largest media file a download takes, MB
 inline constexpr ComponentKey FtpDownloadButton{"SCButton61"};
 inline constexpr ComponentKey FtpReceiveConnectButton{"SCButton57"};
 inline constexpr ComponentKey FtpReceiveDisconnectButton{"SCButton58"};

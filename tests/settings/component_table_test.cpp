@@ -41,6 +41,8 @@ QSet<QString> expectedKeys(Kind kind)
         for (int i : {1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 19, 20, 21, 22, 26, 27, 28, 29})
             keys << "SpinEdit" + QString::number(i);
         keys << numbered("SpinEdit", 34, 43) << numbered("SpinEdit", 45, 48) << numbered("SpinEdit", 53, 56);
+        // 57 (the largest media file an FTP download takes) is this system's own addition.
+        keys << "SpinEdit57";
         break;
     case Kind::Check:
         keys << numbered("SCCheckBox", 1, 6);
@@ -83,7 +85,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 38}, {Kind::Check, 35}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 39}, {Kind::Check, 35}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())
