@@ -26,9 +26,7 @@ QString FtpDownload::localFolder() const
 
 ftp::DownloadLimits FtpDownload::limits() const
 {
-    ftp::DownloadLimits limits;
-    limits.mediaBytes = qint64(m_context.fields.number(key::FtpMediaMaxMb)) << 20;
-    return limits;
+    return ftp::downloadLimits(m_context.fields);
 }
 
 void FtpDownload::reportPassedOver(const ftp::DownloadRun &run, bool permanent)

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 #include "common/text_file.h"
+#include "settings/fields.h"
+#include "settings/net_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,13 @@ RetrieveLimits DownloadLimits::forName(const QString &name) const
     else if (suffix == QLatin1String("cfg"))
         cap = settingsBytes;
     return {cap, keepFreeBytes};
+}
+
+DownloadLimits downloadLimits(const Fields &fields)
+{
+    DownloadLimits limits;
+    limits.mediaBytes = qint64(fields.number(key::FtpMediaMaxMb)) << 20;
+    return limits;
 }
 
 DownloadRun download(FtpClient &client, const QString &remoteFolder, const QString &localFolder)

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace kadrel {
+class Fields;
+}
+
 namespace kadrel::ftp {
 
 struct DownloadRun {
@@ -43,6 +47,9 @@ struct UploadRun {
 };
 
 inline constexpr const char *pageName = "run_string.htm";
+
+// The limits of the settings: media files up to key::FtpMediaMaxMb.
+DownloadLimits downloadLimits(const Fields &fields);
 
 // Connects when not connected, lists the remote folder and fetches every
 // listed name into localFolder (created when missing). A name with a path

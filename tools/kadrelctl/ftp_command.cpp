@@ -80,11 +80,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (download) {
             client.setAccount(accountOf(fields, receive));
             const QString local = QDir(folder).absoluteFilePath(fields.text(key::FtpReceiveLocalFolder));
-            const ftp::DownloadRun done = ftp::download(client, fields.text(key::FtpReceiveRemoteFolder), local);
+            const ftp::DownloadRun done =
+                ftp::download(client, fields.text(key::FtpReceiveRemoteFolder), local, ftp::downloadLimits(fields));
             for (const QString &name : done.fetched)
                 out << "downloaded " << name << "\n";
             for (const QString &name : done.skipped)
                 err << "ftp: skipped \"" << name << "\": it could leave the local folder\n";
+            for (const QString &name : done.passedOver)
+                err << "ftp: passed over \"" << name << "\": not a file the server can send\n";
+            for (const QString &text : done.refused)
+                err << "ftp: " << text << "\n";
             if (!done.error.isEmpty())
                 throw Error(done.error);
             return 0;
