@@ -358,6 +358,7 @@ TEST(DialUpSilentService, TheProgramKeepsAnsweringWhileItsDialWaits)
     statusTime.start();
     const ToolRun status = runTool(QStringLiteral("kadrelctl"), {QStringLiteral("status")}, env);
     const qint64 statusMs = statusTime.elapsed();
+    RecordProperty("statusMs", int(statusMs));
     EXPECT_EQ(status.code, 0) << status.err.toStdString();
     EXPECT_TRUE(status.out.contains(QLatin1String("ticker"))) << status.out.toStdString();
     // Answered while the dial still waited for NetworkManager.
