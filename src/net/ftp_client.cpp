@@ -314,8 +314,10 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
                                    .arg(what, size > 0 ? QStringLiteral(" of %1 bytes").arg(size) : QString())
                                    .arg(limits.maxBytes));
         }
-        if (lastFailureWasTheFile())
+        if (lastFailureWasTheFile()) {
+            m_connected = true; // the server refused that one name; the connection stays
             throw FtpFileError(FtpFileError::Reason::NotAFile, e.text());
+        }
         throw;
     }
     if (!textfile::commitToDisk(file))

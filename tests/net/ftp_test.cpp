@@ -388,6 +388,7 @@ TEST_F(FtpTest, AFolderOrAVanishedNameIsPassedOverOnceAndTheRestArrives)
     EXPECT_EQ(folder.read(QStringLiteral("inbox/d.pln")), QByteArray("d"));
     EXPECT_EQ(log.count(QStringLiteral("a_folder")), 1) << log.lines.join('\n').toStdString(); // once, not every run
     EXPECT_EQ(log.count(QStringLiteral("b_gone.txt")), 1);
+    EXPECT_TRUE(downloader.connection().isConnected());
     EXPECT_TRUE(notifier.errors.empty());
 }
 
