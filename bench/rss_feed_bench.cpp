@@ -9,24 +9,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 using namespace kadrel;
 
 namespace {
 
-// The peak resident size of this process, in MB (VmHWM).
+// The peak resident size of this process, in MB.
 double peakMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return -1;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024; // KiB on Linux
 }
 
 } // namespace
