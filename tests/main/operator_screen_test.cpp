@@ -8,6 +8,7 @@
 
 #include "app/instance_channel.h"
 #include "common/simulated_clock.h"
+#include "dispatcher/dispatcher.h"
 #include "media_fixture.h"
 #include "no_power.h"
 #include "outputs/web_outputs.h"
@@ -59,10 +60,10 @@ QList<qulonglong> stacking()
 {
     const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
     QList<qulonglong> windows;
-    const qsizetype equals = out.indexOf(u'=');
-    if (equals < 0)
+    const qsizetype hash = out.indexOf(u'#');
+    if (hash < 0)
         return windows;
-    for (const QString &id : out.mid(equals + 1).split(u',', Qt::SkipEmptyParts))
+    for (const QString &id : out.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
         windows.append(id.trimmed().toULongLong(nullptr, 16));
     return windows;
 }
@@ -70,6 +71,14 @@ QList<qulonglong> stacking()
 qulonglong windowId(const QString &title)
 {
     return visibleWindow(title).toULongLong();
+}
+
+std::string described(const QList<qulonglong> &windows)
+{
+    QStringList ids;
+    for (qulonglong id : windows)
+        ids.append(QString::number(id, 16));
+    return ids.join(u' ').toStdString();
 }
 
 // Whether a sits above b in the stacking.
@@ -125,6 +134,7 @@ TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperato
     copy.setSetting(QStringLiteral("SpinEdit21"), QStringLiteral("300")); // top
     copy.setSetting(QStringLiteral("SpinEdit20"), QStringLiteral("640")); // width
     copy.setSetting(QStringLiteral("SpinEdit22"), QStringLiteral("480")); // height
+    copy.setSetting(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
     copy.setSetting(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
     QProcess *program = copy.start({QStringLiteral("r")});
     ASSERT_TRUE(copy.answers(30000));
@@ -144,7 +154,8 @@ TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperato
     const qulonglong clipWindow = windowId(clipTitle);
 
     // The front step: the string over the clip that has just started.
-    EXPECT_TRUE(waitUntil([&] { return above(ticker, clipWindow); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return above(ticker, clipWindow); }, 5000))
+        << described(stacking()) << " string " << described({ticker}) << " clip " << described({clipWindow});
     EXPECT_FALSE(netWmState(clipWindow).contains("_NET_WM_STATE_ABOVE")) << netWmState(clipWindow).toStdString();
     EXPECT_TRUE(netWmState(ticker).contains("_NET_WM_STATE_ABOVE")) << netWmState(ticker).toStdString();
 
@@ -162,7 +173,10 @@ TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperato
 }
 
 // Where on the main window, from its top-left corner, the tabs of a page and
-// a field lie, measured on a shell of the same build with the same windows.
+// a field lie, measured on a shell of the same build with the same windows,
+// the main window at this size.
+const QSize mainSize(1000, 1000);
+
 struct PagePoints {
     QList<QPoint> tabs; // from the outer page set inwards
     QPoint field;
@@ -182,6 +196,7 @@ PagePoints measurePage(const test::ProgramCopy &copy, const QString &page, const
     shell.exiting();
 
     MainWindow &main = shell.mainWindow();
+    main.resize(mainSize);
     main.show();
     main.showPage(page);
     QApplication::processEvents();
@@ -196,7 +211,7 @@ PagePoints measurePage(const test::ProgramCopy &copy, const QString &page, const
     }
     points.tabs = inward;
     const QWidget *widget = main.component(field);
-    EXPECT_TRUE(widget && widget->isVisible()) << field.toStdString();
+    EXPECT_TRUE(widget && !widget->visibleRegion().isEmpty()) << field.toStdString() << " is out of sight";
     // The left of the text, away from the arrows.
     if (widget)
         points.field = widget->mapTo(&main, QPoint(widget->width() / 4, widget->height() / 2));
@@ -213,7 +228,8 @@ int runningNumber(const test::ProgramCopy &copy, const char *key)
     return QJsonDocument::fromJson(answer->toUtf8()).object().value(QLatin1String(key)).toString().toInt();
 }
 
-void wheel(const QString &window, QPoint point, const char *button, int clicks)
+// Moves the pointer to a point of the window (from its top-left corner) and clicks button there.
+void clickAt(const QString &window, QPoint point, const char *button, int clicks = 1)
 {
     const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
     QPoint corner;
@@ -223,32 +239,34 @@ void wheel(const QString &window, QPoint point, const char *button, int clicks)
         if (line.startsWith("Y="))
             corner.setY(line.mid(2).toInt());
     }
-    xdotool({"mousemove", "--sync", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y()),
-             "click", "--repeat", QString::number(clicks), "--delay", "50", button});
+    xdotool({"mousemove", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y())});
+    QThread::msleep(200);
+    xdotool({"click", "--repeat", QString::number(clicks), "--delay", "50", button});
 }
 
 TEST(OperatorScreen, TheWheelOverASpinBoxWithoutFocusLeavesItsValueAndOnceClickedChangesIt)
 {
     test::ProgramCopy copy;
-    const PagePoints points = measurePage(copy, QStringLiteral("TabSheet20"), QString::fromLatin1(key::WebTestNumber));
+    const PagePoints points = measurePage(copy, QStringLiteral("TabSheet20"), QString(key::WebTestNumber));
     ASSERT_EQ(points.tabs.size(), 2);
     QProcess *program = copy.start();
     ASSERT_TRUE(copy.answers(30000));
     const QString main = visibleWindow(mainTitle);
     ASSERT_FALSE(main.isEmpty()) << "the main window is not shown";
+    xdotool({"windowsize", "--sync", main, QString::number(mainSize.width()), QString::number(mainSize.height())});
     for (const QPoint &tab : points.tabs)
-        test::clickIn(main, tab);
+        clickAt(main, tab, "1");
     QThread::msleep(300);
     ASSERT_EQ(runningNumber(copy, key::WebTestNumber), 1);
 
-    wheel(main, points.field, "5", 3); // down
+    clickAt(main, points.field, "5", 3); // the wheel down
     QThread::msleep(500);
     EXPECT_EQ(runningNumber(copy, key::WebTestNumber), 1) << "the wheel changed \"Номер окна\" without a click";
-    wheel(main, points.field, "4", 3); // the page back up
+    clickAt(main, points.field, "4", 3); // the page back up
 
     // Clicked, the field takes the wheel: the point was over it.
-    test::clickIn(main, points.field);
-    wheel(main, points.field, "4", 2); // up
+    clickAt(main, points.field, "1");
+    clickAt(main, points.field, "4", 2); // the wheel up
     EXPECT_TRUE(waitUntil([&] { return runningNumber(copy, key::WebTestNumber) == 3; }, 5000))
         << runningNumber(copy, key::WebTestNumber);
 
