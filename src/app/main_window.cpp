@@ -63,9 +63,9 @@ public:
     std::function<void()> beforeDropDown;
 };
 
-// A page: its rows scroll; a group placed beside them stands in the margin
-// right of the scrolling rows, the page's whole height, and takes the width
-// the rows leave.
+// A page: its rows scroll; a group placed beside them stands right of the
+// rows' scroll bar, in sight as they scroll, the page's whole height, and
+// takes the width the rows leave.
 class PageArea : public QScrollArea {
 public:
     static constexpr int minimumBesideWidthPx = 240;
@@ -83,6 +83,19 @@ public:
         m_beside = group;
         group->setParent(this);
         group->show();
+        // The area's own bar would stand at its right edge, past the group: a
+        // bar of the rows beside them drives it instead.
+        m_rowsBar = new QScrollBar(Qt::Vertical, this);
+        QScrollBar *own = verticalScrollBar();
+        connect(own, &QScrollBar::rangeChanged, m_rowsBar, [this, own](int minimum, int maximum) {
+            m_rowsBar->setRange(minimum, maximum);
+            m_rowsBar->setPageStep(own->pageStep());
+            m_rowsBar->setSingleStep(own->singleStep());
+        });
+        connect(own, &QScrollBar::valueChanged, m_rowsBar, &QScrollBar::setValue);
+        connect(m_rowsBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_rowsBar->show();
         layOutBeside();
     }
 
@@ -96,16 +109,20 @@ protected:
 private:
     void layOutBeside()
     {
-        if (!m_beside || !widget())
+        if (!m_beside || !m_rowsBar || !widget())
             return;
         const QRect inside = contentsRect();
-        const int rowsWidthPx = widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width();
-        const int widthPx = std::max(minimumBesideWidthPx, inside.width() - rowsWidthPx);
-        setViewportMargins(0, 0, widthPx, 0);
-        m_beside->setGeometry(inside.right() + 1 - widthPx, inside.top(), widthPx, inside.height());
+        const int barWidthPx = m_rowsBar->sizeHint().width();
+        const int widthPx =
+            std::max(minimumBesideWidthPx, inside.width() - widget()->minimumSizeHint().width() - barWidthPx);
+        setViewportMargins(0, 0, widthPx + barWidthPx, 0);
+        const int besideLeftPx = inside.right() + 1 - widthPx;
+        m_rowsBar->setGeometry(besideLeftPx - barWidthPx, inside.top(), barWidthPx, inside.height());
+        m_beside->setGeometry(besideLeftPx, inside.top(), widthPx, inside.height());
     }
 
     QPointer<QWidget> m_beside;
+    QPointer<QScrollBar> m_rowsBar;
 };
 
 // A page's content: loose fields on top in a form, groups below in order.

@@ -165,10 +165,21 @@ TEST(MainWindow, AGroupPlacedBesideTheFieldsStaysInSightRightOfThemThePagesWhole
         // The rows keep the width they need; the preview takes the rest.
         EXPECT_GE(addresses->width(), addresses->minimumSizeHint().width());
         EXPECT_GT(preview->width(), 200);
-        // Scrolled to the last rows, the preview stays where it is.
-        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        // The rows' bar stands between them and the preview; scrolled to the
+        // last rows with it, the preview stays where it is.
+        QScrollBar *bar = nullptr;
+        for (auto *candidate : page->findChildren<QScrollBar *>())
+            if (candidate->isVisible() && candidate->orientation() == Qt::Vertical)
+                bar = candidate;
+        ASSERT_NE(bar, nullptr);
+        const QRect barArea(bar->mapTo(page, QPoint()), bar->size());
+        EXPECT_GT(barArea.left(), rows.right());
+        EXPECT_LT(barArea.right(), besideArea.left());
+        ASSERT_GT(bar->maximum(), 0) << "the rows fit: nothing to scroll";
+        bar->setValue(bar->maximum());
         QApplication::processEvents();
+        EXPECT_EQ(page->verticalScrollBar()->value(), bar->maximum());
         EXPECT_EQ(beside->mapTo(page, QPoint()), besideArea.topLeft());
-        page->verticalScrollBar()->setValue(0);
+        bar->setValue(0);
     }
 }
