@@ -39,7 +39,8 @@ public:
     {
         m_process.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title, QStringLiteral("waits")});
         EXPECT_TRUE(m_process.waitForStarted(10000));
-        EXPECT_TRUE(test::waitFor([&title] { return topLevelWindowTitles(200).contains(title); })) << title.toStdString();
+        EXPECT_TRUE(test::waitFor([&title] { return topLevelWindowTitles(200).contains(title); }))
+            << title.toStdString();
     }
     ~OtherProgramWindow()
     {
