@@ -33,8 +33,6 @@ QString jsString(const QString &text)
 FlashWindow::FlashWindow(Context &context, WebPageHost &host, QString playerFolder, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("FormFlash"),
-                    .borderOnName = QStringLiteral("FlashBorderOn"),
-                    .borderOffName = QStringLiteral("FlashBorderOff"),
                     .rectangle = {.top = key::FlashTopPx,
                                   .left = key::FlashLeftPx,
                                   .width = key::FlashWidthPx,

@@ -25,8 +25,6 @@ constexpr int aboveDesktopMarginPx = 40;
 SiteWindow::SiteWindow(Context &context, WebPageHost &host, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("FormSite"),
-                    .borderOnName = QStringLiteral("SiteBorderOn"),
-                    .borderOffName = QStringLiteral("SiteBorderOff"),
                     .rectangle = {.top = key::WebTopPx,
                                   .left = key::WebLeftPx,
                                   .width = key::WebWidthPx,
