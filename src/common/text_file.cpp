@@ -89,6 +89,11 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+Error cannotCreate(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
 // The file a write to path reaches: path itself, or where the writer's own
 // symbolic links lead. A link of another user is refused.
 template <typename Failure>
@@ -234,13 +239,6 @@ QStringList readLines(const QString &path, qint64 maxBytes)
 {
     return splitLines(fromCp1251(readBytes(path, maxBytes)));
 }
-
-namespace {
-Error cannotCreate(const QString &path, const QString &reason)
-{
-    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-} // namespace
 
 QString writeTarget(const QString &path)
 {

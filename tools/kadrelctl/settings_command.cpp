@@ -83,7 +83,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
                 throw Failure{refused};
             if (const QString refused = kadrelctl::writeRefusal(QFileInfo(path).absolutePath()); !refused.isEmpty())
                 throw Failure{refused};
-            textfile::writeTarget(path); // a link it would refuse is refused before anything is read through it
+            textfile::writeTarget(path); // another user's link is refused before anything is read through it
             // A running copy would write its own values over the file at exit: it takes the change.
             if (kadrelctl::runningCopyHolds(path)) {
                 const kadrelctl::HandOver handed = kadrelctl::handOverSet(key, value, err);
