@@ -274,7 +274,8 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
                          const RetrieveLimits &limits)
 {
     const QString what = QStringLiteral("RETR %1").arg(name);
-    QSaveFile file(localPath);
+    // A link another user planted in the local folder is not written through.
+    QSaveFile file(textfile::writeTarget(localPath));
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(localPath, file.errorString()));
     // The room on the disk for the new copy: the old one stays until it has arrived.
