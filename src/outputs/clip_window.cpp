@@ -16,14 +16,7 @@ namespace kadrel {
 Q_LOGGING_CATEGORY(clipLog, "kadrel.clip")
 
 ClipWindow::ClipWindow(Context &context, QWidget *parent)
-    : OutputWindow(context.fields,
-                   {.caption = QStringLiteral("FormAVI"),
-                    .rectangle = {.top = key::ClipTopPx,
-                                  .left = key::ClipLeftPx,
-                                  .width = key::ClipWidthPx,
-                                  .height = key::ClipHeightPx}},
-                   parent),
-      m_context(context)
+    : OutputWindow(context.fields, setupOf(u'k'), parent), m_context(context)
 {
     setObjectName(QStringLiteral("TFormAVI"));
     resize(688, 453);

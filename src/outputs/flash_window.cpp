@@ -31,14 +31,8 @@ QString jsString(const QString &text)
 } // namespace
 
 FlashWindow::FlashWindow(Context &context, WebPageHost &host, QString playerFolder, QWidget *parent)
-    : OutputWindow(context.fields,
-                   {.caption = QStringLiteral("FormFlash"),
-                    .rectangle = {.top = key::FlashTopPx,
-                                  .left = key::FlashLeftPx,
-                                  .width = key::FlashWidthPx,
-                                  .height = key::FlashHeightPx}},
-                   parent),
-      m_context(context), m_host(host), m_playerFolder(std::move(playerFolder))
+    : OutputWindow(context.fields, setupOf(u'f'), parent), m_context(context), m_host(host),
+      m_playerFolder(std::move(playerFolder))
 {
     setObjectName(QStringLiteral("TFormFlash"));
     setBackground(Qt::black);

@@ -6,7 +6,8 @@
 // the application registered for each letter; the dispatcher's plan lines and
 // the panel's buttons both run those. A letter nobody has registered gets the
 // default entry: its start reports that the output is not connected, its stop
-// does nothing.
+// does nothing. A kind with a window of its own takes its rectangle and
+// caption from its row.
 
 #include "output_operations.h"
 #include "rectangle_keys.h"
@@ -37,8 +38,9 @@ struct OutputKind {
     bool frontStep = false;     // the running string is brought back to the front after the start
     bool trimsSlot = false;
     bool ignoresStopErrors = false;
-    bool mutesSound = false; // "Отключать звуковой выход" applies
-    RectangleKeys rectangle;
+    bool mutesSound = false;       // "Отключать звуковой выход" applies
+    RectangleKeys rectangle;       // where the kind's window sits; null keys for a kind without one
+    const char *caption = nullptr; // the title of the kind's window
     PanelButtons panel;
 };
 

@@ -1,5 +1,6 @@
 #include "output_window.h"
 
+#include "output_table.h"
 #include "settings/fields.h"
 
 #include <QContextMenuEvent>
@@ -44,6 +45,15 @@ OutputWindow::OutputWindow(Fields &fields, Setup setup, QWidget *parent)
     QAction *off = m_menu->addAction(QString::fromUtf8(borderOffText));
     off->setObjectName(setup.borderOffName);
     connect(off, &QAction::triggered, this, [this] { setBorder(Border::Off); });
+}
+
+OutputWindow::Setup OutputWindow::setupOf(QChar letter)
+{
+    const OutputKind *kind = findOutputKind(letter);
+    Q_ASSERT(kind && kind->caption);
+    if (!kind)
+        return {};
+    return {.caption = QString::fromUtf8(kind->caption), .rectangle = kind->rectangle};
 }
 
 void OutputWindow::setBackground(const QColor &colour)

@@ -46,6 +46,8 @@ public:
     };
 
     OutputWindow(Fields &fields, Setup setup, QWidget *parent = nullptr);
+    // The setup of an output kind's window: the rectangle and caption of its row in the output table.
+    static Setup setupOf(QChar letter);
 
     const QColor &background() const { return m_background; }
     void setBackground(const QColor &colour);

@@ -23,15 +23,8 @@ constexpr int aboveDesktopMarginPx = 40;
 } // namespace
 
 SiteWindow::SiteWindow(Context &context, WebPageHost &host, QWidget *parent)
-    : OutputWindow(context.fields,
-                   {.caption = QStringLiteral("FormSite"),
-                    .rectangle = {.top = key::WebTopPx,
-                                  .left = key::WebLeftPx,
-                                  .width = key::WebWidthPx,
-                                  .height = key::WebHeightPx}},
-                   parent),
-      m_context(context), m_host(host), m_crawl(context.clock.createTimer(key::CrawlTimer)),
-      m_refresh(context.clock.createTimer(key::RefreshTimer))
+    : OutputWindow(context.fields, setupOf(u'w'), parent), m_context(context), m_host(host),
+      m_crawl(context.clock.createTimer(key::CrawlTimer)), m_refresh(context.clock.createTimer(key::RefreshTimer))
 {
     setObjectName(QStringLiteral("TFormSite"));
     m_panel1 = new QWidget(this);

@@ -1,5 +1,6 @@
 #include "slide_show.h"
 
+#include "output_table.h"
 #include "settings/keys.h"
 #include "common/clock.h"
 #include "common/context.h"
@@ -126,9 +127,9 @@ ShowPlacement SlideShow::placement() const
     const Fields &fields = m_context.fields;
     if (fields.isOn(key::SlideShowDirectOutput))
         return ShowPlacement{.rectangle = {}, .fullScreen = true, .display = directOutputDisplay};
-    const auto pixels = [&fields](NumberKey key) { return fields.number(key); };
-    return ShowPlacement{.rectangle = QRect(pixels(key::SlideShowLeftPx), pixels(key::SlideShowTopPx),
-                                            pixels(key::SlideShowWidthPx), pixels(key::SlideShowHeightPx)),
+    const RectangleKeys &keys = findOutputKind(u'p')->rectangle;
+    return ShowPlacement{.rectangle = QRect(fields.integer(keys.left), fields.integer(keys.top),
+                                            fields.integer(keys.width), fields.integer(keys.height)),
                          .fullScreen = false,
                          .display = 0};
 }

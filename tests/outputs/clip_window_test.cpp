@@ -66,6 +66,7 @@ TEST_F(ClipWindowTest, SlotClipPlaysAtTheClipRectangle)
     clip.start({planLine, QStringLiteral("1")});
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("FormAVI"));
     ASSERT_TRUE(waitUntil([&] { return position() > 0.3; })) << "the clip does not play";
     EXPECT_TRUE(waitUntil([&] { return shows(Qt::red); }));
     EXPECT_TRUE(f.notifier.messages.empty());
@@ -88,6 +89,7 @@ TEST_F(ClipWindowTest, HeldClipResumesAtThePausedPositionWhateverTheNextLineName
     EXPECT_FALSE(clip.isHeld()) << "the mark is cleared on resume";
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("FormAVI"));
     EXPECT_EQ(window.player().loadedPath(), red);
     EXPECT_FALSE(window.player().isPaused());
     const double resumedAt = position();
@@ -126,6 +128,7 @@ TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessageA
         clip.start({planLine, QStringLiteral("0")});
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("FormAVI"));
         EXPECT_TRUE(waitUntil([&] { return shows(Qt::black); }));
         EXPECT_TRUE(waitUntil([&] { return !LoggedWarnings::lines.isEmpty(); }));
         waitUntil([] { return false; }, 300); // nothing more comes
