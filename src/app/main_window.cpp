@@ -463,6 +463,21 @@ void MainWindow::bindDropDown(const QString &name, std::function<void()> operati
         combo->beforeDropDown = std::move(operation);
 }
 
+void MainWindow::showTextAsHint(TextKey key)
+{
+    QWidget *field = m_components.value(key);
+    if (!field)
+        return;
+    auto show = [this, field, key] { field->setToolTip(m_fields.text(key)); };
+    m_fields.watch(key, field, show);
+    // Connected after the window's own binding of the texts, so it runs after it.
+    connect(&m_fields, &Fields::textsChanged, field, [show, key](const QString &changed) {
+        if (changed == QLatin1String(key))
+            show();
+    });
+    show();
+}
+
 void MainWindow::showPage(const QString &pageName)
 {
     QWidget *page = m_components.value(pageName);

@@ -43,6 +43,10 @@ public:
     // it stays in sight as they scroll, the page's whole height, and takes the
     // width they leave (a preview beside the fields it shows).
     void placeBeside(const QString &name);
+    // Shows the text field's value as its hint from now on, as the value
+    // changes and when a language file sets the hints anew; an empty text
+    // shows no hint.
+    void showTextAsHint(TextKey key);
     // Makes the tab page with that component name current, with its parents.
     void showPage(const QString &pageName);
 

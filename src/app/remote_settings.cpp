@@ -35,17 +35,11 @@ QString RemoteSettings::set(const QString &key, const QString &value)
     // The same refusal as kadrelctl's, so both refuse exactly what the file cannot hold.
     if (const QString why = SettingsFile::refusal(m_fields, key, value); !why.isEmpty())
         return QStringLiteral("error ") + why;
-    const Component &component = m_fields.component(key);
-    switch (component.kind) {
-    case Kind::Spin:
-        m_fields.setNumber(NumberKey(component.name.text), parseInteger(value));
-        break;
-    case Kind::Check:
-        m_fields.setOn(BoolKey(component.name.text), value == QLatin1String("True"));
-        break;
-    default:
-        m_fields.setTextOf(key, value);
-    }
+    // Typed as the operator means it: a number may carry spaces on either side, a text is taken as it is.
+    SettingsFile::storeValue(m_fields, key, value,
+                             {.number = parseInteger, .storeText = [this](const QString &key, const QString &text) {
+                                  m_fields.setTextOf(key, text);
+                              }});
     try {
         m_writeSettings();
     } catch (const Error &e) {

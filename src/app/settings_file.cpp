@@ -173,34 +173,42 @@ QByteArray SettingsFile::encode()
     return out;
 }
 
-void SettingsFile::applyValue(const QString &key, const QString &rawValue)
+void SettingsFile::storeValue(Fields &fields, const QString &key, const QString &value, const ValueReading &reading)
 {
-    const Component &row = m_fields.component(key);
+    const Component &row = fields.component(key);
     switch (row.kind) {
     case Kind::Spin:
-        m_fields.setNumber(NumberKey(row.name.text), readNumber(rawValue));
+        fields.setNumber(NumberKey(row.name.text), reading.number(value));
         break;
     case Kind::Check:
-        m_fields.setOn(BoolKey(row.name.text), rawValue == QLatin1String("True"));
+        fields.setOn(BoolKey(row.name.text), value == QLatin1String("True"));
         break;
     case Kind::Edit:
-    case Kind::Combo: {
-        const QString value = rawValue.trimmed();
-        if (key == QLatin1String(key::AdminPasswordEntry))
-            break;
-        if (key == QLatin1String(key::AdminPassword)) {
-            m_secrets.setStoredAdminPassword(value);
-            m_fields.setText(key::AdminPassword, QString());
-        } else if (key == QLatin1String(key::FtpReceivePassword) || key == QLatin1String(key::FtpSendPassword)) {
-            m_fields.setTextOf(key, m_secrets.box().open(value).trimmed());
-        } else {
-            m_fields.setTextOf(key, value);
-        }
+    case Kind::Combo:
+        reading.storeText(key, value);
         break;
-    }
     default:
         break;
     }
+}
+
+void SettingsFile::applyValue(const QString &key, const QString &rawValue)
+{
+    storeValue(m_fields, key, rawValue,
+               {.number = readNumber, .storeText = [this](const QString &key, const QString &raw) {
+                    const QString value = raw.trimmed();
+                    if (key == QLatin1String(key::AdminPasswordEntry))
+                        return;
+                    if (key == QLatin1String(key::AdminPassword)) {
+                        m_secrets.setStoredAdminPassword(value);
+                        m_fields.setText(key::AdminPassword, QString());
+                    } else if (key == QLatin1String(key::FtpReceivePassword)
+                               || key == QLatin1String(key::FtpSendPassword)) {
+                        m_fields.setTextOf(key, m_secrets.box().open(value).trimmed());
+                    } else {
+                        m_fields.setTextOf(key, value);
+                    }
+                }});
 }
 
 SettingsReadResult SettingsFile::apply(const QByteArray &file)

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace kadrel {
 
 // Values never contain control characters (they are replaced by spaces on
@@ -57,6 +59,16 @@ public:
     void applyValue(const QString &key, const QString &rawValue);
 
     static bool isProtectedKey(const QString &key);
+
+    // How a caller reads a setting's value text: a number field's text as a
+    // number (throws kadrel::Error when it is none), and where a text field's
+    // or choice list's text goes. A switch is on for "True" only.
+    struct ValueReading {
+        int (*number)(const QString &text);
+        std::function<void(const QString &key, const QString &text)> storeText;
+    };
+    // Stores the value text of a setting (a key whose row is a setting) the way reading says.
+    static void storeValue(Fields &fields, const QString &key, const QString &value, const ValueReading &reading);
 
     // Why key cannot take value as typed (an unknown key, the login entry, or
     // what refusalOf says); empty when it can. One line.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+
 #include <exception>
+#include <optional>
 
 namespace kadrel {
 
@@ -25,5 +27,7 @@ Error invalidDateTime(const QString &text);
 // Parses a decimal integer as the fields are read: leading and trailing
 // spaces allowed, an optional sign, nothing else. Throws invalidInteger.
 int parseInteger(const QString &text);
+// The same reading, none where parseInteger throws.
+std::optional<int> parseIntegerIfValid(const QString &text);
 
 } // namespace kadrel

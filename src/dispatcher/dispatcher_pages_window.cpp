@@ -37,11 +37,6 @@ const char *const dateDisplayFormat = "dd.MM.yy";
 // flags (positions 1-41); the comment follows.
 constexpr int editorLayoutLength = 41;
 
-QString name(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
 // The frequency fields whose click sounds a test tone.
 constexpr std::array<IntKey, 6> toneTestKeys{key::StringStartToneHz, key::StringStopToneHz, key::StartToneHz,
                                              key::StopToneHz,        key::SlideStartToneHz, key::SlideStopToneHz};
@@ -74,43 +69,27 @@ void DispatcherPages::buildDispatcherPage()
     auto *planPanel = new QWidget;
     auto *layout = new QVBoxLayout(planPanel);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QString caption = fields.caption(name(key::CurrentPlanList));
+    const QString caption = fields.caption(key::CurrentPlanList);
     if (!caption.isEmpty())
         layout->addWidget(new QLabel(caption));
     auto *planList = new PlanListEdit(m_dispatcher.planList());
-    planList->setObjectName(name(key::CurrentPlanList));
+    planList->setObjectName(key::CurrentPlanList.name());
     planList->setMinimumHeight(120);
     layout->addWidget(planList);
-    window.install(name(key::CurrentPlanList), planPanel);
+    window.install(key::CurrentPlanList, planPanel);
 
-    window.bindButton(name(key::DispatcherStart),
+    window.bindButton(key::DispatcherStart,
                       [this] { guarded([this] { m_dispatcher.startButton(StartButton::MainWindow); }); });
-    window.bindButton(name(key::DispatcherStop), [this] { guarded([this] { m_dispatcher.stopButton(); }); });
-    window.bindButton(name(key::ChoosePlanFileButton), [this] { openPlanFileDialog(); });
-    window.bindButton(name(key::HideMainWindowButton), [this] { guarded([this] { m_dispatcher.hideMainWindow(); }); });
-    window.bindButton(name(key::ExplainDispatcherButton), [this] { guarded([this] { m_dispatcher.explain(); }); });
+    window.bindButton(key::DispatcherStop, [this] { guarded([this] { m_dispatcher.stopButton(); }); });
+    window.bindButton(key::ChoosePlanFileButton, [this] { openPlanFileDialog(); });
+    window.bindButton(key::HideMainWindowButton, [this] { guarded([this] { m_dispatcher.hideMainWindow(); }); });
+    window.bindButton(key::ExplainDispatcherButton, [this] { guarded([this] { m_dispatcher.explain(); }); });
 
-    followTextAsHint(key::PlanFilePath);
+    window.showTextAsHint(key::PlanFilePath);
     for (int slot = 0; slot < int(std::size(key::StringFileSlots)); ++slot) {
-        followTextAsHint(key::StringFileSlots[slot]);
-        window.bindClick(name(key::StringFileSlots[slot]), [this, slot] { chooseStringSlotFile(slot); });
+        window.showTextAsHint(key::StringFileSlots[slot]);
+        window.bindClick(key::StringFileSlots[slot], [this, slot] { chooseStringSlotFile(slot); });
     }
-}
-
-void DispatcherPages::followTextAsHint(TextKey key)
-{
-    QWidget *field = m_mainWindow.component(name(key));
-    if (!field)
-        return;
-    // An empty text leaves no hint to show.
-    auto show = [this, field, key] { field->setToolTip(m_context.fields.text(key)); };
-    m_context.fields.watch(name(key), field, show);
-    // A language file sets the hints anew; these keep their text.
-    connect(&m_context.fields, &Fields::textsChanged, field, [show, key](const QString &changed) {
-        if (changed == QLatin1String(key))
-            show();
-    });
-    show();
 }
 
 QString DispatcherPages::folderOf(const QString &path) const
@@ -121,11 +100,11 @@ QString DispatcherPages::folderOf(const QString &path) const
     return m_context.programFolder;
 }
 
-QFileDialog *DispatcherPages::fileDialog(const char *dialogKey, const QString &folder,
+QFileDialog *DispatcherPages::fileDialog(ComponentKey dialogKey, const QString &folder,
                                          std::function<void(const QString &)> chosen)
 {
     const Fields &fields = m_context.fields;
-    const QString dialogName = name(dialogKey);
+    const QString dialogName = dialogKey;
     auto *dialog = createFileDialog(&m_mainWindow, fields, dialogName, folder, DialogPurpose::Open);
     connect(dialog, &QFileDialog::fileSelected, this,
             [this, chosen = std::move(chosen)](const QString &path) { guarded([&] { chosen(path); }); });
@@ -160,13 +139,13 @@ void DispatcherPages::stringSlotFileChosen(int slot, const QString &path)
 
 // ---- "Планировщик"
 
-QDateEdit *DispatcherPages::dateControl(const char *key)
+QDateEdit *DispatcherPages::dateControl(ComponentKey key)
 {
     auto *control = new QDateEdit(m_context.clock.now().date());
-    control->setObjectName(name(key));
+    control->setObjectName(key.name());
     control->setDisplayFormat(QString::fromLatin1(dateDisplayFormat));
     control->setCalendarPopup(true);
-    m_mainWindow.install(name(key), control);
+    m_mainWindow.install(key, control);
     return control;
 }
 
@@ -179,9 +158,9 @@ void DispatcherPages::buildPlannerPage()
     m_plannerStack->setObjectName(QStringLiteral("PlannerListOrHelp"));
     m_plannerStack->setMinimumHeight(160);
     auto *list = new PlanListEdit(m_planner->list());
-    list->setObjectName(name(key::PlannerList));
+    list->setObjectName(key::PlannerList.name());
     auto *help = new QPlainTextEdit(m_context.fields.text(key::PlannerHelpText));
-    help->setObjectName(name(key::PlannerHelpText));
+    help->setObjectName(key::PlannerHelpText.name());
     help->setReadOnly(true);
     m_plannerStack->addWidget(list);
     m_plannerStack->addWidget(help);
@@ -189,17 +168,17 @@ void DispatcherPages::buildPlannerPage()
     connect(m_planner.get(), &Planner::helpVisibleChanged, m_plannerStack, [this, list, help](bool visible) {
         m_plannerStack->setCurrentWidget(visible ? static_cast<QWidget *>(help) : list);
     });
-    window.install(name(key::PlannerList), m_plannerStack);
+    window.install(key::PlannerList, m_plannerStack);
 
     m_editor = new QLineEdit;
-    m_editor->setObjectName(name(key::PlannerLineEditor));
+    m_editor->setObjectName(key::PlannerLineEditor.name());
     m_editor->setInputMask(Planner::editorInputMask());
     QFont fixed = m_editor->font();
     fixed.setFamily(QStringLiteral("monospace"));
     fixed.setStyleHint(QFont::Monospace);
     m_editor->setFont(fixed);
     setEditorText(m_planner->initialEditorText());
-    window.install(name(key::PlannerLineEditor), m_editor);
+    window.install(key::PlannerLineEditor, m_editor);
 
     m_templateDate = dateControl(key::PlannerTemplateDate);
     // A date picked in the calendar, as the close-up of the original control;
@@ -210,11 +189,11 @@ void DispatcherPages::buildPlannerPage()
     m_redateFrom = dateControl(key::RedateFrom);
     m_redateTo = dateControl(key::RedateTo);
 
-    window.bindButton(name(key::PlannerAddButton), [this] { addEditorLine(); });
-    window.bindButton(name(key::PlannerOpenButton), [this] { openPlannerFile(); });
-    window.bindButton(name(key::PlannerSaveButton), [this] { savePlannerFile(); });
-    window.bindButton(name(key::PlannerHelpButton), [this] { m_planner->toggleHelp(); });
-    window.bindButton(name(key::RedateButton), [this] { replaceDates(); });
+    window.bindButton(key::PlannerAddButton, [this] { addEditorLine(); });
+    window.bindButton(key::PlannerOpenButton, [this] { openPlannerFile(); });
+    window.bindButton(key::PlannerSaveButton, [this] { savePlannerFile(); });
+    window.bindButton(key::PlannerHelpButton, [this] { m_planner->toggleHelp(); });
+    window.bindButton(key::RedateButton, [this] { replaceDates(); });
 }
 
 void DispatcherPages::setEditorText(const QString &line)
@@ -273,22 +252,22 @@ void DispatcherPages::buildPortsPage()
     MainWindow &window = m_mainWindow;
     Signalling &signalling = m_dispatcher.signalling();
 
-    const std::array<std::tuple<const char *, PinGroup, PinLevel>, 4> pinTests{{
+    const std::array<std::tuple<ComponentKey, PinGroup, PinLevel>, 4> pinTests{{
         {key::StringPinOnButton, PinGroup::String, PinLevel::On},
         {key::StringPinOffButton, PinGroup::String, PinLevel::Off},
         {key::ClipPinOnButton, PinGroup::Clip, PinLevel::On},
         {key::ClipPinOffButton, PinGroup::Clip, PinLevel::Off},
     }};
     for (const auto &[button, group, level] : pinTests)
-        window.bindButton(name(button),
+        window.bindButton(button,
                           [this, &signalling, group, level] { guarded([&] { signalling.pinTest(group, level); }); });
 
     for (IntKey frequency : toneTestKeys)
-        window.bindClick(name(frequency),
+        window.bindClick(frequency,
                          [this, &signalling, frequency] { guarded([&] { signalling.toneTest(frequency); }); });
 
     // The operator's click only: a value read from the settings file installs nothing here.
-    if (auto *allow = qobject_cast<QCheckBox *>(window.component(name(key::AllowPortControl))))
+    if (auto *allow = qobject_cast<QCheckBox *>(window.component(key::AllowPortControl)))
         connect(allow, &QCheckBox::clicked, this,
                 [this, &signalling] { guarded([&] { signalling.allowPortControl(); }); });
 }

@@ -54,12 +54,11 @@ private:
     void buildDispatcherPage();
     void buildPlannerPage();
     void buildPortsPage();
-    void followTextAsHint(TextKey key);
     void setEditorText(const QString &line);
-    QDateEdit *dateControl(const char *key);
+    QDateEdit *dateControl(ComponentKey key);
     // A file dialog titled and filtered from the table's dialog row, not yet
     // shown; chosen runs with the path the operator confirms.
-    QFileDialog *fileDialog(const char *dialogKey, const QString &folder, std::function<void(const QString &)> chosen);
+    QFileDialog *fileDialog(ComponentKey dialogKey, const QString &folder, std::function<void(const QString &)> chosen);
     QFileDialog *planFileDialog(std::function<void(const QString &)> chosen);
     QString folderOf(const QString &path) const; // the file's folder, or the program folder
     // Runs operation; a kadrel::Error goes to the general error handler.

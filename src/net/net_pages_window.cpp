@@ -12,7 +12,6 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,13 +22,8 @@ namespace kadrel {
 
 namespace {
 
-QString name(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
 // Fields whose whole text shows when the pointer rests on them.
-constexpr const char *textAsTooltip[] = {
+constexpr TextKey textAsHint[] = {
     key::RssAddress,  key::FtpReceiveHost,      key::FtpReceiveRemoteFolder, key::FtpReceiveLocalFolder,
     key::FtpSendHost, key::FtpSendRemoteFolder, key::DialReceiveEntry,       key::DialSendEntry};
 
@@ -41,21 +35,21 @@ NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject
     : QObject(parent), m_context(context), m_window(window), m_parts(parts)
 {
     RssReader &rss = m_parts.rss;
-    window.bindButton(name(key::RssConnectButton), [&rss] { rss.updateNow(); });
-    window.bindButton(name(key::RssLoadButton), [&rss] { rss.noticeThenUpdate(); });
+    window.bindButton(key::RssConnectButton, [&rss] { rss.updateNow(); });
+    window.bindButton(key::RssLoadButton, [&rss] { rss.noticeThenUpdate(); });
 
     FtpDownload &download = m_parts.download;
-    window.bindButton(name(key::FtpDownloadButton), [&download] { download.download(); });
-    window.bindButton(name(key::FtpReceiveConnectButton), [&download] { download.connection().connectByHand(); });
-    window.bindButton(name(key::FtpReceiveDisconnectButton), [&download] { download.connection().disconnectByHand(); });
-    window.bindButton(name(key::FtpLocalFolderButton), [this] { chooseLocalFolder(); });
+    window.bindButton(key::FtpDownloadButton, [&download] { download.download(); });
+    window.bindButton(key::FtpReceiveConnectButton, [&download] { download.connection().connectByHand(); });
+    window.bindButton(key::FtpReceiveDisconnectButton, [&download] { download.connection().disconnectByHand(); });
+    window.bindButton(key::FtpLocalFolderButton, [this] { chooseLocalFolder(); });
     FtpUpload &upload = m_parts.upload;
-    window.bindButton(name(key::FtpUploadButton), [&upload] { upload.upload(); });
-    window.bindButton(name(key::FtpSendConnectButton), [&upload] { upload.connection().connectByHand(); });
-    window.bindButton(name(key::FtpSendDisconnectButton), [&upload] { upload.connection().disconnectByHand(); });
-    window.bindButton(name(key::FtpAddFileButton), [this] { chooseUploadFile(); });
-    for (const char *info : {key::FtpReceiveInfoButton, key::FtpSendInfoButton})
-        window.bindButton(name(info), [this] { m_context.notifier.message(QString::fromUtf8(ftptext::information)); });
+    window.bindButton(key::FtpUploadButton, [&upload] { upload.upload(); });
+    window.bindButton(key::FtpSendConnectButton, [&upload] { upload.connection().connectByHand(); });
+    window.bindButton(key::FtpSendDisconnectButton, [&upload] { upload.connection().disconnectByHand(); });
+    window.bindButton(key::FtpAddFileButton, [this] { chooseUploadFile(); });
+    for (ComponentKey info : {key::FtpReceiveInfoButton, key::FtpSendInfoButton})
+        window.bindButton(info, [this] { m_context.notifier.message(QString::fromUtf8(ftptext::information)); });
 
     m_downloaded = installList(key::FtpDownloadedList);
     connect(&download, &FtpDownload::listChanged, this, [this] {
@@ -74,33 +68,32 @@ NetPages::NetPages(Context &context, MainWindow &window, NetParts parts, QObject
                   key::DialSendButton, key::HangUpSendButton);
     // The progress of a dialled connection shows in key::DialStatusLabel; its caption in the files stays as it is.
     m_parts.dial.onStatus = [this](const QString &status) {
-        if (auto *label = qobject_cast<QLabel *>(m_window.component(name(key::DialStatusLabel))))
+        if (auto *label = qobject_cast<QLabel *>(m_window.component(key::DialStatusLabel)))
             label->setText(status);
     };
 
-    for (const char *key : textAsTooltip)
-        if (QWidget *field = window.component(name(key)))
-            field->installEventFilter(this);
-    for (const char *key : {key::FtpReceivePassword, key::FtpSendPassword})
-        if (auto *edit = qobject_cast<QLineEdit *>(window.component(name(key))))
+    for (TextKey key : textAsHint)
+        window.showTextAsHint(key);
+    for (TextKey key : {key::FtpReceivePassword, key::FtpSendPassword})
+        if (auto *edit = qobject_cast<QLineEdit *>(window.component(key)))
             edit->setEchoMode(QLineEdit::Password);
 }
 
-QListWidget *NetPages::installList(const char *key)
+QListWidget *NetPages::installList(ComponentKey key)
 {
     auto *list = new QListWidget;
-    list->setObjectName(name(key));
+    list->setObjectName(key.name());
     list->setMinimumHeight(80);
-    list->setToolTip(m_context.fields.caption(name(key)));
-    m_window.install(name(key), list);
+    list->setToolTip(m_context.fields.caption(key));
+    m_window.install(key, list);
     return list;
 }
 
-void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, TextKey entry,
-                             const char *dialButton, const char *hangUpButton)
+void NetPages::bindDialGroup(FtpConnection &connection, ComponentKey listButton, ComponentKey list, TextKey entry,
+                             ComponentKey dialButton, ComponentKey hangUpButton)
 {
     QListWidget *entries = installList(list);
-    m_window.bindButton(name(listButton), [this, entries] {
+    m_window.bindButton(listButton, [this, entries] {
         m_parts.dial.listEntries([entries = QPointer<QListWidget>(entries)](const QStringList &names) {
             if (!entries)
                 return;
@@ -110,8 +103,8 @@ void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, 
     });
     connect(entries, &QListWidget::itemClicked, this,
             [this, entry](QListWidgetItem *item) { m_context.fields.setText(entry, item->text()); });
-    m_window.bindButton(name(dialButton), [&connection] { connection.dial(); });
-    m_window.bindButton(name(hangUpButton), [&connection] { connection.hangUpWithMessage(); });
+    m_window.bindButton(dialButton, [&connection] { connection.dial(); });
+    m_window.bindButton(hangUpButton, [&connection] { connection.hangUpWithMessage(); });
 }
 
 void NetPages::chooseLocalFolder()
@@ -130,18 +123,10 @@ void NetPages::chooseLocalFolder()
 
 void NetPages::chooseUploadFile()
 {
-    QFileDialog *dialog = createFileDialog(&m_window, m_context.fields, name(key::FtpAddFileDialog),
-                                           m_context.programFolder, DialogPurpose::Open);
+    QFileDialog *dialog = createFileDialog(&m_window, m_context.fields, key::FtpAddFileDialog, m_context.programFolder,
+                                           DialogPurpose::Open);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { m_parts.upload.addFile(path); });
     dialog->open();
-}
-
-bool NetPages::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        if (auto *edit = qobject_cast<QLineEdit *>(watched))
-            edit->setToolTip(edit->text());
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kadrel

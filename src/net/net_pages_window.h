@@ -39,14 +39,11 @@ public:
     // key::FtpAddFileButton: the file dialog key::FtpAddFileDialog; the choice joins the upload list.
     void chooseUploadFile();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QListWidget *installList(const char *key);
+    QListWidget *installList(ComponentKey key);
     // The dial-up group of one direction: list, choice, dial, hang up.
-    void bindDialGroup(FtpConnection &connection, const char *listButton, const char *list, TextKey entry,
-                       const char *dialButton, const char *hangUpButton);
+    void bindDialGroup(FtpConnection &connection, ComponentKey listButton, ComponentKey list, TextKey entry,
+                       ComponentKey dialButton, ComponentKey hangUpButton);
 
     Context &m_context;
     MainWindow &m_window;

@@ -62,9 +62,9 @@ void MediaOutputs::closeWindows()
     m_captureWindow->close();
 }
 
-void MediaOutputs::bind(const char *button, std::function<void()> operation)
+void MediaOutputs::bind(ComponentKey button, std::function<void()> operation)
 {
-    m_mainWindow.bindButton(QString::fromLatin1(button),
+    m_mainWindow.bindButton(button,
                             [this, operation = std::move(operation)] { guarded(m_context.notifier, operation); });
 }
 
@@ -88,8 +88,7 @@ void MediaOutputs::bindFilePickers()
                 m_context.fields.setHint(changed, m_context.fields.text(slot));
     });
     bind(key::TrialChooseButton, [this] { pickFile(key::TrialFileDialog, key::TrialFile); });
-    m_mainWindow.bindClick(QString::fromLatin1(key::PlayerProgram.name()),
-                           [this] { pickFile(key::PlayerProgramDialog, key::PlayerProgram); });
+    m_mainWindow.bindClick(key::PlayerProgram, [this] { pickFile(key::PlayerProgramDialog, key::PlayerProgram); });
 }
 
 void MediaOutputs::bindCapturePage()

@@ -51,7 +51,7 @@ protected:
 
 private:
     // A main-window button whose errors go to the general error handler.
-    void bind(const char *button, std::function<void()> operation);
+    void bind(ComponentKey button, std::function<void()> operation);
     void bindTrialGroup();
     void bindCapturePage();
     void bindWindowList();

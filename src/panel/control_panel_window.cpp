@@ -29,11 +29,6 @@ namespace kadrel {
 
 namespace {
 
-QString name(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
 // The panel's own window icon, also shown in the tray.
 QIcon panelIcon()
 {
@@ -62,19 +57,19 @@ QIcon panelIcon()
 QStyle::StandardPixmap pictureFor(const QString &button)
 {
     using namespace key::panel;
-    if (button == name(ClipStartButton) || button == name(FlashStartButton) || button == name(BroadcastStartButton)
-        || button == name(DispatcherStartButton))
+    if (button == QLatin1String(ClipStartButton) || button == QLatin1String(FlashStartButton)
+        || button == QLatin1String(BroadcastStartButton) || button == QLatin1String(DispatcherStartButton))
         return QStyle::SP_MediaPlay;
-    if (button == name(ClipStopButton) || button == name(FlashStopButton) || button == name(BroadcastStopButton)
-        || button == name(DispatcherStopButton))
+    if (button == QLatin1String(ClipStopButton) || button == QLatin1String(FlashStopButton)
+        || button == QLatin1String(BroadcastStopButton) || button == QLatin1String(DispatcherStopButton))
         return QStyle::SP_MediaStop;
-    if (button == name(DispatcherSettingsButton))
+    if (button == QLatin1String(DispatcherSettingsButton))
         return QStyle::SP_FileDialogDetailedView;
-    if (button == name(ExitButton))
+    if (button == QLatin1String(ExitButton))
         return QStyle::SP_DialogCloseButton;
-    if (button == name(ClockFromListButton))
+    if (button == QLatin1String(ClockFromListButton))
         return QStyle::SP_ArrowUp;
-    if (button == name(ClockFromSettingsButton))
+    if (button == QLatin1String(ClockFromSettingsButton))
         return QStyle::SP_BrowserReload;
     return QStyle::SP_CustomBase;
 }
@@ -109,12 +104,12 @@ ControlPanelWindow::~ControlPanelWindow()
     m_panel.setWindows(nullptr);
 }
 
-QPushButton *ControlPanelWindow::makeButton(const char *key, std::function<void()> operation)
+QPushButton *ControlPanelWindow::makeButton(ComponentKey key, std::function<void()> operation)
 {
     auto *button = new QPushButton(this);
-    button->setObjectName(name(key));
+    button->setObjectName(key.name());
     button->setFocusPolicy(Qt::TabFocus);
-    const QStyle::StandardPixmap picture = pictureFor(name(key));
+    const QStyle::StandardPixmap picture = pictureFor(key);
     if (picture != QStyle::SP_CustomBase)
         button->setIcon(style()->standardIcon(picture));
     if (operation)
@@ -126,7 +121,7 @@ QPushButton *ControlPanelWindow::makeButton(const char *key, std::function<void(
 QLineEdit *ControlPanelWindow::makeEdit(TextKey key)
 {
     auto *edit = new QLineEdit(this);
-    const QString editName = name(key);
+    const QString editName = key;
     edit->setObjectName(editName);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this,
@@ -139,16 +134,16 @@ void ControlPanelWindow::build()
 {
     using namespace key::panel;
     Fields &texts = m_panel.panelFields();
-    auto group = [this](const char *key) {
+    auto group = [this](ComponentKey key) {
         auto *box = new QGroupBox(this);
-        box->setObjectName(name(key));
+        box->setObjectName(key.name());
         m_widgets.insert(box->objectName(), box);
         return box;
     };
 
     // Left: the phrase list and its buttons.
     m_phraseView = new QListView(this);
-    m_phraseView->setObjectName(name(PhraseList));
+    m_phraseView->setObjectName(PhraseList.name());
     m_phraseView->setModel(&m_panel.phrases());
     m_phraseView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_phraseView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -169,7 +164,7 @@ void ControlPanelWindow::build()
     auto *left = new QVBoxLayout;
     left->setSpacing(3);
     m_dispatcherLabel = new QLabel(this);
-    m_dispatcherLabel->setObjectName(name(DispatcherRunningLabel));
+    m_dispatcherLabel->setObjectName(DispatcherRunningLabel.name());
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setBold(true);
     labelFont.setPixelSize(15);
@@ -211,14 +206,14 @@ void ControlPanelWindow::build()
     auto *clockLayout = new QHBoxLayout(clock);
     clockLayout->setContentsMargins(4, 2, 4, 2);
     auto *source = new QLabel(clock);
-    source->setObjectName(name(ClockSourceLabel));
+    source->setObjectName(ClockSourceLabel.name());
     source->setMinimumWidth(60);
     m_widgets.insert(source->objectName(), source);
     clockLayout->addWidget(source, 1);
     clockLayout->addWidget(makeButton(ClockFromListButton, [this] { m_panel.clockTextFromList(); }));
     clockLayout->addWidget(makeButton(ClockFromSettingsButton, [this] { m_panel.clockTextFromSettings(); }));
     m_clockBox = new QCheckBox(clock);
-    m_clockBox->setObjectName(name(ClockVisibleBox));
+    m_clockBox->setObjectName(ClockVisibleBox.name());
     m_clockBox->setChecked(m_panel.context().fields.isOn(key::ClockVisible));
     connect(m_clockBox, &QCheckBox::clicked, this, [this](bool checked) { m_panel.setClockVisible(checked); });
     m_widgets.insert(m_clockBox->objectName(), m_clockBox);
@@ -277,10 +272,10 @@ void ControlPanelWindow::build()
 
     // The tray menu key::panel::TrayMenu.
     m_trayMenu = new QMenu(this);
-    m_trayMenu->setObjectName(name(TrayMenu));
-    auto addItem = [this](const char *key, std::function<void()> operation) {
+    m_trayMenu->setObjectName(TrayMenu.name());
+    auto addItem = [this](ComponentKey key, std::function<void()> operation) {
         QAction *action = m_trayMenu->addAction(QString());
-        action->setObjectName(name(key));
+        action->setObjectName(key.name());
         connect(action, &QAction::triggered, this, [operation = std::move(operation)] { operation(); });
         m_actions.insert(action->objectName(), action);
     };
@@ -363,11 +358,11 @@ void ControlPanelWindow::refreshOutputButtons()
         if (!kind.panel.group)
             continue;
         const bool connected = m_panel.outputs().operations(QChar(kind.letter)).isConnected();
-        for (const char *key : {kind.panel.start, kind.panel.stop}) {
-            m_outputConnected.insert(name(key), connected);
-            if (QWidget *button = m_widgets.value(name(key)))
+        for (ComponentKey key : {kind.panel.start, kind.panel.stop}) {
+            m_outputConnected.insert(key, connected);
+            if (QWidget *button = m_widgets.value(key))
                 button->setEnabled(connected);
-            bindTexts(name(key));
+            bindTexts(key);
         }
     }
 }
@@ -463,7 +458,7 @@ void ControlPanelWindow::openDispatcherPage(int top, int left)
     m_mainWindow.move(left, top);
     m_mainWindow.showNormal();
     m_mainWindow.lower();
-    m_mainWindow.showPage(name(key::DispatcherPage));
+    m_mainWindow.showPage(key::DispatcherPage);
 }
 
 // ---- Events
@@ -473,7 +468,7 @@ bool ControlPanelWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int pressed = static_cast<QKeyEvent *>(event)->key();
         if (pressed == Qt::Key_Insert && qobject_cast<QLineEdit *>(watched)
-            && watched != m_widgets.value(name(key::panel::CurrentTime))) {
+            && watched != m_widgets.value(key::panel::CurrentTime)) {
             m_panel.addPhrase();
             return true;
         }

@@ -73,7 +73,7 @@ protected:
 
 private:
     void build();
-    QPushButton *makeButton(const char *name, std::function<void()> operation = {});
+    QPushButton *makeButton(ComponentKey key, std::function<void()> operation = {});
     QLineEdit *makeEdit(TextKey key);
     void bindTexts(const QString &name);
     void bindValue(const QString &name);

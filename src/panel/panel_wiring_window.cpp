@@ -16,8 +16,8 @@ PanelWiring::PanelWiring(Context &context, MainWindow &mainWindow, const Protect
                   programPath.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(programPath)),
       m_remote(m_panel)
 {
-    const auto bind = [&mainWindow](const char *button, std::function<void()> operation) {
-        mainWindow.bindButton(QString::fromLatin1(button), std::move(operation));
+    const auto bind = [&mainWindow](ComponentKey button, std::function<void()> operation) {
+        mainWindow.bindButton(button, std::move(operation));
     };
     bind(key::ShowPanelButton, [this] { m_window.showPanel(); });
     bind(key::ShowPanelDispatcherButton, [this] { m_window.showPanel(); });

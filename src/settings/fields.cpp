@@ -159,6 +159,16 @@ int Fields::integer(WholeNumberKey key) const
     return integerOfText(key);
 }
 
+std::optional<int> Fields::integerIfValid(WholeNumberKey key) const
+{
+    if (component(key).kind == Kind::Spin)
+        return number(NumberKey(key.name()));
+    const std::optional<int> parsed = parseIntegerIfValid(entry(key, KeyKind::Integer).text);
+    if (!parsed)
+        return std::nullopt;
+    return clamped(component(key), *parsed);
+}
+
 void Fields::setInteger(WholeNumberKey key, int value)
 {
     if (component(key).kind == Kind::Spin)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -54,12 +55,16 @@ public:
     // valid integer value". A number outside the field's range is read as the
     // nearest bound, and logged once.
     int integer(WholeNumberKey key) const;
+    // The whole number, or none where a text field's text is no integer (a
+    // fall-back the caller names, where integer() would throw).
+    std::optional<int> integerIfValid(WholeNumberKey key) const;
     // Stores the number as the field holds it: a number field's value, a text field's decimal text.
     void setInteger(WholeNumberKey key, int value);
 
     // A colour field's 0x00BBGGRR integer as a colour; the conversion error
     // as integer() throws it. Defined in the colour library (Qt Gui).
     QColor colour(ColourKey key) const;
+    std::optional<QColor> colourIfValid(ColourKey key) const;
     void setColour(ColourKey key, const QColor &colour);
 
     // The value as the settings file writes it ("True"/"False" for switches).

@@ -40,11 +40,11 @@ AccessoryControls::AccessoryControls(Context &context, MainWindow &mainWindow, I
         m_animations[k]->setFixedHeight(previewSidePx);
         m_mainWindow.install(m_animations[k]->objectName(), m_animations[k]);
         showPreview(k);
-        m_mainWindow.bindClick(QString::fromLatin1(key::IconFiles[k].name()), [this, k] { chooseIconFile(k); });
+        m_mainWindow.bindClick(key::IconFiles[k], [this, k] { chooseIconFile(k); });
     }
     connect(&m_iconSlots, &IconSlots::slotChanged, this, [this](int k) { showPreview(k); });
 
-    m_mainWindow.bindClick(QString::fromLatin1(key::IconHintLabel.name()),
+    m_mainWindow.bindClick(key::IconHintLabel,
                            [this] { m_context.notifier.message(QString::fromUtf8(iconPlaceNote)); });
 
     if (auto *reduction = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontReductionPt))) {

@@ -44,11 +44,6 @@ const char *const unequalCountsMessage = "Для обработки тарифо
 const char *const outlineLoadMessage =
     "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
 
-QString name(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
 void showColours(QWidget *widget, const QColor &background, const QColor &text)
 {
     QPalette palette = widget->palette();
@@ -97,13 +92,13 @@ void RunningStringPages::buildLists()
     // Index, tariff and text side by side, so line i of each stands on one row.
     m_listPanel = new QSplitter(Qt::Horizontal);
     m_listPanel->setObjectName(QStringLiteral("StringBlockLists"));
-    const std::array<std::pair<List, const char *>, 3> order{
+    const std::array<std::pair<List, ComponentKey>, 3> order{
         {{List::Index, key::IndexList}, {List::Tariff, key::TariffList}, {List::Text, key::TextList}}};
     for (const auto &[which, key] : order) {
         auto *edit = new QPlainTextEdit;
-        edit->setObjectName(name(key));
+        edit->setObjectName(key.name());
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setToolTip(fields.hint(name(key)));
+        edit->setToolTip(fields.hint(key));
         m_lists[size_t(which)] = edit;
         m_listPanel->addWidget(edit);
         connect(edit, &QPlainTextEdit::textChanged, this, [this, which] { listEdited(which); });
@@ -123,24 +118,24 @@ void RunningStringPages::buildLists()
             for (QPlainTextEdit *other : m_lists)
                 other->verticalScrollBar()->setValue(value);
         });
-    window.install(name(key::TextList), m_listPanel);
+    window.install(key::TextList, m_listPanel);
 
     setListFontName(fields.text(key::FontName));
 
     m_progress = new QProgressBar;
-    m_progress->setObjectName(name(key::LoadProgressBar));
+    m_progress->setObjectName(key::LoadProgressBar.name());
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(8);
-    window.install(name(key::LoadProgressBar), m_progress);
+    window.install(key::LoadProgressBar, m_progress);
 
-    for (const char *count : {key::TextLineCount, key::IndexLineCount, key::TariffLineCount}) {
-        if (auto *edit = qobject_cast<QLineEdit *>(window.component(name(count))))
+    for (TextKey count : {key::TextLineCount, key::IndexLineCount, key::TariffLineCount}) {
+        if (auto *edit = qobject_cast<QLineEdit *>(window.component(count)))
             edit->setReadOnly(true);
-        window.bindClick(name(count), [this] { countMessage(); });
+        window.bindClick(count, [this] { countMessage(); });
     }
-    window.bindClick(name(key::LineCountLabel), [this] { countMessage(); });
+    window.bindClick(key::LineCountLabel, [this] { countMessage(); });
 
     connect(&m_parts.block, &StringBlock::changed, this, &RunningStringPages::showBlock);
     connect(&m_parts.block, &StringBlock::loadProgress, this, &RunningStringPages::loadProgress);
@@ -214,11 +209,11 @@ void RunningStringPages::countMessage()
 void RunningStringPages::buildProtocolList()
 {
     m_protocolList = new QListView;
-    m_protocolList->setObjectName(name(key::ProtocolList));
+    m_protocolList->setObjectName(key::ProtocolList.name());
     m_protocolList->setModel(&m_parts.protocolLog);
     m_protocolList->setUniformItemSizes(true);
     m_protocolList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_protocolList->setToolTip(m_context.fields.hint(name(key::ProtocolList)));
+    m_protocolList->setToolTip(m_context.fields.hint(key::ProtocolList));
     m_protocolList->setMinimumHeight(100);
     // New records scroll into view unless the operator has scrolled up to read older ones.
     auto atBottom = std::make_shared<bool>(true);
@@ -230,14 +225,14 @@ void RunningStringPages::buildProtocolList()
         if (*atBottom)
             m_protocolList->scrollToBottom();
     });
-    m_parts.mainWindow.install(name(key::ProtocolList), m_protocolList);
-    m_context.fields.watch(name(key::ProtocolVisible), this, [this] { showProtocolList(); });
+    m_parts.mainWindow.install(key::ProtocolList, m_protocolList);
+    m_context.fields.watch(key::ProtocolVisible, this, [this] { showProtocolList(); });
     showProtocolList();
 }
 
 void RunningStringPages::showProtocolList()
 {
-    if (QWidget *place = m_parts.mainWindow.component(name(key::ProtocolList)))
+    if (QWidget *place = m_parts.mainWindow.component(key::ProtocolList))
         place->setVisible(m_context.fields.isOn(key::ProtocolVisible));
 }
 
@@ -246,20 +241,20 @@ void RunningStringPages::showProtocolList()
 void RunningStringPages::bindOperations()
 {
     MainWindow &window = m_parts.mainWindow;
-    window.bindButton(name(key::OpenStringButton), [this] { chooseStringFile(); });
-    window.bindButton(name(key::SaveStringButton), [this] { SaveStrFile(); });
-    window.bindButton(name(key::StartStringButton), [this] { startRunningString(); });
-    window.bindButton(name(key::FontButton), [this] { chooseFont(); });
-    window.bindButton(name(key::BackgroundButton), [this] { chooseBackgroundColour(); });
-    window.bindButton(name(key::OutlineColourButton), [this] { chooseOutlineColour(); });
-    window.bindClick(name(key::FontColour), [this] { chooseFontColour(); });
-    window.bindClick(name(key::TemporaryColour), [this] { chooseTemporaryColour(); });
-    window.bindClick(name(key::TemporaryFontName), [this] { chooseTemporaryFont(); });
-    window.bindClick(name(key::TemporaryFontSizePt), [this] { chooseTemporaryFont(); });
-    window.bindClick(name(key::ProtocolFolder), [this] { chooseProtocolFolder(); });
+    window.bindButton(key::OpenStringButton, [this] { chooseStringFile(); });
+    window.bindButton(key::SaveStringButton, [this] { SaveStrFile(); });
+    window.bindButton(key::StartStringButton, [this] { startRunningString(); });
+    window.bindButton(key::FontButton, [this] { chooseFont(); });
+    window.bindButton(key::BackgroundButton, [this] { chooseBackgroundColour(); });
+    window.bindButton(key::OutlineColourButton, [this] { chooseOutlineColour(); });
+    window.bindClick(key::FontColour, [this] { chooseFontColour(); });
+    window.bindClick(key::TemporaryColour, [this] { chooseTemporaryColour(); });
+    window.bindClick(key::TemporaryFontName, [this] { chooseTemporaryFont(); });
+    window.bindClick(key::TemporaryFontSizePt, [this] { chooseTemporaryFont(); });
+    window.bindClick(key::ProtocolFolder, [this] { chooseProtocolFolder(); });
 
     // A click lands on the spin box's text part or on its arrows.
-    if (auto *spin = qobject_cast<QSpinBox *>(window.component(name(key::OutlineWidthPx)))) {
+    if (auto *spin = qobject_cast<QSpinBox *>(window.component(key::OutlineWidthPx))) {
         m_outlineWidthField = spin;
         spin->installEventFilter(this);
         if (QLineEdit *text = spin->findChild<QLineEdit *>())
@@ -284,7 +279,7 @@ void RunningStringPages::guarded(const std::function<void()> &operation)
 void RunningStringPages::chooseStringFile()
 {
     Fields &fields = m_context.fields;
-    const QString dialogName = name(key::OpenStringDialog);
+    const QString dialogName = key::OpenStringDialog;
     auto *dialog =
         createFileDialog(&m_parts.mainWindow, fields, dialogName, m_context.programFolder, DialogPurpose::Open);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) { openStringFile(path); });
@@ -302,7 +297,7 @@ void RunningStringPages::openStringFile(const QString &path)
 void RunningStringPages::SaveStrFile()
 {
     Fields &fields = m_context.fields;
-    const QString dialogName = name(key::SaveStringDialog);
+    const QString dialogName = key::SaveStringDialog;
     auto *dialog =
         createFileDialog(&m_parts.mainWindow, fields, dialogName, m_context.programFolder, DialogPurpose::Save);
     // The file is replaced without a question: a question would wait inside the dialog.
@@ -421,12 +416,7 @@ void RunningStringPages::backgroundChosen(const QColor &colour)
 
 void RunningStringPages::chooseOutlineColour()
 {
-    QColor initial;
-    try {
-        initial = m_context.fields.colour(key::OutlineColour);
-    } catch (const Error &) {
-        initial = Qt::black;
-    }
+    const QColor initial = m_context.fields.colourIfValid(key::OutlineColour).value_or(Qt::black);
     openColourDialog(QStringLiteral("ColorDialog2"), initial,
                      [this](const QColor &colour) { outlineColourChosen(colour); });
 }
@@ -457,11 +447,9 @@ void RunningStringPages::chooseTemporaryFont()
 {
     const Fields &fields = m_context.fields;
     QFont initial(fields.text(key::TemporaryFontName));
-    try {
-        initial.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
-    } catch (const Error &) {
-        // The dialog starts at its own size.
-    }
+    // A size that is not a number: the dialog starts at its own size.
+    if (const std::optional<int> size = fields.integerIfValid(key::TemporaryFontSizePt))
+        initial.setPointSize(std::max(1, *size));
     openFontDialog(QStringLiteral("FontDialog2"), initial, [this](const QFont &font) { temporaryFontChosen(font); });
 }
 
@@ -474,7 +462,7 @@ void RunningStringPages::chooseProtocolFolder()
 {
     const QString current = m_context.fields.text(key::ProtocolFolder);
     const QString start = !current.isEmpty() && QFileInfo(current).isDir() ? current : QStringLiteral("/");
-    auto *dialog = new QFileDialog(&m_parts.mainWindow, m_context.fields.caption(name(key::ProtocolFolder)), start);
+    auto *dialog = new QFileDialog(&m_parts.mainWindow, m_context.fields.caption(key::ProtocolFolder), start);
     dialog->setObjectName(QStringLiteral("ProtocolFolderDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -495,26 +483,21 @@ void RunningStringPages::bindFieldLooks()
 {
     Fields &fields = m_context.fields;
     for (ColourKey key : {key::BackgroundColour, key::TemporaryColour, key::FontColour, key::OutlineColour}) {
-        fields.watch(name(key), this, [this, key] { showColourField(key); });
+        fields.watch(key, this, [this, key] { showColourField(key); });
         showColourField(key);
     }
-    for (const char *key : {key::FontName.name(), key::FontSizePt.name(), key::FontStyle.name(), key::FontColour.name(),
-                            key::BackgroundColour.name(), key::FontSample.name()})
-        fields.watch(name(key), this, [this] { showFontSample(); });
+    for (const QString &key : std::initializer_list<QString>{key::FontName, key::FontSizePt, key::FontStyle,
+                                                             key::FontColour, key::BackgroundColour, key::FontSample})
+        fields.watch(key, this, [this] { showFontSample(); });
     showFontSample();
-    for (const char *key : {key::TemporaryFontName.name(), key::TemporaryFontSizePt.name()})
-        fields.watch(name(key), this, [this] { showTemporaryFont(); });
+    for (const QString &key : std::initializer_list<QString>{key::TemporaryFontName, key::TemporaryFontSizePt})
+        fields.watch(key, this, [this] { showTemporaryFont(); });
     showTemporaryFont();
-    for (TextKey key : {key::StartStringFile, key::FontStyleName}) {
-        fields.watch(name(key), this, [this, key] { showTextAsToolTip(key); });
-        showTextAsToolTip(key);
-    }
-    // A language file sets hints anew; the lists and the text tooltips keep theirs.
+    for (TextKey key : {key::StartStringFile, key::FontStyleName})
+        m_parts.mainWindow.showTextAsHint(key);
+    // A language file sets hints anew; the lists keep theirs.
     connect(&fields, &Fields::textsChanged, this, [this](const QString &changed) {
-        for (TextKey key : {key::StartStringFile, key::FontStyleName})
-            if (changed == QLatin1String(key))
-                showTextAsToolTip(key);
-        const std::array<std::pair<const char *, QWidget *>, 3> hinted{{{key::IndexList, list(List::Index)},
+        const std::array<std::pair<ComponentKey, QWidget *>, 3> hinted{{{key::IndexList, list(List::Index)},
                                                                         {key::TariffList, list(List::Tariff)},
                                                                         {key::ProtocolList, m_protocolList}}};
         for (const auto &[key, widget] : hinted)
@@ -525,7 +508,7 @@ void RunningStringPages::bindFieldLooks()
 
 void RunningStringPages::showColourField(ColourKey key)
 {
-    QWidget *field = m_parts.mainWindow.component(name(key));
+    QWidget *field = m_parts.mainWindow.component(key);
     if (!field)
         return;
     try {
@@ -541,7 +524,7 @@ void RunningStringPages::showColourField(ColourKey key)
 
 void RunningStringPages::showFontSample()
 {
-    QWidget *sample = m_parts.mainWindow.component(name(key::FontSample));
+    QWidget *sample = m_parts.mainWindow.component(key::FontSample);
     if (!sample)
         return;
     const Fields &fields = m_context.fields;
@@ -555,23 +538,15 @@ void RunningStringPages::showFontSample()
 
 void RunningStringPages::showTemporaryFont()
 {
-    QWidget *field = m_parts.mainWindow.component(name(key::TemporaryFontName));
+    QWidget *field = m_parts.mainWindow.component(key::TemporaryFontName);
     if (!field)
         return;
     QFont font = field->font();
     font.setFamily(m_context.fields.text(key::TemporaryFontName));
-    try {
-        font.setPointSize(std::max(1, m_context.fields.integer(key::TemporaryFontSizePt)));
-    } catch (const Error &) {
-        // A size that is not a number: the name alone is shown.
-    }
+    // A size that is not a number: the name alone is shown.
+    if (const std::optional<int> size = m_context.fields.integerIfValid(key::TemporaryFontSizePt))
+        font.setPointSize(std::max(1, *size));
     field->setFont(font);
-}
-
-void RunningStringPages::showTextAsToolTip(TextKey key)
-{
-    if (QWidget *field = m_parts.mainWindow.component(name(key)))
-        field->setToolTip(m_context.fields.text(key));
 }
 
 } // namespace kadrel

@@ -126,7 +126,6 @@ private:
     void showColourField(ColourKey key);
     void showFontSample();
     void showTemporaryFont();
-    void showTextAsToolTip(TextKey key);
     void showProtocolList();
     void countMessage();
     void openColourDialog(const QString &objectName, const QColor &initial, std::function<void(const QColor &)> chosen);

@@ -1,7 +1,6 @@
 #include "tariff.h"
 
 #include "settings/keys.h"
-#include "common/error.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
 
@@ -64,13 +63,11 @@ QString caption(int number)
 void watchStopPoint(Fields &fields, Notifier &notifier, QObject *context)
 {
     fields.watch(key::StopPointPx, context, [&fields, &notifier] {
-        try {
-            if (fields.integer(key::TickerWidthPx) < fields.number(key::StopPointPx))
-                notifier.message(QStringLiteral(
-                    "Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки"));
-        } catch (const Error &) {
-            // A width that is not a number is reported where the width is used.
-        }
+        // A width that is not a number is reported where the width is used.
+        const std::optional<int> widthPx = fields.integerIfValid(key::TickerWidthPx);
+        if (widthPx && *widthPx < fields.number(key::StopPointPx))
+            notifier.message(
+                QStringLiteral("Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки"));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "settings/component_table.h"
 #include "settings/keys.h"
+#include "settings/net_keys.h"
 #include "app/main_window.h"
 
 #include <QApplication>
@@ -182,4 +183,21 @@ TEST(MainWindow, AGroupPlacedBesideTheFieldsStaysInSightRightOfThemThePagesWhole
         EXPECT_EQ(beside->mapTo(page, QPoint()), besideArea.topLeft());
         bar->setValue(0);
     }
+}
+
+TEST(MainWindow, AFieldShowingItsTextAsHintKeepsItWhateverALanguageFileSets)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    QWidget *host = window.component(key::FtpReceiveHost);
+    ASSERT_NE(host, nullptr);
+    fields.setText(key::FtpReceiveHost, QStringLiteral("ftp.example.org"));
+    window.showTextAsHint(key::FtpReceiveHost);
+    EXPECT_EQ(host->toolTip(), QStringLiteral("ftp.example.org"));
+    fields.setText(key::FtpReceiveHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(host->toolTip(), QStringLiteral("127.0.0.1"));
+    fields.setHint(key::FtpReceiveHost, QStringLiteral("a hint from a language file"));
+    EXPECT_EQ(host->toolTip(), QStringLiteral("127.0.0.1"));
+    fields.setText(key::FtpReceiveHost, QString());
+    EXPECT_TRUE(host->toolTip().isEmpty());
 }

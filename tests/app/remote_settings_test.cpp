@@ -33,6 +33,15 @@ TEST_F(RemoteSettingsTest, TakesAValueAsTypedAndWritesTheSettings)
     EXPECT_EQ(remote.handle(QStringLiteral("status")), std::nullopt) << "not a settings request";
 }
 
+TEST_F(RemoteSettingsTest, ANumberMayCarrySpacesOnEitherSideAndATextKeepsItsSpaces)
+{
+    // Unlike a line of the settings file, where only leading spaces are allowed and texts are trimmed.
+    EXPECT_EQ(remote.handle(QStringLiteral("settings set SpinEdit1  31 ")), QStringLiteral("ok"));
+    EXPECT_EQ(fields.number(key::TickerPauseMs), 31);
+    EXPECT_EQ(remote.handle(QStringLiteral("settings set SCEdit41  padded ")), QStringLiteral("ok"));
+    EXPECT_EQ(fields.text(key::ClockText), QStringLiteral(" padded "));
+}
+
 TEST_F(RemoteSettingsTest, RefusesWhatTheFieldCannotHoldOrTheFileCannotStore)
 {
     const struct {

@@ -110,6 +110,8 @@ TEST(SettingsFile, ReadingRules)
     Fixture f;
     f.file.apply(fileOf({"SpinEdit1 3", "SpinEdit1 4"}));
     EXPECT_EQ(f.fields.number(key::TickerPauseMs), 4); // a later line wins
+    Fixture trailing;
+    EXPECT_FALSE(trailing.file.apply(fileOf({"SpinEdit1 17 "})).ok) << "only leading spaces before a number";
 }
 
 QStringList loggedLines;

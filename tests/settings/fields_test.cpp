@@ -70,6 +70,20 @@ TEST(Fields, ReadAWholeNumberFromANumberFieldOrATextFieldAndStoreItAsEachHoldsIt
     EXPECT_EQ(fields.text(stopHold), "-3");
 }
 
+TEST(Fields, AWholeNumberOrColourThatIsNoNumberReadsAsNoneWhereTheCallerAsksForIt)
+{
+    Fields fields(table);
+    EXPECT_EQ(fields.integerIfValid(pauseMs), 2);
+    fields.setText(stopHold, " 12 ");
+    EXPECT_EQ(fields.integerIfValid(stopHold), 12);
+    fields.setText(stopHold, "12px");
+    EXPECT_EQ(fields.integerIfValid(stopHold), std::nullopt);
+    fields.setText(background, "-5");
+    EXPECT_EQ(fields.colourIfValid(background), QColor(0, 0, 0)) << "kept within the range, as colour() reads it";
+    fields.setText(background, "blue");
+    EXPECT_EQ(fields.colourIfValid(background), std::nullopt);
+}
+
 TEST(Fields, ReadAndWriteColoursAsTheirDecimalBgrText)
 {
     Fields fields(table);
