@@ -176,11 +176,15 @@ bool FtpConnection::dial()
 
 void FtpConnection::whenLinkUp(std::function<void()> transfer)
 {
+    if (!permanentLink() && !m_waitingTransfers.empty()) {
+        m_waitingTransfers.push_back(std::move(transfer)); // the link is being dialled already
+        return;
+    }
     if (permanentLink() || !dial()) {
         transfer();
         return;
     }
-    m_waitingTransfer = std::move(transfer);
+    m_waitingTransfers.push_back(std::move(transfer));
     m_waitedMs = 0;
     checkLink();
 }
@@ -195,7 +199,8 @@ void FtpConnection::checkLink()
     }
     if (!connected)
         qCWarning(ftpLog) << "the dial-up link is not up after" << linkWaitMs / 1000 << "s; the transfer tries anyway";
-    std::exchange(m_waitingTransfer, {})();
+    for (const auto &transfer : std::exchange(m_waitingTransfers, {}))
+        transfer();
 }
 
 void FtpConnection::hangUpWithMessage()
