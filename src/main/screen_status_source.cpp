@@ -2,10 +2,10 @@
 
 #include "common/clock.h"
 #include "common/context.h"
-#include "dispatcher/dispatcher.h"
 #include "dispatcher/plan_line.h"
 #include "outputs/media_slots.h"
 #include "outputs/output_table.h"
+#include "panel/panel_dispatcher.h"
 #include "panel/panel_ticker.h"
 #include "settings/fields.h"
 #include "settings/keys.h"
@@ -13,23 +13,6 @@
 namespace kadrel {
 
 namespace {
-
-QString stateName(DispatcherState state)
-{
-    switch (state) {
-    case DispatcherState::Off:
-        return QStringLiteral("off");
-    case DispatcherState::Armed:
-        return QStringLiteral("armed");
-    case DispatcherState::Starting:
-        return QStringLiteral("starting");
-    case DispatcherState::WaitingForUpdate:
-        return QStringLiteral("waiting");
-    case DispatcherState::Stalled:
-        return QStringLiteral("stalled");
-    }
-    return QStringLiteral("stalled");
-}
 
 QString stringSlotFile(const Fields &fields, const QString &slot)
 {
@@ -41,7 +24,7 @@ QString stringSlotFile(const Fields &fields, const QString &slot)
 
 } // namespace
 
-ScreenStatusSource::ScreenStatusSource(Context &context, const Dispatcher &dispatcher, const PanelTicker &ticker,
+ScreenStatusSource::ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
                                        std::function<QRect()> tickerArea, QObject *parent)
     : QObject(parent), m_context(context), m_dispatcher(dispatcher), m_ticker(ticker),
       m_tickerArea(std::move(tickerArea))
@@ -92,11 +75,9 @@ ScreenState ScreenStatusSource::state() const
     ScreenState state;
     const Fields &fields = m_context.fields;
     state.dispatcherOn = fields.isOn(key::DispatcherOn);
-    const DispatcherState dispatcherState = m_dispatcher.state();
-    state.dispatcherState = stateName(dispatcherState);
+    state.dispatcherState = m_dispatcher.stateName();
     state.onAirLine = m_onAirLine;
-    if (dispatcherState == DispatcherState::Armed)
-        state.nextStart = fields.text(key::CurrentPlanLine);
+    state.nextStart = m_dispatcher.nextStartLine();
     state.lastStartLatenessMs = m_lastLatenessMs;
     state.stringRunning = m_ticker.isRunning();
     state.stringLine = m_ticker.linePosition();

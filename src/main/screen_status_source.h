@@ -16,13 +16,13 @@
 namespace kadrel {
 
 struct Context;
-class Dispatcher;
+class PanelDispatcher;
 class PanelTicker;
 
 class ScreenStatusSource : public QObject {
     Q_OBJECT
 public:
-    ScreenStatusSource(Context &context, const Dispatcher &dispatcher, const PanelTicker &ticker,
+    ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
                        std::function<QRect()> tickerArea, QObject *parent = nullptr);
 
     ScreenState state() const; // the dispatcher, string and output parts
@@ -33,7 +33,7 @@ private:
     void started(bool stringDisplay);
 
     Context &m_context;
-    const Dispatcher &m_dispatcher;
+    const PanelDispatcher &m_dispatcher;
     const PanelTicker &m_ticker;
     std::function<QRect()> m_tickerArea;
     std::optional<OnAirOutput> m_string;

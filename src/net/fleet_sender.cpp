@@ -177,12 +177,12 @@ void FleetSender::startAtProgramStart()
     m_firstSend->start(std::min(firstSendMs, periodMs()));
 }
 
-void FleetSender::logOnce(QString &last, const QString &cause)
+void FleetSender::logOnce(QString &last, const QString &cause, const char *what)
 {
     if (cause == last)
         return;
     last = cause;
-    qCWarning(fleetLog).noquote() << "screen status not sent:" << cause;
+    qCWarning(fleetLog).noquote() << what << cause;
 }
 
 void FleetSender::send()
@@ -256,7 +256,7 @@ void FleetSender::send()
                 for (const QString &name : std::as_const(run.protocolSent))
                     m_sent.insert(fleet::sentLine(request.sentKey, name));
                 if (!run.pictureError.isEmpty())
-                    logOnce(m_lastPictureFailure, run.pictureError);
+                    logOnce(m_lastPictureFailure, run.pictureError, "screen picture not taken:");
                 else
                     m_lastPictureFailure.clear();
                 if (!run.error.isEmpty()) {

@@ -95,7 +95,7 @@ signals:
 
 private:
     void apply(); // the switch and the period, as they are now
-    void logOnce(QString &last, const QString &cause);
+    void logOnce(QString &last, const QString &cause, const char *what = "screen status not sent:");
 
     Context &m_context;
     FtpUpload &m_upload;

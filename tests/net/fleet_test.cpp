@@ -1,4 +1,7 @@
+#include "net/dial_link.h"
 #include "net/fleet_layout.h"
+#include "net/ftp_upload.h"
+#include "net_fixture.h"
 #include "net/fleet_sender.h"
 #include "net/ftp_client.h"
 #include "net/screen_status.h"
@@ -14,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRect>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -215,6 +219,70 @@ TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
     EXPECT_FALSE(screenstatus::read(R"({"screen":"hall"})"));
     EXPECT_FALSE(
         screenstatus::read(R"({"sentAt":"2026-12-16T10:05:00+03:00","pad":")" + QByteArray(70000, 'a') + "\"}"));
+}
+
+// Warnings of the sender, counted by what they begin with.
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg)
+        warnings.append(text);
+    previousHandler(type, context, text);
+}
+
+TEST(FleetSender, SendsAtStartAndEachPeriodAndLogsAFailureOncePerCause)
+{
+    test::NetFixture f;
+    NoDialLink dial;
+    FtpUpload upload(f.context, dial, f.ticker, [](const QString &, const QString &) {});
+    ProgramFolder root;
+    VsftpdServer server;
+    ASSERT_TRUE(server.start(root.path())) << server.failure().toStdString();
+    f.fields.setText(key::FtpSendHost, "127.0.0.1");
+    f.fields.setText(key::FtpSendPort, "1"); // nothing listens there
+    f.fields.setText(key::FtpSendUser, VsftpdServer::user);
+    f.fields.setText(key::FtpSendPassword, VsftpdServer::password);
+    f.fields.setText(key::FtpSendRemoteFolder, "up");
+    f.fields.setOn(key::FtpSendPermanentLink, true);
+    f.fields.setText(key::ScreenName, "hall");
+    f.fields.setOn(key::SendScreenStatus, true);
+    f.fields.setNumber(key::ScreenStatusPeriodMin, 2);
+
+    previousHandler = qInstallMessageHandler(keepWarnings);
+    {
+        FleetSender sender(
+            f.context, upload, dial, [] { return ScreenState{}; }, [] { return QRect(); });
+        int sends = 0;
+        QObject::connect(&sender, &FleetSender::finished, [&](const fleet::SendRun &) { ++sends; });
+        sender.startAtProgramStart();
+        f.clock.advance(9999);
+        EXPECT_EQ(sends, 0);
+        f.clock.advance(1);
+        ASSERT_TRUE(test::waitFor([&] { return sends == 1; }));
+        f.clock.advance(2 * 60000);
+        ASSERT_TRUE(test::waitFor([&] { return sends == 2; }));
+        EXPECT_EQ(warnings.filter("screen status not sent:").size(), 1) << warnings.join('\n').toStdString();
+
+        f.fields.setText(key::FtpSendPort, QString::number(server.port()));
+        f.clock.advance(2 * 60000);
+        ASSERT_TRUE(test::waitFor([&] { return sends == 3; }));
+        EXPECT_TRUE(QFile::exists(root.file("up/screens/hall/status.json")));
+        EXPECT_EQ(warnings.filter("screen status not sent:").size(), 1);
+
+        // A name that cannot become a folder is refused, once, and nothing is sent.
+        f.fields.setText(key::ScreenName, "../up");
+        f.clock.advance(2 * 60000);
+        f.clock.advance(2 * 60000);
+        EXPECT_EQ(warnings.filter("screen status not sent: the screen name \"../up\"").size(), 1);
+        EXPECT_EQ(sends, 3);
+
+        f.fields.setOn(key::SendScreenStatus, false);
+        f.fields.setText(key::ScreenName, "hall");
+        f.clock.advance(10 * 60000);
+        EXPECT_EQ(sends, 3);
+    }
+    qInstallMessageHandler(previousHandler);
 }
 
 } // namespace
