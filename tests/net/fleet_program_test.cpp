@@ -33,18 +33,19 @@ class SecondDisplay {
 public:
     SecondDisplay()
     {
-        for (int n = 140; n < 200 && m_name.isEmpty(); ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"),
-                           {QStringLiteral(":%1").arg(n), "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-            const QDeadlineTimer deadline(10000);
-            while (!deadline.hasExpired() && m_server.state() != QProcess::NotRunning
-                   && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                QThread::msleep(50);
-            if (m_server.state() == QProcess::Running)
-                m_name = QStringLiteral(":%1").arg(n);
+        // Xvfb picks a free display itself and writes its number once it accepts clients.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        const QDeadlineTimer deadline(60000);
+        QByteArray number;
+        while (!deadline.hasExpired() && m_server.state() != QProcess::NotRunning && !number.contains('\n')) {
+            m_server.waitForReadyRead(500);
+            number += m_server.readAllStandardOutput();
         }
+        bool ok = false;
+        number.trimmed().toInt(&ok);
+        if (ok)
+            m_name = u':' + QString::fromLatin1(number.trimmed());
     }
     ~SecondDisplay()
     {
