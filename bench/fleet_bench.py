@@ -28,11 +28,14 @@ for program in ("kadrel7", "kadrelctl"):
 ctl = os.path.join(folder, "kadrelctl")
 cfg = os.path.join(folder, "kadrel.cfg")
 env = dict(os.environ, KADREL_INSTANCE="fleet-bench-%d" % os.getpid(), XDG_CONFIG_HOME=os.path.join(folder, "config"))
-env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+# A sanitizer build keeps freed memory in quarantine: let it go, so the figures mean something.
+env.setdefault("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0:allocator_release_to_os_interval_ms=100")
 
 
 def png(width, height, seed):
-    rows = b"".join(b"\0" + bytes(v for x in range(width) for v in ((x + seed) % 256, (y + seed) % 256, (x ^ y) % 256))
+    # Flat areas with some detail, as a picture of a string and outputs is.
+    rows = b"".join(b"\0" + bytes(v for x in range(width)
+                                   for v in ((x // 16 * 20 + seed) % 256, (y // 12 * 30) % 256, ((x ^ y) & 8) * 16))
                     for y in range(height))
     chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
@@ -70,7 +73,7 @@ max_clients=5000\nmax_per_ip=5000\n""")
 
 def connections(log):
     try:
-        return sum(1 for line in open(log, errors="replace") if '"220 ' in line or "CONNECT: Client" in line)
+        return sum(1 for line in open(log, errors="replace") if "CONNECT: Client" in line)
     except FileNotFoundError:
         return 0
 
@@ -157,7 +160,8 @@ try:
         pictures_before = os.stat(os.path.join(root, "fleet", "screens", "bench", "screen.png")).st_mtime \
             if os.path.exists(os.path.join(root, "fleet", "screens", "bench", "screen.png")) else 0
         d = xdisplay.Display(f":{number}")
-        d.damage_create(d.screen().root, damage.DamageReportRawRectangles)
+        d.damage_query_version()
+        d.screen().root.damage_create(damage.DamageReportRawRectangles)
         stamps = []
         end = time.monotonic() + seconds
         while time.monotonic() < end:

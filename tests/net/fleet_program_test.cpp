@@ -34,8 +34,7 @@ public:
     SecondDisplay()
     {
         // Xvfb picks a free display itself and writes its number once it accepts clients.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
         const QDeadlineTimer deadline(60000);
         QByteArray number;
         while (!deadline.hasExpired() && m_server.state() != QProcess::NotRunning && !number.contains('\n')) {
