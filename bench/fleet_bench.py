@@ -91,6 +91,7 @@ def run_measured(*command):
 
 
 server, port, log = start_vsftpd()
+started = []
 try:
     for key, value in (("SCEdit89", "127.0.0.1"), ("SCEdit90", str(port)), ("SCEdit91", "anonymous"),
                        ("SCEdit92", "bench"), ("SCEdit93", "fleet"), ("SCCheckbox16", "True")):
@@ -142,6 +143,7 @@ try:
     while os.path.exists(f"/tmp/.X11-unix/X{number}"):
         number += 1
     xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"])
+    started.append(xvfb)
     for _ in range(100):
         if os.path.exists(f"/tmp/.X11-unix/X{number}"):
             break
@@ -156,6 +158,7 @@ try:
         subprocess.run([ctl, "settings", "set", "SCCheckbox32", "True" if sending else "False", "--file", cfg],
                        env=env, check=True, capture_output=True)
         program = subprocess.Popen([os.path.join(folder, "kadrel7"), "r"], env=env, stderr=subprocess.DEVNULL)
+        started.append(program)
         time.sleep(8)  # start-up, first lines prepared
         pictures_before = os.stat(os.path.join(root, "fleet", "screens", "bench", "screen.png")).st_mtime \
             if os.path.exists(os.path.join(root, "fleet", "screens", "bench", "screen.png")) else 0
@@ -200,6 +203,10 @@ try:
     xvfb.terminate()
     xvfb.wait()
 finally:
+    for process in reversed(started):  # what a failed run left behind
+        if process.poll() is None:
+            process.kill()
+            process.wait()
     server.terminate()
     server.wait()
     shutil.rmtree(work, ignore_errors=True)
