@@ -219,6 +219,11 @@ void autoUpdateReloads(const QString &folder)
     QTimer::singleShot(6000, &loop, &QEventLoop::quit);
     loop.exec();
     printFigures("event-loop gaps while a 10 MB plan is polled 5x:", gaps);
+    // What each poll cost the UI thread when the reload was read there.
+    QElapsedTimer inPlace;
+    inPlace.start();
+    PlanList(nullptr).load(path);
+    std::printf("%-52s %.1f ms\n", "  the same plan-file read on the UI thread:", double(inPlace.nsecsElapsed()) / 1e6);
 }
 
 } // namespace

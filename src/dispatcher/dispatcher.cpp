@@ -207,6 +207,10 @@ void Dispatcher::reloadPlanThenSearch(const QString &path)
         [path, rows = m_planList.rows(), year = currentYear()](const std::atomic_bool &) {
             Reloaded reloaded{PlanList::read(path, year), false};
             reloaded.sameRows = reloaded.plan.rows == rows;
+            // The copy just read is freed here, not on the UI thread: the
+            // list's own rows stand in for it.
+            if (reloaded.sameRows)
+                reloaded.plan = PlanList::Parsed{rows, {}, year};
             return reloaded;
         },
         [this, generation, revision, path](WorkResult<Reloaded> result) {
