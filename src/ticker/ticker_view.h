@@ -5,6 +5,10 @@
 // (the prepared line image) is pulled by the ticker window from the engine
 // once per frame; it lies 2 px below the window's top edge.
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace kadrel {
 
 enum class ClockWindow { Show, Leave };
@@ -37,6 +41,13 @@ public:
     virtual void requestClockRedraw() = 0;
     // The control panel: visible, in its normal state, shown.
     virtual void showPanel() = 0;
+    // When the line with that serial number (TickerEngine::lineSerial) was first seen on screen
+    // (monotonic µs); none when the view cannot tell.
+    virtual std::optional<qint64> lineShownAtUs(quint64 line) const
+    {
+        Q_UNUSED(line);
+        return std::nullopt;
+    }
 };
 
 } // namespace kadrel
