@@ -191,11 +191,17 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
     EXPECT_GE(ticker.threadFrames() - startFrames, 10u);
     EXPECT_EQ(qtPaints, 0) << "frames painted through Qt";
 
-    // The clock stands: the thread's frames settle on its moment.
-    const qint64 nowUs = clock.monotonicUs();
-    const int left = int(std::lround(engine.stripLeftAtUs(nowUs)));
+    // The clock stands: the thread's frames settle on the refresh nearest to its moment, at most half a
+    // period (8 ms, 4 px) from where the engine stands.
+    int left = ticker.paintedLeftPx();
+    ASSERT_TRUE(waitFor([&] {
+        const int before = left;
+        QThread::msleep(50);
+        left = ticker.paintedLeftPx();
+        return left == before;
+    }));
+    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 4);
     ASSERT_LT(left, startLeft - 300);
-    ASSERT_TRUE(waitFor([&] { return ticker.paintedLeftPx() == left; }));
     // The Qt path's paint for that moment: the background, the strip at its place.
     QImage expected(ticker.size(), QImage::Format_RGB32);
     expected.fill(fields.colour(key::BackgroundColour));
