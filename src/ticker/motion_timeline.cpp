@@ -41,4 +41,42 @@ StripPlacement MotionTimeline::placementAt(qint64 monotonicUs) const
     return {segment->strip, int(std::lround(left))};
 }
 
+qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &line)
+{
+    const double step = line.stepPx;
+    const qint64 movesToEnd = line.leftPx <= line.endPx ? 0 : qint64(std::ceil((line.leftPx - line.endPx) / step));
+    const double endLeftPx = line.leftPx - double(movesToEnd) * step;
+    const double pxPerUs = step / double(line.pauseUs);
+    const auto add = [&](qint64 fromUs, double leftPx, double speed, double endLeft) {
+        segments.push_back({fromUs, leftPx, speed, endLeft, line.strip});
+    };
+    if (line.holding) {
+        add(line.lastMoveUs, line.leftPx, 0, line.leftPx);
+        add(line.dueUs, line.leftPx - step, pxPerUs, endLeftPx);
+        return line.dueUs + movesToEnd * line.pauseUs;
+    }
+    // Moves before a halt: the iteration that takes the margin below 0 halts instead of moving.
+    std::optional<qint64> movesToHalt;
+    if (line.stopMarginPx) {
+        const qint64 moves = *line.stopMarginPx < 0 ? 0 : *line.stopMarginPx / qint64(step);
+        if (moves < movesToEnd)
+            movesToHalt = moves;
+    }
+    const bool movesAtDue = movesToEnd > 0 && movesToHalt.value_or(1) > 0;
+    const qint64 spanUs = line.dueUs - line.lastMoveUs;
+    add(line.lastMoveUs, line.leftPx, movesAtDue && spanUs > 0 ? step / double(spanUs) : 0,
+        movesAtDue ? line.leftPx - step : line.leftPx);
+    if (!movesToHalt) {
+        if (movesToEnd > 0)
+            add(line.dueUs, line.leftPx - step, pxPerUs, endLeftPx);
+        return line.dueUs + movesToEnd * line.pauseUs;
+    }
+    const qint64 k = *movesToHalt;
+    if (k > 0)
+        add(line.dueUs, line.leftPx - step, pxPerUs, line.leftPx - double(k) * step);
+    const qint64 resumeUs = line.dueUs + k * line.pauseUs + line.holdUs;
+    add(resumeUs, line.leftPx - double(k + 1) * step, pxPerUs, endLeftPx);
+    return resumeUs + (movesToEnd - k) * line.pauseUs;
+}
+
 } // namespace kadrel

@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <vector>
 
 namespace kadrel {
@@ -43,5 +44,25 @@ struct MotionTimeline {
     // The exact left edge, as placementAt rounds it.
     double leftAt(qint64 monotonicUs) const;
 };
+
+// One line's motion from its next iteration on, as the engine's iterations make it: a move of
+// stepPx after each pause, a short stop's halt at the iteration that takes its margin below 0, the
+// line's end once the strip stands at or beyond endPx.
+struct LineMotion {
+    int strip = -1;
+    double leftPx = 0;     // where the strip stands now, after its last move
+    qint64 lastMoveUs = 0; // the glide toward the next move starts here
+    qint64 dueUs = 0;      // the next iteration, or, while holding, the move that ends the hold
+    bool holding = false;
+    double stepPx = 1;
+    qint64 pauseUs = 1;
+    double endPx = 0;
+    std::optional<qint64> stopMarginPx; // window width + marker offset - stop point - distance so far
+    qint64 holdUs = 0;
+};
+
+// Appends the segments of the line's motion (gliding between the moves); returns the moment of the
+// iteration after its last move, which starts the next line.
+qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &line);
 
 } // namespace kadrel

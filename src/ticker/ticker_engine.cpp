@@ -21,7 +21,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <optional>
 #include <vector>
@@ -39,60 +38,6 @@ const char *const protocolError = "Ошибка при записи проток
 const char *const shortStopError = "Ошибка в условии для тарифа \"Кратковременный стоп\"!!";
 const char *const workingStatus = "Работаем";
 constexpr int hiddenIcon = 10;
-
-// One line's motion from its next iteration on, as the iterations will make it.
-struct LineMotion {
-    int strip = -1;
-    double leftPx = 0;     // where the strip stands now, after its last move
-    qint64 lastMoveUs = 0; // the glide toward the next move starts here
-    qint64 dueUs = 0;      // the next iteration, or, while holding, the move that ends the hold
-    bool holding = false;
-    double stepPx = 1;
-    qint64 pauseUs = 1;
-    double endPx = 0;                   // the line has left once the strip stands at or beyond this
-    std::optional<qint64> stopMarginPx; // a short stop halts at the iteration that takes the margin below 0
-    qint64 holdUs = 0;
-};
-
-// Appends the segments of the line's motion (as stripLeftAtUs glides between the moves); returns the
-// moment of the iteration after its last move, which starts the next line.
-qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &line)
-{
-    const double step = line.stepPx;
-    const qint64 movesToEnd = line.leftPx <= line.endPx ? 0 : qint64(std::ceil((line.leftPx - line.endPx) / step));
-    const double endLeftPx = line.leftPx - double(movesToEnd) * step;
-    const double pxPerUs = step / double(line.pauseUs);
-    const auto add = [&](qint64 fromUs, double leftPx, double speed, double endLeft) {
-        segments.push_back({fromUs, leftPx, speed, endLeft, line.strip});
-    };
-    if (line.holding) {
-        add(line.lastMoveUs, line.leftPx, 0, line.leftPx);
-        add(line.dueUs, line.leftPx - step, pxPerUs, endLeftPx);
-        return line.dueUs + movesToEnd * line.pauseUs;
-    }
-    // Moves before a halt: the iteration that takes the margin below 0 halts instead of moving.
-    std::optional<qint64> movesToHalt;
-    if (line.stopMarginPx) {
-        const qint64 moves = *line.stopMarginPx < 0 ? 0 : *line.stopMarginPx / qint64(step);
-        if (moves < movesToEnd)
-            movesToHalt = moves;
-    }
-    const bool movesAtDue = movesToEnd > 0 && movesToHalt.value_or(1) > 0;
-    const qint64 spanUs = line.dueUs - line.lastMoveUs;
-    add(line.lastMoveUs, line.leftPx, movesAtDue && spanUs > 0 ? step / double(spanUs) : 0,
-        movesAtDue ? line.leftPx - step : line.leftPx);
-    if (!movesToHalt) {
-        if (movesToEnd > 0)
-            add(line.dueUs, line.leftPx - step, pxPerUs, endLeftPx);
-        return line.dueUs + movesToEnd * line.pauseUs;
-    }
-    const qint64 k = *movesToHalt;
-    if (k > 0)
-        add(line.dueUs, line.leftPx - step, pxPerUs, line.leftPx - double(k) * step);
-    const qint64 resumeUs = line.dueUs + k * line.pauseUs + line.holdUs;
-    add(resumeUs, line.leftPx - double(k + 1) * step, pxPerUs, endLeftPx);
-    return resumeUs + (movesToEnd - k) * line.pauseUs;
-}
 
 } // namespace
 

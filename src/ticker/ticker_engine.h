@@ -11,9 +11,10 @@
 // to the 15.625 ms timer tick the settings were tuned on.
 //
 // The engine runs its iterations from its own timer "RunStringLoop"; the
-// ticker window also calls advanceTo() once per frame, which runs every
-// iteration due by then, and paints stripForPainting() at the returned
-// offset. A line is rendered once. Its pixels are prepared ahead on a worker
+// ticker window also calls advanceTo() (once per frame when it paints through
+// Qt, every few frames when a frame thread draws), which runs every iteration
+// due by then; a window painting through Qt paints stripForPainting() at
+// stripLeftAtUs(). A line is rendered once. Its pixels are prepared ahead on a worker
 // thread as soon as the line before it starts; when the line comes, its
 // preparation only takes the finished image. When something changed what the
 // line looks like since (a manual phrase, a reload, a setting), the line is
@@ -69,8 +70,8 @@ public:
     static constexpr qint64 maxCatchUpUs = 250000; // a longer stall is not made up: the string stood still
     // With frames drawn off the UI thread the string did not stand still: a stall up to this is made up.
     static constexpr qint64 maxCatchUpBehindFramesUs = 10000000;
-    // While a window pulls frames, the frames run the iterations; the engine's
-    // own timer only stands in when frames stop coming (window hidden, stalled).
+    // While a window pulls (frames, or a frame thread's window every few frames), the pulls run the
+    // iterations; the engine's own timer only stands in when they stop coming (window hidden, stalled).
     static constexpr qint64 framePullWindowUs = 100000;
     static constexpr qint64 fallbackTimerUs = 50000;
     // A line is read by people walking by: a longer one is cut to this many

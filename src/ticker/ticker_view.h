@@ -2,8 +2,9 @@
 
 // What the ticker engine asks of the ticker, icon, clock and panel windows.
 // The windows implement it; the engine never touches a widget. The strip
-// (the prepared line image) is pulled by the ticker window from the engine
-// once per frame; it lies 2 px below the window's top edge.
+// (the prepared line image) is drawn by a frame thread from the engine's
+// motion timeline, or pulled by the ticker window from the engine once per
+// frame; it lies 2 px below the window's top edge.
 
 #include <QtGlobal>
 

@@ -1,6 +1,7 @@
 // The ticker window on a real X server (xvfb-run): where it really stands,
-// that it leaves the input focus alone, and the colour key over a coloured
-// desktop, with and without a compositing manager (xcompmgr, started here).
+// that it leaves the input focus alone, the frame thread's pixels, and the
+// colour key over a coloured desktop, with and without a compositing manager
+// (xcompmgr, started here), which takes the string back to Qt's painting.
 
 #include "ticker_windows_fixture.h"
 
@@ -221,37 +222,13 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
     EXPECT_EQ(ticker.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
-TEST_F(TickerOnXServer, AKeyedWindowPaintsThroughQtWithoutAFrameThread)
-{
-    ticker.PlaceTicker();
-    ASSERT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, 300); }));
-    scrollIntoView();
-    EXPECT_TRUE(ticker.hasFrameThread());
-    QProcess compositor;
-    const auto stopCompositor = qScopeGuard([&] {
-        compositor.terminate();
-        compositor.waitForFinished();
-    });
-    compositor.start(QStringLiteral("xcompmgr"), QStringList{});
-    ASSERT_TRUE(compositor.waitForStarted()) << "xcompmgr is not installed";
-    ASSERT_TRUE(waitFor([] { return compositingAvailable(); })) << "xcompmgr did not take the display";
-    fields.setOn(key::TickerTransparent, true);
-    ticker.PlaceTicker();
-    ASSERT_TRUE(ticker.isKeyed());
-    EXPECT_FALSE(ticker.hasFrameThread());
-    bool painted = false;
-    const auto connection = QObject::connect(&ticker, &TickerWindow::stripPainted, [&] { painted = true; });
-    clock.advance(17);
-    EXPECT_TRUE(waitFor([&] { return painted; })) << "Qt paints the keyed string";
-    QObject::disconnect(connection);
-}
-
 TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 {
     // The window is on screen, opaque, before the compositor comes: the next layout gives it an alpha channel.
     ticker.PlaceTicker();
     ASSERT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, 300); }));
     ASSERT_FALSE(ticker.isKeyed());
+    EXPECT_TRUE(ticker.hasFrameThread());
 
     QProcess compositor;
     const auto stopCompositor = qScopeGuard([&] {
@@ -264,6 +241,7 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 
     scrollIntoView();
     ASSERT_TRUE(ticker.isKeyed());
+    EXPECT_FALSE(ticker.hasFrameThread()) << "a keyed window paints through Qt";
     const int left = ticker.paintedLeftPx();
     ASSERT_GT(left, 100);
     ASSERT_LT(left, 300);
