@@ -190,13 +190,13 @@ double monotonicSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The longest interval between frames as the server stamped them, among events that came between from
-// and to (monotonic s); 0 when fewer than two.
+// The longest interval between frames as the server stamped them, among the intervals that overlap
+// from..to (monotonic s of their events' arrival); 0 when there are none.
 double worstIntervalMs(const std::vector<std::pair<double, qint64>> &events, double from, double to)
 {
     double worst = 0;
     for (size_t k = 1; k < events.size(); ++k)
-        if (events[k - 1].first >= from && events[k].first <= to)
+        if (events[k].first >= from && events[k - 1].first <= to)
             worst = std::max(worst, double(events[k].second - events[k - 1].second));
     return worst;
 }
@@ -258,6 +258,9 @@ int main(int argc, char **argv)
     // Default settings, the accelerator on, the window 1920 px wide at the top left; the font size
     // is the largest whose line height (text height + 5) fits 80 px.
     fields.setOn(key::FineTiming, true);
+    // A short stop of the sample block stands by plan: held 0 ms here, so every long interval between
+    // frames is a late frame.
+    fields.setText(key::StopHoldMs, QStringLiteral("0"));
     fields.setText(key::TickerTopPx, QStringLiteral("0"));
     fields.setText(key::TickerLeftPx, QStringLiteral("0"));
     fields.setText(key::TickerWidthPx, QString::number(windowWidthPx));
@@ -477,9 +480,10 @@ int main(int argc, char **argv)
         std::printf("  watched from outside (XDamage): %zu frames, worst interval %.0f ms\n",
                     eventsBetween(tickerEvents, tickerFrom, tickerTo), tickerWorstMs);
         for (const double start : blockStarts)
-            std::printf(
-                "    UI thread blocked %d ms at %.1f s: worst interval from its start to 200 ms after it %.0f ms\n",
-                blockMs, start - tickerFrom, worstIntervalMs(tickerEvents, start, start + blockMs / 1000.0 + 0.2));
+            std::printf("    UI thread blocked %d ms at %.1f s: worst interval overlapping it and the 200 ms after it "
+                        "%.0f ms\n",
+                        blockMs, start - tickerFrom,
+                        worstIntervalMs(tickerEvents, start, start + blockMs / 1000.0 + 0.2));
 
         // Frame intervals, and the worst five with what happened in them.
         std::vector<std::pair<double, size_t>> intervals; // ms, index of the paint that ends it
