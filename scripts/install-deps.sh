@@ -17,7 +17,7 @@ packages=(
 # The build fetches the Flash player with npm; a Node.js that brings its own npm is kept.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [ "${1:-}" = bench ]; then
-    packages+=(chromium)
+    packages+=(chromium python3-xlib)
 fi
 
 missing=()
