@@ -1,13 +1,18 @@
 # The Debian package (`cpack -G DEB` in a build folder): the program folder
-# /opt/kadrel7 with kadrel7 and kadrelctl, kadrelctl on PATH, a desktop entry
-# and its icon. The program keeps its files in its own folder, so postinst
-# makes that folder writable by the group "kadrel" (setgid, so that what the
-# program writes there stays the group's); operators join that group.
+# /opt/kadrel7 with kadrel7, kadrelctl, the slide-show bridge and the Flash
+# player, kadrelctl on PATH, a desktop entry and its icon.
+#
+# Only root may write /opt/kadrel7: whoever could replace a program there
+# would run code as the next user who starts it, root included. The program
+# keeps its files in the folder "data" beside itself (common/program_folder.h);
+# postinst gives that folder to the operators' group "kadrel" (group-writable
+# and setgid, so that what the program writes there stays the group's).
 
 install(TARGETS kadrel7 kadrelctl RUNTIME DESTINATION opt/kadrel7)
 # What the program finds beside itself: the slide-show bridge and the Flash player.
 install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/impress_bridge.py DESTINATION opt/kadrel7)
 install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ruffle DESTINATION opt/kadrel7)
+install(DIRECTORY DESTINATION opt/kadrel7/data)
 # A relative link, so that the tool on PATH also works in a root the package
 # is unpacked into (dpkg -x).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)

@@ -12,12 +12,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace kadrel {
@@ -31,11 +34,96 @@ QString str(const char *text)
     return QString::fromUtf8(text);
 }
 
+// Spin and combo boxes take the wheel only once clicked or tabbed into; a
+// wheel over them otherwise scrolls the page (see the event filter).
+void takeWheelOnlyWithFocus(QWidget *widget, QObject *filter)
+{
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(filter);
+}
+
 bool isTimerName(const QString &name)
 {
     return name.startsWith(QLatin1String("Timer")) || name.startsWith(QLatin1String("TimStFTP"))
            || name == QLatin1String("InetTimer");
 }
+
+// A choice field that can fill its list the moment it drops down.
+class FieldComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (beforeDropDown)
+            beforeDropDown();
+        QComboBox::showPopup();
+    }
+
+    std::function<void()> beforeDropDown;
+};
+
+// A page: its rows scroll; a group placed beside them stands right of the
+// rows' scroll bar, in sight as they scroll, the page's whole height, and
+// takes the width the rows leave.
+class PageArea : public QScrollArea {
+public:
+    static constexpr int minimumBesideWidthPx = 240;
+
+    // The page whose rows content holds, if it is a page's content.
+    static PageArea *holding(QWidget *content)
+    {
+        QWidget *viewport = content ? content->parentWidget() : nullptr;
+        auto *page = dynamic_cast<PageArea *>(viewport ? viewport->parentWidget() : nullptr);
+        return page && page->widget() == content ? page : nullptr;
+    }
+
+    void setBeside(QWidget *group)
+    {
+        m_beside = group;
+        group->setParent(this);
+        group->show();
+        // The area's own bar would stand at its right edge, past the group: a
+        // bar of the rows beside them drives it instead.
+        m_rowsBar = new QScrollBar(Qt::Vertical, this);
+        QScrollBar *own = verticalScrollBar();
+        connect(own, &QScrollBar::rangeChanged, m_rowsBar, [this, own](int minimum, int maximum) {
+            m_rowsBar->setRange(minimum, maximum);
+            m_rowsBar->setPageStep(own->pageStep());
+            m_rowsBar->setSingleStep(own->singleStep());
+        });
+        connect(own, &QScrollBar::valueChanged, m_rowsBar, &QScrollBar::setValue);
+        connect(m_rowsBar, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_rowsBar->show();
+        layOutBeside();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        layOutBeside();
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    void layOutBeside()
+    {
+        if (!m_beside || !m_rowsBar || !widget())
+            return;
+        const QRect inside = contentsRect();
+        const int barWidthPx = m_rowsBar->sizeHint().width();
+        const int widthPx =
+            std::max(minimumBesideWidthPx, inside.width() - widget()->minimumSizeHint().width() - barWidthPx);
+        setViewportMargins(0, 0, widthPx + barWidthPx, 0);
+        const int besideLeftPx = inside.right() + 1 - widthPx;
+        m_rowsBar->setGeometry(besideLeftPx - barWidthPx, inside.top(), barWidthPx, inside.height());
+        m_beside->setGeometry(besideLeftPx, inside.top(), widthPx, inside.height());
+    }
+
+    QPointer<QWidget> m_beside;
+    QPointer<QScrollBar> m_rowsBar;
+};
 
 // A page's content: loose fields on top in a form, groups below in order.
 struct PageContent {
@@ -121,7 +209,7 @@ void MainWindow::build()
                 parentIt->pageSet = new QTabWidget;
                 parentIt->layout->addWidget(parentIt->pageSet, 1);
             }
-            auto *scroll = new QScrollArea;
+            auto *scroll = new PageArea;
             scroll->setObjectName(name);
             scroll->setWidgetResizable(true);
             auto *content = new QWidget;
@@ -201,6 +289,8 @@ void MainWindow::giveHeightTo(QWidget *place)
     QWidget *child = place;
     QWidget *page = place->parentWidget();
     while (page && !m_pageSpacers.contains(page)) {
+        if (m_besideGroups.contains(child))
+            return; // it has the page's height already
         child = page;
         page = page->parentWidget();
     }
@@ -217,6 +307,19 @@ void MainWindow::giveHeightTo(QWidget *place)
         if (item->widget() == child || (item->layout() && item->layout()->indexOf(child) >= 0))
             layout->setStretch(i, 1);
     }
+}
+
+void MainWindow::placeBeside(const QString &name)
+{
+    QWidget *group = m_components.value(name);
+    while (group && !PageArea::holding(group->parentWidget()))
+        group = group->parentWidget();
+    if (!group)
+        return;
+    PageArea *page = PageArea::holding(group->parentWidget());
+    page->widget()->layout()->removeWidget(group);
+    m_besideGroups.insert(group);
+    page->setBeside(group);
 }
 
 QWidget *MainWindow::createField(const Component &c, QWidget *parent)
@@ -256,6 +359,7 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
         sync();
         connect(spin, &QSpinBox::valueChanged, this, [this, number](int v) { m_fields.setNumber(number, v); });
         m_fields.watch(key, spin, sync);
+        takeWheelOnlyWithFocus(spin, this);
         widget = spin;
         break;
     }
@@ -269,12 +373,14 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
         break;
     }
     case Kind::Combo: {
-        auto *combo = new QComboBox(parent);
+        auto *combo = new FieldComboBox(parent);
         const QString items = str(c.items);
         if (!items.isEmpty())
             combo->addItems(items.split(u'\n'));
         auto sync = [this, combo, key] {
             const QString v = m_fields.textOf(key);
+            if (combo->currentText() == v)
+                return;
             if (combo->findText(v) < 0)
                 combo->addItem(v);
             combo->setCurrentText(v);
@@ -283,6 +389,7 @@ QWidget *MainWindow::createField(const Component &c, QWidget *parent)
         connect(combo, &QComboBox::currentTextChanged, this,
                 [this, key](const QString &t) { m_fields.setTextOf(key, t); });
         m_fields.watch(key, combo, sync);
+        takeWheelOnlyWithFocus(combo, this);
         widget = combo;
         break;
     }
@@ -350,6 +457,12 @@ void MainWindow::bindClick(const QString &name, std::function<void()> operation)
     m_clicks.insert(widget, std::move(operation));
 }
 
+void MainWindow::bindDropDown(const QString &name, std::function<void()> operation)
+{
+    if (auto *combo = dynamic_cast<FieldComboBox *>(m_components.value(name)))
+        combo->beforeDropDown = std::move(operation);
+}
+
 void MainWindow::showPage(const QString &pageName)
 {
     QWidget *page = m_components.value(pageName);
@@ -375,7 +488,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Wheel) {
+        // Ignored, the wheel goes on to the page's scroll area.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if ((qobject_cast<QAbstractSpinBox *>(watched) || qobject_cast<QComboBox *>(watched)) && !widget->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress) {
         auto it = m_clicks.find(qobject_cast<QWidget *>(watched));
         if (it != m_clicks.end() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             auto operation = it.value();

@@ -8,6 +8,7 @@
 #include "settings/fields.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 
 #include <functional>
@@ -36,6 +37,12 @@ public:
     void bindButton(const QString &name, std::function<void()> operation);
     // Runs operation when a field or label is clicked (clicks that open a dialog).
     void bindClick(const QString &name, std::function<void()> operation);
+    // Runs operation just before the combo box drops its list down (a list filled on demand).
+    void bindDropDown(const QString &name, std::function<void()> operation);
+    // Moves the group that holds name beside the other rows of its page, where
+    // it stays in sight as they scroll, the page's whole height, and takes the
+    // width they leave (a preview beside the fields it shows).
+    void placeBeside(const QString &name);
     // Makes the tab page with that component name current, with its parents.
     void showPage(const QString &pageName);
 
@@ -58,6 +65,7 @@ private:
     QHash<QString, QWidget *> m_pageByPath; // page path -> page content widget
     QHash<QWidget *, std::function<void()>> m_clicks;
     QHash<QWidget *, QSpacerItem *> m_pageSpacers; // page content -> its spacer; null once a row takes the height
+    QSet<QWidget *> m_besideGroups;                // groups placed beside their page's rows
 };
 
 } // namespace kadrel

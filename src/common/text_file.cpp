@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -58,6 +59,58 @@ QByteArray convert(const char *to, const char *from, const QByteArray &input, ch
     iconv_close(cd);
     out.resize(outPtr - out.data());
     return out;
+}
+
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+Error cannotCreate(const QString &path, const QString &reason)
+{
+    return Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+// The file a write to path reaches: path itself, or where the writer's own
+// symbolic links lead. A link of another user is refused.
+template <typename Failure>
+QString ownLinkTarget(const QString &path, const Failure &failure)
+{
+    QString current = path;
+    for (int hop = 0; hop < 8; ++hop) {
+        struct stat link {};
+        if (::lstat(QFile::encodeName(current).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return current;
+        if (link.st_uid != ::geteuid())
+            throw failure(QStringLiteral("\"%1\" is a symbolic link of another user (uid %2); it is not followed.")
+                              .arg(current)
+                              .arg(link.st_uid));
+        current = QFileInfo(current).symLinkTarget();
+    }
+    throw failure(QStringLiteral("It is a chain of too many symbolic links."));
 }
 
 } // namespace
@@ -140,16 +193,9 @@ QByteArray readBytes(const QString &path, qint64 maxBytes)
     const auto failure = [&path](const QString &reason) {
         return Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
     };
-    const auto systemFailure = [&failure] { return failure(QString::fromLocal8Bit(std::strerror(errno))); };
+    const auto systemFailure = [&failure] { return failure(systemReason()); };
     // Non-blocking, so that opening a FIFO returns at once and can be refused.
-    struct Descriptor {
-        int fd;
-        ~Descriptor()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } const file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
     const int fd = file.fd;
     if (fd < 0)
         throw systemFailure();
@@ -194,11 +240,42 @@ QStringList readLines(const QString &path, qint64 maxBytes)
     return splitLines(fromCp1251(readBytes(path, maxBytes)));
 }
 
+QString writeTarget(const QString &path)
+{
+    return ownLinkTarget(path, [&path](const QString &reason) { return cannotCreate(path, reason); });
+}
+
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !commitToDisk(file))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    const auto failure = [&path](const QString &reason) { return cannotCreate(path, reason); };
+    const QString target = writeTarget(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::lstat(targetName.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
+        throw failure(QStringLiteral("It is not a regular file."));
+    // The new contents go to a fresh file beside the target, which the rename
+    // then puts in its place: a rename replaces a name and never follows it.
+    const QFileInfo info(target);
+    QByteArray temporary;
+    Descriptor file{-1};
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        temporary = QFile::encodeName(info.absolutePath()
+                                      + QStringLiteral("/.%1.%2")
+                                            .arg(info.fileName())
+                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        file.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file.fd < 0 && (errno != EEXIST || attempt == 100))
+            throw failure(systemReason());
+    }
+    const bool written = writeAll(file.fd, bytes) && (!replacing || ::fchmod(file.fd, old.st_mode & 0777) == 0)
+                         && ::fsync(file.fd) == 0 && ::rename(temporary.constData(), targetName.constData()) == 0;
+    if (!written) {
+        const QString reason = systemReason();
+        ::unlink(temporary.constData());
+        throw failure(reason);
+    }
+    syncFolderOf(target);
 }
 
 bool commitToDisk(QSaveFile &file)
@@ -234,11 +311,21 @@ QByteArray joinCrLf(const QStringList &lines)
 
 void appendLine(const QString &path, const QString &line)
 {
-    QFile file(path);
-    const QByteArray bytes = joinCrLf({line});
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()
-        || ::fdatasync(file.handle()) != 0)
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    const auto failure = [&path](const QString &reason) {
+        return Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, reason));
+    };
+    const QString target = ownLinkTarget(path, failure);
+    const Descriptor file{::open(QFile::encodeName(target).constData(),
+                                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666)};
+    if (file.fd < 0)
+        throw failure(systemReason());
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw failure(systemReason());
+    if (!S_ISREG(info.st_mode))
+        throw failure(QStringLiteral("It is not a regular file."));
+    if (!writeAll(file.fd, joinCrLf({line})) || ::fdatasync(file.fd) != 0)
+        throw failure(systemReason());
 }
 
 void writeLines(const QString &path, const QStringList &lines)

@@ -34,8 +34,14 @@ QByteArray readBytes(const QString &path, qint64 maxBytes);
 QStringList readLines(const QString &path, qint64 maxBytes);
 
 // Writes whole (temporary file, fsync, rename, fsync of the folder); throws
-// kadrel::Error when the file cannot be written.
+// kadrel::Error when the file cannot be written. A symbolic link is followed
+// only when it is the writer's own: a link another user put in a shared
+// folder is refused, so it cannot make this user write over the file it points
+// to. An existing file keeps its permission bits.
 void writeBytes(const QString &path, const QByteArray &bytes);
+// The file writeBytes(path) would replace: path, or where the writer's own
+// links lead. Throws kadrel::Error, as writeBytes does, for a link of another user.
+QString writeTarget(const QString &path);
 // Commits an open QSaveFile the same way; false when it cannot (errorString says why).
 bool commitToDisk(QSaveFile &file);
 // Puts a rename or creation in the folder of path on the disk.
@@ -45,7 +51,8 @@ void writeLines(const QString &path, const QStringList &lines);
 QByteArray joinCrLf(const QStringList &lines); // cp1251, CR LF after every line
 
 // Adds one line at the end of a journal file (created when missing) and waits
-// until it is on the disk. Throws kadrel::Error when it cannot be written.
+// until it is on the disk. Throws kadrel::Error when it cannot be written; a
+// symbolic link of another user is refused as writeBytes refuses it.
 void appendLine(const QString &path, const QString &line);
 
 } // namespace kadrel::textfile

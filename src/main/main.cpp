@@ -7,6 +7,7 @@
 #include "app/instance_channel.h"
 #include "settings/keys.h"
 #include "app/window_notifier.h"
+#include "common/program_folder.h"
 #include "dispatcher/dispatcher.h"
 #include "outputs/web_outputs.h"
 #include "platform/parallel_port_ppdev.h"
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
     PpdevParallelPort port;
     SystemSpeaker speaker;
     SecretBox box;
-    Shell shell(QCoreApplication::applicationDirPath() + QLatin1Char('/'), clock, notifier,
+    Shell shell(programFolderFor(QCoreApplication::applicationDirPath()), clock, notifier,
                 Devices{power, port, speaker}, box);
     notifier.setParentWindow(&shell.mainWindow());
     port.setDevicePathSource([&shell] { return shell.fields().text(key::ParallelPortDevice); });

@@ -20,6 +20,44 @@ QString tooLarge()
     return QStringLiteral("the feed is larger than %1 bytes").arg(rss::maxFeedBytes);
 }
 
+FetchedFeed failed(const QString &error, rss::Refusal refusal, int httpStatus = 0)
+{
+    FetchedFeed feed;
+    feed.error = error;
+    feed.refusal = refusal;
+    feed.httpStatus = httpStatus;
+    return feed;
+}
+
+// What kind of failure a network error is: the address leads nowhere, or the transfer failed.
+rss::Refusal refusalOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return rss::Refusal::Address;
+    default:
+        return rss::Refusal::Transfer;
+    }
+}
+
+// The charset parameter of a Content-Type header, if any.
+QString charsetOf(const QString &contentType)
+{
+    for (const QString &part : contentType.split(u';')) {
+        const QString parameter = part.trimmed();
+        if (parameter.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            QString value = parameter.mid(8).trimmed();
+            if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 FeedFetcher::FeedFetcher(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
@@ -52,10 +90,7 @@ void FeedFetcher::fetch(const QString &address, const QString &baseFolder, std::
         const QString error = address.trimmed().isEmpty() ? QStringLiteral("no feed address")
                                                           : QStringLiteral("not an http, https or file address");
         QMetaObject::invokeMethod(
-            this,
-            [done = std::move(done), error] {
-                done({{}, error});
-            },
+            this, [done = std::move(done), error] { done(failed(error, rss::Refusal::Address)); },
             Qt::QueuedConnection);
         return;
     }
@@ -71,17 +106,18 @@ void FeedFetcher::fetchFile(const QString &path, std::function<void(FetchedFeed)
         [path](const std::atomic_bool &) {
             QFile file(path);
             if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-                return FetchedFeed{{}, QStringLiteral("cannot read %1").arg(path)};
+                return failed(QStringLiteral("cannot read %1").arg(path), rss::Refusal::Address);
             if (file.size() > rss::maxFeedBytes)
-                return FetchedFeed{{}, tooLarge()};
+                return failed(tooLarge(), rss::Refusal::Transfer);
             // Read one byte past the cap, so a file that grew meanwhile is refused too.
-            QByteArray bytes = file.read(rss::maxFeedBytes + 1);
-            if (bytes.size() > rss::maxFeedBytes)
-                return FetchedFeed{{}, tooLarge()};
-            return FetchedFeed{bytes, {}};
+            FetchedFeed feed;
+            feed.bytes = file.read(rss::maxFeedBytes + 1);
+            if (feed.bytes.size() > rss::maxFeedBytes)
+                return failed(tooLarge(), rss::Refusal::Transfer);
+            return feed;
         },
         [done = std::move(done)](WorkResult<FetchedFeed> result) {
-            done(result.ok() ? std::move(*result.value) : FetchedFeed{{}, result.error});
+            done(result.ok() ? std::move(*result.value) : failed(result.error, rss::Refusal::Transfer));
         });
 }
 
@@ -124,14 +160,35 @@ void FeedFetcher::fetchHttp(const QUrl &url, std::function<void(FetchedFeed)> do
     });
     connect(reply, &QNetworkReply::finished, this, [reply, state] {
         reply->deleteLater();
-        if (state->error.isEmpty() && reply->error() != QNetworkReply::NoError)
-            state->error = reply->errorString();
-        if (state->error.isEmpty()) {
-            state->bytes += reply->read(rss::maxFeedBytes + 1 - state->bytes.size());
-            if (state->bytes.size() > rss::maxFeedBytes)
-                state->error = tooLarge();
+        if (!state->error.isEmpty()) { // too large, or past the whole time limit
+            state->done(failed(state->error, rss::Refusal::Transfer));
+            return;
         }
-        state->done(state->error.isEmpty() ? FetchedFeed{state->bytes, {}} : FetchedFeed{{}, state->error});
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 404 || status == 410) { // the address names nothing there
+            state->done(failed(QStringLiteral("HTTP %1 not found").arg(status), rss::Refusal::Address, status));
+            return;
+        }
+        if (status >= 400) {
+            state->done(failed(QStringLiteral("HTTP %1 %2")
+                                   .arg(status)
+                                   .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()),
+                               rss::Refusal::Server, status));
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError) {
+            state->done(failed(reply->errorString(), refusalOf(reply->error())));
+            return;
+        }
+        state->bytes += reply->read(rss::maxFeedBytes + 1 - state->bytes.size());
+        if (state->bytes.size() > rss::maxFeedBytes) {
+            state->done(failed(tooLarge(), rss::Refusal::Transfer));
+            return;
+        }
+        FetchedFeed feed;
+        feed.bytes = std::move(state->bytes);
+        feed.charset = charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toString());
+        state->done(std::move(feed));
     });
 }
 

@@ -5,6 +5,8 @@
 // soon as that is known; a transfer that stalls for transferTimeoutMs or takes
 // longer than totalTimeoutMs in all is abandoned.
 
+#include "rss_feed.h"
+
 #include "common/worker.h"
 
 #include <QByteArray>
@@ -21,7 +23,13 @@ namespace kadrel {
 
 struct FetchedFeed {
     QByteArray bytes;
-    QString error; // empty when the bytes arrived
+    QString error;                                 // empty when the bytes arrived
+    rss::Refusal refusal = rss::Refusal::Transfer; // with an error: what kind of failure
+    int httpStatus = 0;                            // the HTTP status of an error answer
+    QString charset;                               // the charset the server named, if any
+
+    // The feed that was not read, for an error.
+    rss::Feed refused() const { return rss::refusedFeed(error, refusal, httpStatus); }
 };
 
 class FeedFetcher : public QObject {

@@ -268,7 +268,7 @@ void FleetSender::send()
                 }
                 // A dial-up link made for this send goes down after it, unless the upload uses it now.
                 if (!permanent && !m_upload.busy())
-                    m_dial.hangUp();
+                    m_dial.hangUp({});
                 emit finished(run);
             });
     });

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace kadrel {
@@ -49,6 +52,39 @@ size_t writeToFile(char *data, size_t size, size_t count, void *target)
 {
     const qint64 bytes = qint64(size * count);
     return static_cast<QSaveFile *>(target)->write(data, bytes) == bytes ? size_t(bytes) : 0;
+}
+
+// A file being received within its limit.
+struct CappedFile {
+    QSaveFile *file;
+    qint64 allowed;
+    qint64 received = 0;
+    bool exceeded = false;
+};
+
+size_t writeCapped(char *data, size_t size, size_t count, void *target)
+{
+    auto *sink = static_cast<CappedFile *>(target);
+    const qint64 bytes = qint64(size * count);
+    sink->received += bytes;
+    if (sink->received > sink->allowed) {
+        sink->exceeded = true;
+        return 0; // ends the transfer with an error
+    }
+    return writeToFile(data, size, count, sink->file);
+}
+
+// The server's reply lines: the last one is kept, as printable text.
+size_t keepReply(char *data, size_t size, size_t count, void *target)
+{
+    const size_t bytes = size * count;
+    QString line = QString::fromUtf8(data, qsizetype(std::min<size_t>(bytes, 512))).trimmed();
+    for (QChar &c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    if (!line.isEmpty())
+        *static_cast<QString *>(target) = line.left(200);
+    return bytes;
 }
 
 size_t readFromFile(char *buffer, size_t size, size_t count, void *source)
@@ -139,30 +175,52 @@ void FtpClient::prepare(const QByteArray &url)
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_FTPPORT, "-"); // active mode
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeoutS);
-    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, connectTimeoutS * 1000);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleTimeoutS);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_connectTimeoutS);
+    curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_connectTimeoutS * 1000);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_idleTimeoutS);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idleTimeoutS);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_idleTimeoutS);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(m_cancelled));
-    m_errorBuffer[0] = 0;
+    // No error buffer: libcurl fills it with the first message of a call,
+    // which need not be the one that ended it. The result code and the
+    // server's last reply name what happened.
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_lastReply);
+    m_lastReply.clear();
+}
+
+void FtpClient::setTimeouts(long connectS, long idleS)
+{
+    m_connectTimeoutS = connectS;
+    m_idleTimeoutS = idleS;
+}
+
+bool FtpClient::lastFailureWasTheFile() const
+{
+    if (m_lastCode == CURLE_REMOTE_FILE_NOT_FOUND)
+        return true;
+    long reply = 0;
+    curl_easy_getinfo(handle(m_curl), CURLINFO_RESPONSE_CODE, &reply);
+    // 450: unavailable, 550: no such file or not a file, 553: name not allowed.
+    return m_lastCode == CURLE_FTP_COULDNT_RETR_FILE && (reply == 450 || reply == 550 || reply == 553);
 }
 
 void FtpClient::perform(const QString &what)
 {
     const CURLcode code = curl_easy_perform(handle(m_curl));
+    m_lastCode = code;
     if (code == CURLE_OK) {
         m_connected = true;
         return;
     }
     m_connected = false;
-    const QString detail =
-        m_errorBuffer[0] ? QString::fromLocal8Bit(m_errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
-    throw Error(QStringLiteral("%1: %2").arg(what, detail));
+    QString text = QStringLiteral("%1: %2").arg(what, QString::fromLatin1(curl_easy_strerror(code)));
+    if (!m_lastReply.isEmpty())
+        text += QStringLiteral("; server: ") + m_lastReply;
+    throw Error(text);
 }
 
 QString FtpClient::connectAndPwd()
@@ -216,16 +274,58 @@ QStringList FtpClient::namesOf(const QByteArray &listing, const QString &remoteF
 
 void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const QString &localPath)
 {
-    QSaveFile file(localPath);
+    retrieve(remoteFolder, name, localPath, RetrieveLimits{});
+}
+
+void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const QString &localPath,
+                         const RetrieveLimits &limits)
+{
+    const QString what = QStringLiteral("RETR %1").arg(name);
+    // A link another user planted in the local folder is not written through.
+    QSaveFile file(textfile::writeTarget(localPath));
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(localPath, file.errorString()));
-    prepare(urlFor(remoteFolder, name));
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &file);
-    try {
-        perform(QStringLiteral("RETR %1").arg(name));
-    } catch (const Error &) {
+    // The room on the disk for the new copy: the old one stays until it has arrived.
+    const qint64 available = QStorageInfo(QFileInfo(localPath).absolutePath()).bytesAvailable();
+    const qint64 room = available < 0 ? std::numeric_limits<qint64>::max() : available - limits.keepFreeBytes;
+    const auto noSpace = [&](qint64 size) {
         file.cancelWriting();
+        const QString ofSize = size > 0 ? QStringLiteral(" of %1 bytes").arg(size) : QString();
+        return FtpFileError(FtpFileError::Reason::NoSpace,
+                            QStringLiteral("%1: no room for the file%2 in \"%3\": %4 bytes free, %5 kept free; the "
+                                           "local file stays as it was")
+                                .arg(what, ofSize, QFileInfo(localPath).absolutePath())
+                                .arg(available)
+                                .arg(limits.keepFreeBytes));
+    };
+    if (room <= 0)
+        throw noSpace(0);
+    const bool capBinds = limits.maxBytes > 0 && limits.maxBytes <= room;
+    CappedFile sink{&file, capBinds ? limits.maxBytes : room};
+    prepare(urlFor(remoteFolder, name));
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, writeCapped);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(handle(m_curl), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.allowed)); // from SIZE
+    try {
+        perform(what);
+    } catch (const Error &e) {
+        file.cancelWriting();
+        if (m_lastCode == CURLE_FILESIZE_EXCEEDED || sink.exceeded) {
+            curl_off_t named = -1;
+            curl_easy_getinfo(handle(m_curl), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &named);
+            const qint64 size = named > sink.allowed ? qint64(named) : 0;
+            if (!capBinds)
+                throw noSpace(size);
+            throw FtpFileError(FtpFileError::Reason::TooLarge,
+                               QStringLiteral("%1: the file%2 is larger than %3 bytes, the most a file of its kind may "
+                                              "have; the local file stays as it was")
+                                   .arg(what, size > 0 ? QStringLiteral(" of %1 bytes").arg(size) : QString())
+                                   .arg(limits.maxBytes));
+        }
+        if (lastFailureWasTheFile()) {
+            m_connected = true; // the server refused that one name; the connection stays
+            throw FtpFileError(FtpFileError::Reason::NotAFile, e.text());
+        }
         throw;
     }
     if (!textfile::commitToDisk(file))

@@ -6,6 +6,8 @@
 // never into a URL or a log. The calls block: they run on a worker thread,
 // one at a time; the connection is kept for the next call until disconnect().
 
+#include "common/error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,25 @@ class QIODevice;
 #include <atomic>
 
 namespace kadrel {
+
+// A failure that concerns one remote file only: no regular file by that name
+// (a folder, a name listed but gone), or a file too large for its kind or for
+// the free space of the local disk. A download passes it over and goes on.
+class FtpFileError : public Error {
+public:
+    enum class Reason { NotAFile, TooLarge, NoSpace };
+    FtpFileError(Reason reason, QString text) : Error(std::move(text)), m_reason(reason) {}
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
+};
+
+// What one RETR may take.
+struct RetrieveLimits {
+    qint64 maxBytes = 0;      // the file's cap; 0: none
+    qint64 keepFreeBytes = 0; // what the local disk keeps free after the file
+};
 
 struct FtpAccount {
     QString host;
@@ -41,13 +62,24 @@ public:
     bool isConnected() const { return m_connected; }
     void setAccount(const FtpAccount &account);
 
-    // Each throws kadrel::Error with the library's text on failure.
+    // Time-outs of the next calls, in seconds (the defaults above).
+    void setTimeouts(long connectS, long idleS);
+
+    // Each throws kadrel::Error on failure, with the text of the call's own
+    // result and the server's last reply to it.
     QString connectAndPwd();                           // login, then the current directory
     void changeFolder(const QString &remoteFolder);    // login when needed, CWD
     QStringList nameList(const QString &remoteFolder); // CWD, NLST
     // RETR into a temporary file beside localPath, which replaces localPath
     // only when the whole file has arrived.
     void retrieve(const QString &remoteFolder, const QString &name, const QString &localPath);
+    // The same within limits, checked from the size the server names (SIZE)
+    // and again while the file arrives: a file over the cap or over the free
+    // space (what the disk keeps free set aside) stops at once and the local
+    // file stays as it was. Those, and a name with no regular file behind it,
+    // throw FtpFileError.
+    void retrieve(const QString &remoteFolder, const QString &name, const QString &localPath,
+                  const RetrieveLimits &limits);
     void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
     void disconnect();                                                                            // QUIT and close
 
@@ -71,12 +103,17 @@ private:
     QByteArray urlFor(const QString &remoteFolder, const QString &name) const;
     void prepare(const QByteArray &url);
     void perform(const QString &what);
+    // Whether the last failure was the server's refusal of that one file.
+    bool lastFailureWasTheFile() const;
 
     void *m_curl = nullptr;
     FtpAccount m_account;
     std::atomic_bool m_connected{false}; // read on the UI thread, written by the worker
     const std::atomic_bool *m_cancelled;
-    char m_errorBuffer[256] = {};
+    long m_connectTimeoutS = connectTimeoutS;
+    long m_idleTimeoutS = idleTimeoutS;
+    int m_lastCode = 0;  // the last call's result
+    QString m_lastReply; // the server's last reply line during the last call
 };
 
 } // namespace kadrel

@@ -9,6 +9,7 @@
 #include "common/notifier.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace kadrel {
 
@@ -68,7 +69,7 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
     m_transferTimer->setIntervalMs(fields.number(side.intervalMin) * msPerMinute);
     m_transferTimer->setCallback([transfer = std::move(transfer)] { transfer(true); });
     m_linkTimer->setCallback([this] {
-        m_dial.hangUp();
+        m_dial.hangUp({});
         m_linkTimer->stop();
     });
     // The switch starts and stops the automatic transfer (also when the
@@ -164,29 +165,41 @@ void FtpConnection::startAtProgramStart()
     m_linkTimer->start(firstLinkTimerMs);
 }
 
-bool FtpConnection::dial()
+void FtpConnection::dial(std::function<void(bool started)> started)
 {
     const QString entry = m_context.fields.text(m_side.dialEntry);
     if (entry.isEmpty()) {
         m_context.notifier.message(QString::fromUtf8(ftptext::noEntryName));
-        return false;
+        if (started)
+            started(false);
+        return;
     }
-    return m_dial.dial(entry);
+    // The link may answer after this connection is gone (the program ending).
+    m_dial.dial(entry, [self = QPointer<FtpConnection>(this), started = std::move(started)](bool ok) {
+        if (self && started)
+            started(ok);
+    });
 }
 
 void FtpConnection::whenLinkUp(std::function<void()> transfer)
 {
-    if (!permanentLink() && !m_waitingTransfers.empty()) {
-        m_waitingTransfers.push_back(std::move(transfer)); // the link is being dialled already
-        return;
-    }
-    if (permanentLink() || !dial()) {
+    if (permanentLink()) {
         transfer();
         return;
     }
+    const bool dialling = !m_waitingTransfers.empty();
     m_waitingTransfers.push_back(std::move(transfer));
-    m_waitedMs = 0;
-    checkLink();
+    if (dialling)
+        return; // the link is being dialled already: this transfer goes with the others
+    dial([this](bool started) {
+        if (!started) {
+            for (const auto &waiting : std::exchange(m_waitingTransfers, {}))
+                waiting();
+            return;
+        }
+        m_waitedMs = 0;
+        checkLink();
+    });
 }
 
 void FtpConnection::checkLink()
@@ -205,8 +218,10 @@ void FtpConnection::checkLink()
 
 void FtpConnection::hangUpWithMessage()
 {
-    if (m_dial.hangUp())
-        m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
+    m_dial.hangUp([self = QPointer<FtpConnection>(this)](bool ok) {
+        if (self && ok)
+            self->m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
+    });
 }
 
 void FtpConnection::armLinkTimer()

@@ -80,13 +80,15 @@ public:
     void startAtProgramStart();
 
     // The dial button: dials the entry of this direction ("Задайте имя
-    // соединения " when there is none); true when dialling started.
-    bool dial();
+    // соединения " when there is none); started(true) once dialling started.
+    // Returns at once; started runs later, on the UI thread.
+    void dial(std::function<void(bool started)> started = {});
     // Runs transfer over the permanent link at once; in dial-up mode after
     // dialling, once the link is up or linkWaitMs have passed (the transfer
-    // then tries anyway).
+    // then tries anyway). The UI thread never waits for the dial-up service.
     void whenLinkUp(std::function<void()> transfer);
-    // Dial-up mode after a transfer (error or not) and the hang-up buttons: "Отсоединились" on success.
+    // Dial-up mode after a transfer (error or not) and the hang-up buttons:
+    // "Отсоединились" once the hang-up succeeded.
     void hangUpWithMessage();
     // An automatic transfer that ended normally arms the connection-time timer.
     void armLinkTimer();

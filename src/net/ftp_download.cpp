@@ -24,6 +24,30 @@ QString FtpDownload::localFolder() const
     return QDir(m_context.programFolder).absoluteFilePath(m_context.fields.text(key::FtpReceiveLocalFolder));
 }
 
+ftp::DownloadLimits FtpDownload::limits() const
+{
+    return ftp::downloadLimits(m_context.fields);
+}
+
+void FtpDownload::reportPassedOver(const ftp::DownloadRun &run, bool permanent)
+{
+    QSet<QString> reported;
+    for (const QString &name : run.passedOver) {
+        reported.insert(name);
+        if (!m_reported.contains(name))
+            qCWarning(ftpLog).noquote() << "download: passed over, not a file the server can send:" << name;
+    }
+    for (const QString &text : run.refused) {
+        reported.insert(text);
+        if (m_reported.contains(text))
+            continue;
+        qCWarning(ftpLog).noquote() << "download:" << text;
+        if (!permanent)
+            m_context.notifier.error(text);
+    }
+    m_reported = reported;
+}
+
 void FtpDownload::download(bool automatic)
 {
     if (m_busy) {
@@ -37,9 +61,10 @@ void FtpDownload::download(bool automatic)
     m_busy = true;
     m_connection.whenLinkUp([=, this] {
         m_connection.run<ftp::DownloadRun>(
-            [account = *account, remote = m_connection.remoteFolder(), local = localFolder()](FtpClient &client) {
+            [account = *account, remote = m_connection.remoteFolder(), local = localFolder(),
+             limits = limits()](FtpClient &client) {
                 client.setAccount(account);
-                return ftp::download(client, remote, local);
+                return ftp::download(client, remote, local, limits);
             },
             [this, permanent, automatic](WorkResult<ftp::DownloadRun> result) {
                 m_busy = false;
@@ -49,6 +74,7 @@ void FtpDownload::download(bool automatic)
                 for (const QString &name : run.skipped)
                     qCWarning(ftpLog).noquote()
                         << "download: listed name skipped, it could leave the local folder:" << name;
+                reportPassedOver(run, permanent);
                 // After a dial-up run without error the list is cleared.
                 m_listed = permanent || !run.error.isEmpty() ? run.listed : QStringList();
                 emit listChanged();

@@ -9,6 +9,7 @@
 #include "ftp_transfers.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace kadrel {
@@ -27,15 +28,21 @@ public:
     const QStringList &listedNames() const { return m_listed; }
     // key::FtpReceiveLocalFolder as a path: relative to the program folder.
     QString localFolder() const;
+    // The size limits of the files (media: key::FtpMediaMaxMb).
+    ftp::DownloadLimits limits() const;
 
 signals:
     void listChanged();
     void finished(const ftp::DownloadRun &run);
 
 private:
+    // Names passed over and files refused are logged once, not again on every run that meets them.
+    void reportPassedOver(const ftp::DownloadRun &run, bool permanent);
+
     Context &m_context;
     FtpConnection m_connection;
     QStringList m_listed;
+    QSet<QString> m_reported; // what the last run logged or showed
     bool m_busy = false;
 };
 

@@ -1,13 +1,45 @@
 #include "ftp_transfers.h"
 
 #include "common/error.h"
+#include "common/text_file.h"
+#include "settings/fields.h"
+#include "settings/net_keys.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace kadrel::ftp {
 
+DownloadLimits::DownloadLimits()
+    : textBytes(textfile::contentFileMaxBytes), settingsBytes(textfile::settingsFileMaxBytes)
+{
+}
+
+RetrieveLimits DownloadLimits::forName(const QString &name) const
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    qint64 cap = mediaBytes;
+    if (suffix == QLatin1String("pln") || suffix == QLatin1String("str") || suffix == QLatin1String("txt"))
+        cap = textBytes;
+    else if (suffix == QLatin1String("cfg"))
+        cap = settingsBytes;
+    return {cap, keepFreeBytes};
+}
+
+DownloadLimits downloadLimits(const Fields &fields)
+{
+    DownloadLimits limits;
+    limits.mediaBytes = qint64(fields.number(key::FtpMediaMaxMb)) << 20;
+    return limits;
+}
+
 DownloadRun download(FtpClient &client, const QString &remoteFolder, const QString &localFolder)
+{
+    return download(client, remoteFolder, localFolder, DownloadLimits());
+}
+
+DownloadRun download(FtpClient &client, const QString &remoteFolder, const QString &localFolder,
+                     const DownloadLimits &limits)
 {
     DownloadRun run;
     try {
@@ -20,8 +52,15 @@ DownloadRun download(FtpClient &client, const QString &remoteFolder, const QStri
                 run.skipped.append(name);
                 continue;
             }
-            client.retrieve(remoteFolder, name, QDir(localFolder).filePath(name));
-            run.fetched.append(name);
+            try {
+                client.retrieve(remoteFolder, name, QDir(localFolder).filePath(name), limits.forName(name));
+                run.fetched.append(name);
+            } catch (const FtpFileError &e) {
+                if (e.reason() == FtpFileError::Reason::NotAFile)
+                    run.passedOver.append(name);
+                else
+                    run.refused.append(e.text());
+            }
         }
     } catch (const Error &e) {
         run.error = e.text();

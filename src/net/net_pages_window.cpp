@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 namespace kadrel {
 
@@ -100,8 +101,12 @@ void NetPages::bindDialGroup(FtpConnection &connection, const char *listButton, 
 {
     QListWidget *entries = installList(list);
     m_window.bindButton(name(listButton), [this, entries] {
-        entries->clear();
-        entries->addItems(m_parts.dial.entries());
+        m_parts.dial.listEntries([entries = QPointer<QListWidget>(entries)](const QStringList &names) {
+            if (!entries)
+                return;
+            entries->clear();
+            entries->addItems(names);
+        });
     });
     connect(entries, &QListWidget::itemClicked, this,
             [this, entry](QListWidgetItem *item) { m_context.fields.setText(entry, item->text()); });

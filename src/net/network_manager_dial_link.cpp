@@ -1,11 +1,16 @@
 #include "network_manager_dial_link.h"
 
 #include <QDBusArgument>
-#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QLoggingCategory>
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace kadrel {
 
@@ -22,7 +27,7 @@ const char *const settingsPath = "/org/freedesktop/NetworkManager/Settings";
 const char *const settingsInterface = "org.freedesktop.NetworkManager.Settings";
 const char *const connectionInterface = "org.freedesktop.NetworkManager.Settings.Connection";
 const char *const activeInterface = "org.freedesktop.NetworkManager.Connection.Active";
-constexpr int callTimeoutMs = 5000;
+const char *const propertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr qsizetype maxEntries = 100;
 constexpr uint activatedState = 2;
 
@@ -81,96 +86,166 @@ QString NetworkManagerDialLink::statusText(uint state, uint reason)
     }
 }
 
-QList<NetworkManagerDialLink::Profile> NetworkManagerDialLink::dialUpProfiles()
+void NetworkManagerDialLink::call(const QString &path, const char *interface, const char *method,
+                                  const QVariantList &args, Reply then)
 {
-    QDBusInterface settings(str(service), str(settingsPath), str(settingsInterface), m_bus);
-    settings.setTimeout(callTimeoutMs);
-    const QDBusReply<QList<QDBusObjectPath>> paths = settings.call(QStringLiteral("ListConnections"));
-    if (!paths.isValid()) {
-        qCWarning(dialLog).noquote() << "connections not listed:" << paths.error().message();
-        return {};
-    }
-    QList<Profile> profiles;
-    for (const QDBusObjectPath &path : paths.value()) {
-        QDBusInterface connection(str(service), path.path(), str(connectionInterface), m_bus);
-        connection.setTimeout(callTimeoutMs);
-        const QDBusReply<ConnectionSettings> reply = connection.call(QStringLiteral("GetSettings"));
-        if (!reply.isValid())
-            continue;
-        const QVariantMap general = reply.value().value(QStringLiteral("connection"));
-        if (isDialUpKind(general.value(QStringLiteral("type")).toString()))
-            profiles.append({path.path(), general.value(QStringLiteral("id")).toString()});
-    }
-    return profiles;
+    QDBusMessage message = QDBusMessage::createMethodCall(str(service), path, str(interface), str(method));
+    message.setArguments(args);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        then(*w);
+    });
 }
 
-QStringList NetworkManagerDialLink::entries()
+void NetworkManagerDialLink::dialUpProfiles(ProfilesDone done)
 {
-    QStringList names;
-    for (const Profile &profile : dialUpProfiles())
-        names.append(profile.name);
-    // More entries than a phonebook holds: none, as the list never showed a part of them.
-    return names.size() > maxEntries ? QStringList() : names;
+    call(str(settingsPath), settingsInterface, "ListConnections", {}, [this, done](QDBusPendingCallWatcher &w) {
+        const QDBusPendingReply<QList<QDBusObjectPath>> paths = w;
+        if (paths.isError()) {
+            qCWarning(dialLog).noquote() << "connections not listed:" << paths.error().message();
+            done({});
+            return;
+        }
+        const QList<QDBusObjectPath> listed = paths.value();
+        if (listed.isEmpty()) {
+            done({});
+            return;
+        }
+        // The answers come in any order; the profiles keep the order of the list.
+        struct Pending {
+            std::vector<std::optional<Profile>> found;
+            qsizetype waiting = 0;
+        };
+        auto pending = std::make_shared<Pending>();
+        pending->found.resize(size_t(listed.size()));
+        pending->waiting = listed.size();
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QString path = listed.at(i).path();
+            call(path, connectionInterface, "GetSettings", {}, [pending, path, i, done](QDBusPendingCallWatcher &got) {
+                const QDBusPendingReply<ConnectionSettings> reply = got;
+                if (!reply.isError()) {
+                    const QVariantMap general = reply.value().value(QStringLiteral("connection"));
+                    if (isDialUpKind(general.value(QStringLiteral("type")).toString()))
+                        pending->found[size_t(i)] = Profile{path, general.value(QStringLiteral("id")).toString()};
+                }
+                if (--pending->waiting > 0)
+                    return;
+                QList<Profile> profiles;
+                for (const std::optional<Profile> &profile : pending->found)
+                    if (profile)
+                        profiles.append(*profile);
+                done(profiles);
+            });
+        }
+    });
 }
 
-QString NetworkManagerDialLink::connectionPath(const QString &entry)
+void NetworkManagerDialLink::listEntries(EntriesDone done)
 {
-    for (const Profile &profile : dialUpProfiles())
-        if (profile.name == entry)
-            return profile.path;
-    return {};
+    dialUpProfiles([done = std::move(done)](const QList<Profile> &profiles) {
+        QStringList names;
+        for (const Profile &profile : profiles)
+            names.append(profile.name);
+        // More entries than a phonebook holds: none, as the list never showed a part of them.
+        if (done)
+            done(names.size() > maxEntries ? QStringList() : names);
+    });
 }
 
-bool NetworkManagerDialLink::dial(const QString &entry)
+void NetworkManagerDialLink::dial(const QString &entry, Done done)
 {
-    hangUp(); // the previous connection goes first; its result does not matter
-    const QString connection = connectionPath(entry);
-    if (connection.isEmpty()) {
-        qCWarning(dialLog).noquote() << "no dial-up entry named" << entry;
-        return false;
-    }
-    QDBusInterface manager(str(service), str(managerPath), str(managerInterface), m_bus);
-    manager.setTimeout(callTimeoutMs);
-    const QDBusReply<QDBusObjectPath> active =
-        manager.call(QStringLiteral("ActivateConnection"), QVariant::fromValue(QDBusObjectPath(connection)),
-                     QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))),
-                     QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))));
-    if (!active.isValid()) {
-        if (onDialRefused)
-            onDialRefused(active.error().message().left(100));
-        return false;
-    }
+    hangUp({}); // the previous connection goes first; its result does not matter
+    dialUpProfiles([this, entry, done = std::move(done)](const QList<Profile> &profiles) {
+        QString connection;
+        for (const Profile &profile : profiles)
+            if (profile.name == entry)
+                connection = profile.path;
+        if (connection.isEmpty()) {
+            qCWarning(dialLog).noquote() << "no dial-up entry named" << entry;
+            if (done)
+                done(false);
+            return;
+        }
+        call(str(managerPath), managerInterface, "ActivateConnection",
+             {QVariant::fromValue(QDBusObjectPath(connection)),
+              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))),
+              QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))},
+             [this, done](QDBusPendingCallWatcher &w) {
+                 const QDBusPendingReply<QDBusObjectPath> active = w;
+                 if (active.isError()) {
+                     if (onDialRefused)
+                         onDialRefused(active.error().message().left(100));
+                     if (done)
+                         done(false);
+                     return;
+                 }
+                 watchActive(active.value().path());
+                 // Dialling has started; its state comes along, so the first question about it has an answer.
+                 askState([done] {
+                     if (done)
+                         done(true);
+                 });
+             });
+    });
+}
+
+void NetworkManagerDialLink::watchActive(const QString &path)
+{
     if (!m_active.isEmpty())
         m_bus.disconnect(str(service), m_active, str(activeInterface), QStringLiteral("StateChanged"), this,
                          SLOT(stateChanged(uint, uint)));
-    m_active = active.value().path();
+    m_active = path;
+    m_state = 0;
     m_bus.connect(str(service), m_active, str(activeInterface), QStringLiteral("StateChanged"), this,
                   SLOT(stateChanged(uint, uint)));
-    return true;
+}
+
+void NetworkManagerDialLink::askState(std::function<void()> then)
+{
+    m_stateAsked = true;
+    call(m_active, propertiesInterface, "Get", {str(activeInterface), QStringLiteral("State")},
+         [this, asked = m_active, then = std::move(then)](QDBusPendingCallWatcher &w) {
+             m_stateAsked = false;
+             const QDBusMessage reply = w.reply();
+             if (reply.type() == QDBusMessage::ReplyMessage && asked == m_active) {
+                 QVariant value = reply.arguments().value(0);
+                 if (value.canConvert<QDBusVariant>())
+                     value = value.value<QDBusVariant>().variant();
+                 m_state = value.toUInt();
+             }
+             if (then)
+                 then();
+         });
 }
 
 bool NetworkManagerDialLink::isConnected()
 {
     if (m_active.isEmpty())
         return false;
-    QDBusInterface active(str(service), m_active, str(activeInterface), m_bus);
-    active.setTimeout(callTimeoutMs);
-    return active.property("State").toUInt() == activatedState;
+    // The answer comes from the state last heard; a fresh one is asked for the next question.
+    if (!m_stateAsked)
+        askState({});
+    return m_state == activatedState;
 }
 
-bool NetworkManagerDialLink::hangUp()
+void NetworkManagerDialLink::hangUp(Done done)
 {
-    if (m_active.isEmpty())
-        return false;
-    QDBusInterface manager(str(service), str(managerPath), str(managerInterface), m_bus);
-    manager.setTimeout(callTimeoutMs);
-    const QDBusMessage reply =
-        manager.call(QStringLiteral("DeactivateConnection"), QVariant::fromValue(QDBusObjectPath(m_active)));
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (m_active.isEmpty()) {
+        if (done)
+            done(false);
+        return;
+    }
+    call(str(managerPath), managerInterface, "DeactivateConnection", {QVariant::fromValue(QDBusObjectPath(m_active))},
+         [done = std::move(done)](QDBusPendingCallWatcher &w) {
+             if (done)
+                 done(!w.isError());
+         });
 }
 
 void NetworkManagerDialLink::stateChanged(uint state, uint reason)
 {
+    m_state = state;
     if (onStatus)
         onStatus(statusText(state, reason));
 }

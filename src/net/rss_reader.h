@@ -2,11 +2,14 @@
 
 // The RSS import into the running string: the update (fetch, read, then the
 // removal of the previous feed lines and the additions in one step), its
-// buttons and its timer key::RssTimer. The fetch and the reading run off the UI
-// thread, so the ticker keeps moving; one update runs at a time.
+// buttons and its timer key::RssTimer. The fetch, the reading and the making
+// of the new lines run off the UI thread, so the ticker keeps moving; one
+// update runs at a time. A feed that is not read leaves the headlines as they
+// are and says what happened.
 
 #include "feed_fetcher.h"
 #include "rss_feed.h"
+#include "ticker_text.h"
 
 #include "common/clock.h"
 #include "common/worker.h"
@@ -33,8 +36,10 @@ public:
     void updateNow();
     // key::RssLoadButton: the notice, then the update.
     void noticeThenUpdate();
-    // Program start: key::RssTimer runs when key::RssAtProgramStart is on.
+    // Program start: when key::RssAtProgramStart is on, key::RssTimer runs:
+    // its first update a minute after start, then every key::RssIntervalMin minutes.
     void startAtProgramStart();
+    static constexpr qint64 firstUpdateAfterStartMs = 60000;
 
     Timer &timer() { return *m_timer; }
     bool busy() const { return m_busy; }
@@ -44,7 +49,8 @@ signals:
 
 private:
     void startTimer();
-    void finish(const rss::Feed &feed);
+    // base: the ticker's lines the new ones were made from; lines: the feed applied to them.
+    void finish(const rss::Feed &feed, const TickerLines &base = {}, const TickerLines &lines = {});
 
     Context &m_context;
     TickerText &m_ticker;

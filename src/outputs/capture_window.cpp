@@ -16,8 +16,6 @@ Q_LOGGING_CATEGORY(captureLog, "kadrel.capture")
 CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("Video Capture Devices"),
-                    .borderOnName = QStringLiteral("CaptureBorderOn"),
-                    .borderOffName = QStringLiteral("CaptureBorderOff"),
                     .rectangle = {.top = key::BroadcastTopPx,
                                   .left = key::BroadcastLeftPx,
                                   .width = key::BroadcastWidthPx,

@@ -18,8 +18,6 @@ Q_LOGGING_CATEGORY(clipLog, "kadrel.clip")
 ClipWindow::ClipWindow(Context &context, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("FormAVI"),
-                    .borderOnName = QStringLiteral("ClipBorderOn"),
-                    .borderOffName = QStringLiteral("ClipBorderOff"),
                     .rectangle = {.top = key::ClipTopPx,
                                   .left = key::ClipLeftPx,
                                   .width = key::ClipWidthPx,

@@ -33,8 +33,6 @@ QString jsString(const QString &text)
 FlashWindow::FlashWindow(Context &context, WebPageHost &host, QString playerFolder, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("FormFlash"),
-                    .borderOnName = QStringLiteral("FlashBorderOn"),
-                    .borderOffName = QStringLiteral("FlashBorderOff"),
                     .rectangle = {.top = key::FlashTopPx,
                                   .left = key::FlashLeftPx,
                                   .width = key::FlashWidthPx,
@@ -82,6 +80,13 @@ void FlashWindow::createControl()
                 emit movieFailed(m_movie, QStringLiteral("the player's page did not load"));
         }
     });
+    // A fresh page with the movie again, paused when it was.
+    WebPageHost::recoverRenderer(*m_control, m_context.clock, [this] {
+        const bool paused = m_paused;
+        setMovie(m_movie);
+        if (paused)
+            stop();
+    });
     m_control->show();
 }
 
@@ -118,6 +123,7 @@ void FlashWindow::run(const QString &script)
 void FlashWindow::setMovie(const QString &path)
 {
     m_movie = path;
+    m_paused = false;
     if (path.isEmpty()) {
         if (m_control)
             run(QStringLiteral("kadrel.clear();"));
@@ -135,12 +141,14 @@ void FlashWindow::setMovie(const QString &path)
 
 void FlashWindow::play()
 {
+    m_paused = false;
     if (m_control)
         run(QStringLiteral("kadrel.play();"));
 }
 
 void FlashWindow::stop()
 {
+    m_paused = true;
     if (m_control)
         run(QStringLiteral("kadrel.pause();"));
 }

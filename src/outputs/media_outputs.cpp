@@ -13,11 +13,14 @@
 #include "output_table.h"
 #include "platform/background_mute.h"
 #include "platform/pulse_master_mute.h"
+#include "platform/top_level_windows.h"
 #include "platform/video_devices.h"
 #include "player_choice.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFocusEvent>
+#include <QSignalBlocker>
 
 namespace kadrel {
 
@@ -38,6 +41,7 @@ MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable
     m_outputs.registerOutput(u'k', m_clip.get());
     m_outputs.registerOutput(u'b', m_externalOutput.get());
     bindTrialGroup();
+    bindWindowList();
 }
 
 MediaOutputs::~MediaOutputs()
@@ -104,9 +108,41 @@ void MediaOutputs::bindCapturePage()
             picker->setCurrentText(device.name);
         }
     });
-    if (picker)
-        connect(picker, &QComboBox::textActivated, this,
-                [this](const QString &name) { m_context.fields.setText(key::CaptureDeviceName, name); });
+    if (!picker)
+        return;
+    // A name may be typed; it is taken on Enter, on a choice from the list and when the picker is left.
+    picker->setEditable(true);
+    connect(picker, &QComboBox::textActivated, this,
+            [this](const QString &name) { m_context.fields.setText(key::CaptureDeviceName, name); });
+    picker->installEventFilter(this);
+    m_devicePicker = picker;
+}
+
+bool MediaOutputs::eventFilter(QObject *watched, QEvent *event)
+{
+    // Dropping the list down moves the focus to the list, not away from the picker.
+    if (watched == m_devicePicker && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        m_context.fields.setText(key::CaptureDeviceName, m_devicePicker->currentText());
+    return QObject::eventFilter(watched, event);
+}
+
+void MediaOutputs::bindWindowList()
+{
+    auto *list = qobject_cast<QComboBox *>(m_mainWindow.component(key::WindowListChoice));
+    if (!list)
+        return;
+    // Filled anew at each drop-down, for the operator to see under which title the player runs.
+    m_mainWindow.bindDropDown(key::WindowListChoice, [this, list] {
+        const QStringList titles = topLevelWindowTitles(windowTitleLength);
+        {
+            const QSignalBlocker quiet(list);
+            list->clear();
+            list->addItems(titles);
+            list->setCurrentIndex(titles.isEmpty() ? -1 : 0);
+        }
+        m_context.fields.setChoice(key::WindowListChoice, list->currentText());
+    });
 }
 
 void MediaOutputs::bindTrialGroup()

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 namespace kadrel {
 
 class CaptureWindow;
@@ -41,11 +43,18 @@ public:
     // Every way out: the players release what they hold.
     void closeWindows();
 
+    // Window titles are read this far, as the list of windows shows them.
+    static constexpr int windowTitleLength = 127;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // A main-window button whose errors go to the general error handler.
     void bind(const char *button, std::function<void()> operation);
     void bindTrialGroup();
     void bindCapturePage();
+    void bindWindowList();
     void bindFilePickers();
     // Opens the dialog; the chosen path replaces the field's text.
     void pickFile(const char *dialogName, TextKey field);
@@ -62,6 +71,7 @@ private:
     std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<CaptureWindow> m_captureWindow;
     std::unique_ptr<CaptureOutput> m_capture;
+    QComboBox *m_devicePicker = nullptr;
 };
 
 } // namespace kadrel

@@ -12,20 +12,31 @@ namespace {
 const char *const borderOnText = "Включить бордер";
 const char *const borderOffText = "Отключить бордер";
 
-constexpr Qt::WindowFlags keptFlags = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
-constexpr Qt::WindowFlags borderlessFlags = Qt::Tool | Qt::FramelessWindowHint | keptFlags;
-constexpr Qt::WindowFlags borderedFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                          | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint | keptFlags;
+Qt::WindowFlags flagsFor(ScreenRole role, Border border)
+{
+    // An output is a plain top-level window: a tool window would be transient
+    // for the program and so kept above its settings window.
+    if (role == ScreenRole::Output)
+        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    const Qt::WindowFlags kept = Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    if (border == Border::Off)
+        return Qt::Tool | Qt::FramelessWindowHint | kept;
+    return Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+           | Qt::CustomizeWindowHint | kept;
+}
 
 } // namespace
 
 OutputWindow::OutputWindow(Fields &fields, Setup setup, QWidget *parent)
-    : QWidget(parent, borderlessFlags), m_fields(fields), m_rectangle(setup.rectangle), m_leftOrigin(setup.leftOrigin)
+    : QWidget(parent, flagsFor(setup.role, Border::Off)), m_fields(fields), m_rectangle(setup.rectangle),
+      m_role(setup.role), m_leftOrigin(setup.leftOrigin)
 {
     setWindowTitle(setup.caption);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
 
+    if (m_role == ScreenRole::Output)
+        return;
     m_menu = new QMenu(this);
     QAction *on = m_menu->addAction(QString::fromUtf8(borderOnText));
     on->setObjectName(setup.borderOnName);
@@ -98,13 +109,17 @@ void OutputWindow::setBorder(Border border)
     if (m_border == border)
         return;
     m_border = border;
-    recreate([this, border] { setWindowFlags(border == Border::On ? borderedFlags : borderlessFlags); });
+    recreate([this, border] { setWindowFlags(flagsFor(m_role, border)); });
     if (border == Border::Off)
         borderRemoved();
 }
 
 void OutputWindow::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (!m_menu) {
+        event->ignore();
+        return;
+    }
     // popup(), not exec(): the string keeps running while the menu is open.
     m_menu->popup(event->globalPos());
     event->accept();

@@ -1,11 +1,14 @@
 #pragma once
 
-// The common shape of every output window: a borderless window that stays
-// above the others and never takes the input focus from the operator's
-// window, placed at absolute desktop coordinates read from its settings, with
-// the popup "Включить бордер" / "Отключить бордер". Removing the border again
-// stores the place the operator dragged the window to back into the same
-// settings.
+// The common shape of every output window: a borderless window that never
+// takes the input focus from the operator's window, placed at absolute
+// desktop coordinates read from its settings. The string's windows (ticker,
+// icon, clock) also stay above the others and carry the popup "Включить
+// бордер" / "Отключить бордер"; removing the border again stores the place the
+// operator dragged the window to back into the same settings. The other
+// outputs (clip, Flash, web, capture) are ordinary windows the operator may
+// cover with the settings window; the string is brought above them when they
+// start.
 
 #include "rectangle_keys.h"
 
@@ -23,6 +26,10 @@ class Fields;
 
 enum class Border { Off, On };
 
+// What a window is on the public screen: an output the operator may cover, or
+// one of the string's windows, kept on top with the border popup.
+enum class ScreenRole { Output, String };
+
 class OutputWindow : public QWidget {
     Q_OBJECT
 public:
@@ -30,11 +37,12 @@ public:
 
     struct Setup {
         QString caption;
-        QString borderOnName; // object names of the two popup items
-        QString borderOffName;
+        QString borderOnName{}; // object names of the two popup items (the string's windows)
+        QString borderOffName{};
         RectangleKeys rectangle;
         // A left edge measured from another window (the icon and clock windows follow the ticker).
         const QWidget *leftOrigin = nullptr;
+        ScreenRole role = ScreenRole::Output;
     };
 
     OutputWindow(Fields &fields, Setup setup, QWidget *parent = nullptr);
@@ -60,6 +68,7 @@ public:
 
     Border border() const { return m_border; }
     void setBorder(Border border);
+    // The border popup of the string's windows; none on an output.
     QMenu *popupMenu() const { return m_menu; }
 
 protected:
@@ -75,6 +84,7 @@ protected:
 private:
     Fields &m_fields;
     RectangleKeys m_rectangle;
+    ScreenRole m_role;
     QPointer<const QWidget> m_leftOrigin;
     QColor m_background = Qt::white;
     Border m_border = Border::Off;

@@ -25,8 +25,6 @@ constexpr int aboveDesktopMarginPx = 40;
 SiteWindow::SiteWindow(Context &context, WebPageHost &host, QWidget *parent)
     : OutputWindow(context.fields,
                    {.caption = QStringLiteral("FormSite"),
-                    .borderOnName = QStringLiteral("SiteBorderOn"),
-                    .borderOffName = QStringLiteral("SiteBorderOff"),
                     .rectangle = {.top = key::WebTopPx,
                                   .left = key::WebLeftPx,
                                   .width = key::WebWidthPx,
@@ -78,6 +76,7 @@ void SiteWindow::createBrowsers()
                     << "web page not loaded in" << view->objectName() << ":" << view->url().toString();
             emit pageLoaded(view, ok);
         });
+        WebPageHost::recoverRenderer(*view, m_context.clock, [view] { view->reload(); });
         return view;
     };
     m_wb = browser(m_panel1, QStringLiteral("wb"));

@@ -78,6 +78,8 @@ void WebOutputs::bindWebPage()
     bind(key::WebCloseButton, [this] { m_siteWindow->closeSite(); });
     bind(key::WebPreviewButton, [this] { preview(); });
     bind(key::WebHelpButton, [this] { m_context.notifier.message(webHelp); });
+    // The preview stands beside the address and window fields, the page's whole height.
+    m_mainWindow.placeBeside(key::WebPreview);
     // Each address field's hint shows its whole text.
     connect(&m_context.fields, &Fields::changed, this, [this](const QString &changed) {
         const auto named = [&changed](TextKey address) { return changed == QLatin1String(address.name()); };

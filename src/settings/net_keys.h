@@ -26,6 +26,7 @@ inline constexpr BoolKey FtpReceivePermanentLink{"SCCheckbox12"};
 inline constexpr BoolKey FtpAutoDownload{"SCCheckbox15"};
 inline constexpr NumberKey FtpDownloadIntervalMin{"SpinEdit35"};
 inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"}; // hang-up after an automatic download, minutes
+inline constexpr NumberKey FtpMediaMaxMb{"SpinEdit57"};     // the largest media file a download takes, MB
 inline constexpr ComponentKey FtpDownloadButton{"SCButton61"};
 inline constexpr ComponentKey FtpReceiveConnectButton{"SCButton57"};
 inline constexpr ComponentKey FtpReceiveDisconnectButton{"SCButton58"};
@@ -56,7 +57,7 @@ inline constexpr ComponentKey FtpSendLinkTimer{"TimStFTP2"};
 // The screen's state sent to the upload server (group "Состояние экрана" of the tab "Передача").
 inline constexpr TextKey ScreenName{"SCEdit107"};          // empty: the host name
 inline constexpr BoolKey SendScreenStatus{"SCCheckbox32"}; // "Отправлять состояние экрана"
-inline constexpr NumberKey ScreenStatusPeriodMin{"SpinEdit57"}; // minutes between two sends
+inline constexpr NumberKey ScreenStatusPeriodMin{"SpinEdit58"}; // minutes between two sends
 // Dial-up entries of the two directions.
 inline constexpr TextKey DialReceiveEntry{"SCEdit86"};
 inline constexpr TextKey DialSendEntry{"SCEdit95"};

@@ -17,7 +17,11 @@ namespace kadrel {
 class KeyedOutputWindow : public OutputWindow {
     Q_OBJECT
 public:
-    using OutputWindow::OutputWindow;
+    // The string's windows stay above the others and carry the border popup.
+    KeyedOutputWindow(Fields &fields, Setup setup, QWidget *parent = nullptr)
+        : OutputWindow(fields, asStringWindow(std::move(setup)), parent)
+    {
+    }
 
     // A key switches colour-key transparency on (where compositing runs); none switches it off.
     void setColourKey(std::optional<QColor> key);
@@ -35,6 +39,12 @@ protected:
     QImage forPainting(const QImage &image) const;
 
 private:
+    static Setup asStringWindow(Setup setup)
+    {
+        setup.role = ScreenRole::String;
+        return setup;
+    }
+
     std::optional<QColor> m_key;
     bool m_compositing = false;
 };

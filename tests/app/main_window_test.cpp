@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -135,5 +136,50 @@ TEST(MainWindow, PagesUseTheWholeWindowHeight)
         // Every pixel the window grows goes to the page set or the memo, none to empty space.
         EXPECT_NEAR(tall[i].second - small[i].second, tall[i].first - small[i].first, 2)
             << tabs->tabText(i).toStdString();
+    }
+}
+
+TEST(MainWindow, AGroupPlacedBesideTheFieldsStaysInSightRightOfThemThePagesWholeHeight)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    window.placeBeside(key::WebPreview);
+    // The place gets its widget later, as the first preview makes it.
+    auto *preview = new QWidget;
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    window.install(key::WebPreview, preview);
+    window.showPage("TabSheet20");
+    window.show();
+    auto *page = qobject_cast<QScrollArea *>(window.component("TabSheet20"));
+    ASSERT_NE(page, nullptr);
+    QWidget *addresses = window.component(key::WebTestNumber)->parentWidget();
+    QWidget *beside = window.component(key::WebPreview)->parentWidget();
+    for (const QSize size : {QSize(1000, 720), QSize(1400, 1000)}) {
+        window.resize(size);
+        QApplication::processEvents();
+        const QRect rows(page->viewport()->mapTo(page, QPoint()), page->viewport()->size());
+        const QRect besideArea(beside->mapTo(page, QPoint()), beside->size());
+        EXPECT_GT(besideArea.left(), rows.right()) << size.height();
+        EXPECT_EQ(besideArea.top(), rows.top()) << size.height();
+        EXPECT_EQ(besideArea.height(), rows.height()) << size.height();
+        // The rows keep the width they need; the preview takes the rest.
+        EXPECT_GE(addresses->width(), addresses->minimumSizeHint().width());
+        EXPECT_GT(preview->width(), 200);
+        // The rows' bar stands between them and the preview; scrolled to the
+        // last rows with it, the preview stays where it is.
+        QScrollBar *bar = nullptr;
+        for (auto *candidate : page->findChildren<QScrollBar *>())
+            if (candidate->isVisible() && candidate->orientation() == Qt::Vertical)
+                bar = candidate;
+        ASSERT_NE(bar, nullptr);
+        const QRect barArea(bar->mapTo(page, QPoint()), bar->size());
+        EXPECT_GT(barArea.left(), rows.right());
+        EXPECT_LT(barArea.right(), besideArea.left());
+        ASSERT_GT(bar->maximum(), 0) << "the rows fit: nothing to scroll";
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(page->verticalScrollBar()->value(), bar->maximum());
+        EXPECT_EQ(beside->mapTo(page, QPoint()), besideArea.topLeft());
+        bar->setValue(0);
     }
 }

@@ -2,11 +2,16 @@
 #include "common/text_file.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kadrel;
 
@@ -78,4 +83,60 @@ TEST(TextFile, ReadsOnlyRegularFilesUpToTheLimit)
             EXPECT_EQ(e.text(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLatin1(c.reason)));
         }
     }
+}
+
+// A link another user put in a shared folder never makes the writer write over
+// the file it points to; the writer's own link is followed.
+TEST(TextFile, WritesThroughOnlyTheWritersOwnLinks)
+{
+    test::ProgramFolder folder;
+    folder.write("target.txt", "old\r\n");
+    const QByteArray target = QFile::encodeName(folder.file("target.txt"));
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(folder.file("own.cfg")).constData()), 0);
+    const QByteArray foreign = QFile::encodeName(folder.file("foreign.cfg"));
+    ASSERT_EQ(::symlink(target.constData(), foreign.constData()), 0);
+    const uid_t otherUser = ::geteuid() == 65534 ? 65533 : 65534;
+    ASSERT_EQ(::lchown(foreign.constData(), otherUser, gid_t(-1)), 0) << "the test runs as root";
+
+    const QString refusal = QStringLiteral("\"%1\" is a symbolic link of another user (uid %2); it is not followed.")
+                                .arg(folder.file("foreign.cfg"))
+                                .arg(otherUser);
+    const auto refused = [&](const std::function<void()> &write, const char *verb) {
+        try {
+            write();
+            ADD_FAILURE() << "written through another user's link";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Cannot %1 file \"%2\". %3")
+                                    .arg(QLatin1String(verb), folder.file("foreign.cfg"), refusal));
+        }
+    };
+    refused([&] { textfile::writeLines(folder.file("foreign.cfg"), {"new"}); }, "create");
+    refused([&] { textfile::appendLine(folder.file("foreign.cfg"), "new"); }, "write");
+    refused([&] { textfile::writeTarget(folder.file("foreign.cfg")); }, "create");
+    EXPECT_EQ(folder.read("target.txt"), QByteArray("old\r\n"));
+    EXPECT_TRUE(QFileInfo(folder.file("foreign.cfg")).isSymLink());
+
+    textfile::writeLines(folder.file("own.cfg"), {"new"});
+    textfile::appendLine(folder.file("own.cfg"), "more");
+    EXPECT_EQ(folder.read("target.txt"), QByteArray("new\r\nmore\r\n"));
+    EXPECT_TRUE(QFileInfo(folder.file("own.cfg")).isSymLink());
+}
+
+TEST(TextFile, ReplacingAFileKeepsItsPermissionsAndLeavesNothingBeside)
+{
+    test::ProgramFolder folder;
+    folder.write("kadrel.cfg", "old\r\n");
+    const QByteArray path = QFile::encodeName(folder.file("kadrel.cfg"));
+    ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+    textfile::writeLines(folder.file("kadrel.cfg"), {"new"});
+    struct stat info {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0664u);
+    EXPECT_EQ(folder.read("kadrel.cfg"), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kadrel.cfg"});
+    // A folder in the file's place is not replaced.
+    ASSERT_TRUE(QDir().mkpath(folder.file("plan.pln")));
+    EXPECT_THROW(textfile::writeLines(folder.file("plan.pln"), {"x"}), Error);
+    EXPECT_TRUE(QFileInfo(folder.file("plan.pln")).isDir());
 }

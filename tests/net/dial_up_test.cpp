@@ -4,7 +4,9 @@
 #include "net/ftp_download.h"
 #include "net/network_manager_dial_link.h"
 
+#include "app/instance_channel.h"
 #include "settings/net_keys.h"
+#include "in_process_program.h"
 #include "local_server.h"
 #include "net_fixture.h"
 
@@ -15,7 +17,13 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -28,15 +36,31 @@ using ConnectionSettings = QMap<QString, QVariantMap>;
 const QString nm = QStringLiteral("org.freedesktop.NetworkManager");
 const QString nmPath = QStringLiteral("/org/freedesktop/NetworkManager");
 
+// Starts a bus daemon of the test's own; its address.
+QString startBus(QProcess &busDaemon)
+{
+    busDaemon.start(QStringLiteral("dbus-daemon"),
+                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (!busDaemon.waitForReadyRead(10000))
+        return {};
+    return QString::fromUtf8(busDaemon.readLine()).trimmed();
+}
+
+void stop(std::initializer_list<QProcess *> processes)
+{
+    for (QProcess *process : processes) {
+        process->kill();
+        process->waitForFinished(10000);
+    }
+}
+
 // A bus of the test's own with the mocked NetworkManager on it.
 class DialUpTest : public ::testing::Test, public NetFixture {
 protected:
     void SetUp() override
     {
-        busDaemon.start(QStringLiteral("dbus-daemon"),
-                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(busDaemon.waitForReadyRead(10000));
-        address = QString::fromUtf8(busDaemon.readLine()).trimmed();
+        address = startBus(busDaemon);
+        ASSERT_FALSE(address.isEmpty());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
         mock.setProcessEnvironment(env);
@@ -60,10 +84,7 @@ protected:
         link.reset();
         bus.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("dial-up-test"));
-        for (QProcess *process : {&mock, &busDaemon}) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
+        stop({&mock, &busDaemon});
     }
 
     QDBusMessage call(const QString &path, const QString &interface, const QString &method, const QVariantList &args)
@@ -87,11 +108,36 @@ protected:
 
     QStringList activeConnections()
     {
-        QDBusInterface manager(nm, nmPath, nm, *bus);
+        const QDBusMessage reply = call(nmPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                        QStringLiteral("Get"), {nm, QStringLiteral("ActiveConnections")});
+        const QVariant value = reply.arguments().value(0).value<QDBusVariant>().variant();
         QStringList paths;
-        for (const QDBusObjectPath &path : manager.property("ActiveConnections").value<QList<QDBusObjectPath>>())
+        for (const QDBusObjectPath &path : qdbus_cast<QList<QDBusObjectPath>>(value))
             paths.append(path.path());
         return paths;
+    }
+
+    // The methods called on NetworkManager's manager object, in order.
+    QStringList managerCalls()
+    {
+        const QDBusMessage reply =
+            call(nmPath, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetCalls"), {});
+        const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
+        QStringList methods;
+        calls.beginArray();
+        while (!calls.atEnd()) {
+            qulonglong at = 0;
+            QString method;
+            QVariantList args;
+            calls.beginStructure();
+            calls >> at >> method >> args;
+            calls.endStructure();
+            if (!method.startsWith(QLatin1String("Add")) && method != QLatin1String("SettingsAddConnection")
+                && !method.startsWith(QLatin1String("Get")) && !method.startsWith(QLatin1String("Set")))
+                methods.append(method);
+        }
+        calls.endArray();
+        return methods;
     }
 
     void emitState(const QString &active, uint state, uint reason)
@@ -102,6 +148,30 @@ protected:
               QVariantList{QVariant::fromValue(QDBusVariant(state)), QVariant::fromValue(QDBusVariant(reason))}});
     }
 
+    QStringList entries()
+    {
+        std::optional<QStringList> got;
+        link->listEntries([&](const QStringList &names) { got = names; });
+        EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
+        return got.value_or(QStringList{"(no answer)"});
+    }
+
+    bool dial(const QString &entry)
+    {
+        std::optional<bool> started;
+        link->dial(entry, [&](bool ok) { started = ok; });
+        EXPECT_TRUE(waitFor([&] { return started.has_value(); }));
+        return started.value_or(false);
+    }
+
+    bool hangUp()
+    {
+        std::optional<bool> done;
+        link->hangUp([&](bool ok) { done = ok; });
+        EXPECT_TRUE(waitFor([&] { return done.has_value(); }));
+        return done.value_or(false);
+    }
+
     QProcess busDaemon;
     QProcess mock;
     QString address;
@@ -109,29 +179,83 @@ protected:
     std::unique_ptr<NetworkManagerDialLink> link;
 };
 
+// A bus on which NetworkManager's name is taken by a peer that never answers.
+class SilentNetworkManager {
+public:
+    SilentNetworkManager()
+    {
+        address = startBus(busDaemon);
+        if (address.isEmpty())
+            return;
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(QStringLiteral("/usr/bin/python3"), {qEnvironmentVariable("KADREL_SOURCE_DIR")
+                                                            + QStringLiteral("/tests/net/fixtures/silent_bus_name.py"),
+                                                        address, nm});
+        named = waitFor([&] {
+                    peer.waitForReadyRead(100);
+                    output += peer.readAll();
+                    return output.contains("named") || peer.state() == QProcess::NotRunning;
+                })
+                && peer.state() == QProcess::Running;
+    }
+    ~SilentNetworkManager() { stop({&peer, &busDaemon}); }
+
+    QProcess busDaemon;
+    QProcess peer;
+    QString address;
+    QByteArray output;
+    bool named = false;
+};
+
+// How long this thread's event loop stood still at most while done() did not hold.
+qint64 longestStandstillMsUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    qint64 longest = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] { longest = std::max(longest, sinceTurn.restart()); });
+    turns.start(20);
+    EXPECT_TRUE(waitFor(done));
+    return std::max(longest, sinceTurn.elapsed());
+}
+
+void setReceiveAccount(Fields &fields, int port, const QString &entry)
+{
+    fields.setText(key::FtpReceiveHost, QStringLiteral("127.0.0.1"));
+    fields.setText(key::FtpReceivePort, QString::number(port));
+    fields.setText(key::FtpReceiveUser, QStringLiteral("op"));
+    fields.setText(key::FtpReceivePassword, QStringLiteral("pw"));
+    fields.setText(key::FtpReceiveRemoteFolder, QStringLiteral("in"));
+    fields.setText(key::FtpReceiveLocalFolder, QStringLiteral("inbox"));
+    fields.setText(key::DialReceiveEntry, entry);
+}
+
 } // namespace
 
 TEST_F(DialUpTest, ThePhonebookIsTheDialUpProfilesAndDiallingActivatesOne)
 {
-    EXPECT_EQ(link->entries(), (QStringList{"Модем", "DSL дом"}));
-    EXPECT_EQ(link->entries(), (QStringList{"Модем", "DSL дом"})); // listing twice does not add names
+    EXPECT_EQ(entries(), (QStringList{"Модем", "DSL дом"}));
+    EXPECT_EQ(entries(), (QStringList{"Модем", "DSL дом"})); // listing twice does not add names
 
     QStringList statuses;
     link->onStatus = [&](const QString &text) { statuses.append(text); };
-    link->dial(QStringLiteral("Модем"));
+    EXPECT_TRUE(dial(QStringLiteral("Модем")));
     const QStringList active = activeConnections();
     ASSERT_EQ(active.size(), 1);
     emitState(active.front(), 1, 1);
     emitState(active.front(), 2, 1);
+    ASSERT_TRUE(waitFor([&] { return statuses.size() == 2; }));
+    EXPECT_TRUE(link->isConnected()); // as last heard, without waiting for the service
     emitState(active.front(), 4, 11);
     ASSERT_TRUE(waitFor([&] { return statuses.size() == 3; }));
     EXPECT_EQ(statuses, (QStringList{"Connecting device", "Connected", "The login failed"}));
 
-    EXPECT_TRUE(link->hangUp());
+    EXPECT_TRUE(hangUp());
     EXPECT_TRUE(activeConnections().isEmpty());
 
     // An entry that is not a dial-up profile dials nothing.
-    link->dial(QStringLiteral("Офис"));
+    EXPECT_FALSE(dial(QStringLiteral("Офис")));
     EXPECT_TRUE(activeConnections().isEmpty());
 }
 
@@ -142,25 +266,105 @@ TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
     LocalServer server;
     ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
         << server.failure().toStdString();
-    fields.setText(key::FtpReceiveHost, QStringLiteral("127.0.0.1"));
-    fields.setText(key::FtpReceivePort, QString::number(server.port()));
-    fields.setText(key::FtpReceiveUser, QStringLiteral("op"));
-    fields.setText(key::FtpReceivePassword, QStringLiteral("pw"));
-    fields.setText(key::FtpReceiveRemoteFolder, QStringLiteral("in"));
-    fields.setText(key::FtpReceiveLocalFolder, QStringLiteral("inbox"));
-    fields.setText(key::DialReceiveEntry, QStringLiteral("DSL дом"));
+    setReceiveAccount(fields, server.port(), QStringLiteral("DSL дом"));
 
     FtpDownload download(context, *link);
-    QStringList activeDuringTransfer;
     bool done = false;
     QObject::connect(&download, &FtpDownload::finished, [&](const ftp::DownloadRun &run) {
         EXPECT_EQ(run.fetched, QStringList{"news.str"});
         done = true;
     });
     download.download();
-    activeDuringTransfer = activeConnections();
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_EQ(activeDuringTransfer.size(), 1);
-    EXPECT_TRUE(activeConnections().isEmpty()); // hung up after the transfer
+    ASSERT_TRUE(waitFor([&] { return done && !notifier.messages.empty(); }));
     EXPECT_EQ(notifier.messages, std::vector<QString>{QStringLiteral("Отсоединились")});
+    EXPECT_TRUE(activeConnections().isEmpty()); // hung up after the transfer
+    EXPECT_EQ(managerCalls(), (QStringList{"ActivateConnection", "DeactivateConnection"}));
+}
+
+// NetworkManager's name is owned but nothing answers: every call returns at
+// once, the event loop keeps turning, and the answers come as "no" once the
+// calls' time limit has passed; a dial-up download then tries anyway.
+TEST(DialUpSilentService, ANetworkManagerThatNeverAnswersHoldsUpNothing)
+{
+    SilentNetworkManager service;
+    ASSERT_TRUE(service.named) << service.output.toStdString();
+    QDBusConnection bus = QDBusConnection::connectToBus(service.address, QStringLiteral("silent-test"));
+    {
+        NetworkManagerDialLink link(bus);
+        std::optional<QStringList> entries;
+        std::optional<bool> dialled;
+        QElapsedTimer calls;
+        calls.start();
+        link.listEntries([&](const QStringList &names) { entries = names; });
+        link.dial(QStringLiteral("Модем"), [&](bool started) { dialled = started; });
+        EXPECT_LT(calls.elapsed(), 1000); // the calls returned at once
+        EXPECT_FALSE(link.isConnected());
+        const qint64 standstill = longestStandstillMsUntil([&] { return entries && dialled; });
+        EXPECT_LT(standstill, 1000);
+        EXPECT_GE(calls.elapsed(), NetworkManagerDialLink::callTimeoutMs - 500); // the answers waited for the limit
+        EXPECT_EQ(entries.value_or(QStringList{"?"}), QStringList());
+        EXPECT_FALSE(dialled.value_or(true));
+
+        NetFixture net;
+        ProgramFolder serverRoot;
+        serverRoot.write(QStringLiteral("in/news.str"), "1News\r\n");
+        LocalServer server;
+        ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
+            << server.failure().toStdString();
+        setReceiveAccount(net.fields, server.port(), QStringLiteral("Модем"));
+        FtpDownload download(net.context, link);
+        std::optional<ftp::DownloadRun> run;
+        QObject::connect(&download, &FtpDownload::finished, [&](const ftp::DownloadRun &r) { run = r; });
+        download.download();
+        EXPECT_LT(longestStandstillMsUntil([&] { return run.has_value(); }), 1000);
+        EXPECT_EQ(run.value_or(ftp::DownloadRun{}).fetched, QStringList{"news.str"});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("silent-test"));
+}
+
+// The same in the whole program: the download button in dial-up mode (the
+// default) while NetworkManager never answers; the program keeps answering
+// kadrelctl meanwhile.
+TEST(DialUpSilentService, TheProgramKeepsAnsweringWhileItsDialWaits)
+{
+    SilentNetworkManager service;
+    ASSERT_TRUE(service.named) << service.output.toStdString();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.address.toUtf8()); // the program's system bus
+
+    InProcessProgram p(QStringLiteral("15.12.2026 06:00:00"));
+    p.folder.write(QStringLiteral("server/in/plan.pln"), "plan");
+    LocalServer server;
+    ASSERT_TRUE(server.startFtp(p.folder.file("server"), QStringLiteral("op"), QStringLiteral("pw")))
+        << server.failure().toStdString();
+    p.startWith({{key::FtpReceiveHost, QStringLiteral("127.0.0.1")},
+                 {key::FtpReceivePort, QString::number(server.port())},
+                 {key::FtpReceiveUser, QStringLiteral("op")},
+                 {key::FtpReceivePassword, QStringLiteral("pw")},
+                 {key::FtpReceiveRemoteFolder, QStringLiteral("in")},
+                 {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
+                 {key::DialReceiveEntry, QStringLiteral("Модем")}});
+    const QString instance = QStringLiteral("dial-test-%1").arg(QCoreApplication::applicationPid());
+    InstanceChannel channel(p.clock, instance);
+    channel.setHandler([&](const QString &line) { return p.shell->handleRequest(line); });
+    ASSERT_EQ(channel.listen(), InstanceChannel::Listen::Started) << channel.refusal().toStdString();
+
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    click(p.shell->mainWindow().component(QString::fromLatin1(key::FtpDownloadButton.name())));
+    EXPECT_LT(sinceClick.elapsed(), 1000);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("KADREL_INSTANCE"), instance);
+    QElapsedTimer statusTime;
+    statusTime.start();
+    const ToolRun status = runTool(QStringLiteral("kadrelctl"), {QStringLiteral("status")}, env);
+    const qint64 statusMs = statusTime.elapsed();
+    RecordProperty("statusMs", int(statusMs));
+    EXPECT_EQ(status.code, 0) << status.err.toStdString();
+    EXPECT_TRUE(status.out.contains(QLatin1String("ticker"))) << status.out.toStdString();
+    // Answered while the dial still waited for NetworkManager.
+    EXPECT_LT(sinceClick.elapsed(), NetworkManagerDialLink::callTimeoutMs) << "status took " << statusMs << " ms";
+    EXPECT_TRUE(p.shell->ftpDownload().busy());
+    EXPECT_LT(longestStandstillMsUntil([&] { return !p.shell->ftpDownload().busy(); }), 1000);
+    EXPECT_EQ(p.folder.read(QStringLiteral("inbox/plan.pln")), QByteArray("plan")); // tried anyway
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }

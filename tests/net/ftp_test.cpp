@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -43,20 +46,21 @@ qint64 partialDownloadBytes(const QString &folder)
 // A dial-up link that records what it was asked.
 class RecordingDialLink : public DialLink {
 public:
-    bool dial(const QString &entry) override
+    void dial(const QString &entry, Done done) override
     {
         calls.append(QStringLiteral("dial ") + entry);
-        return true;
+        done(true);
     }
     bool isConnected() override
     {
         ++polls;
         return connected;
     }
-    bool hangUp() override
+    void hangUp(Done done) override
     {
         calls.append(QStringLiteral("hang up"));
-        return true;
+        if (done)
+            done(true);
     }
     QStringList calls;
     bool connected = true;
@@ -185,7 +189,8 @@ TEST_F(FtpTest, ATransferCutInTheMiddleLeavesTheOldLocalFileIntact)
     ASSERT_TRUE(waitFor([&] { return partialDownloadBytes(folder.path() + "inbox") > 0; }));
     server.stop();
     ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
-    EXPECT_FALSE(got->error.isEmpty());
+    EXPECT_TRUE(got->error.startsWith(QStringLiteral("RETR plan.pln: Transferred a partial file; server: 1")))
+        << got->error.toStdString();
     EXPECT_TRUE(got->fetched.isEmpty());
     EXPECT_EQ(folder.read(QStringLiteral("inbox/plan.pln")), QByteArray("the plan on air"));
     EXPECT_EQ(QDir(folder.path() + "inbox").entryList(QDir::Files), QStringList{"plan.pln"}); // no partial file left
@@ -329,4 +334,148 @@ TEST_F(FtpTest, ADialUpTransferWaitsForTheLinkAndThenTriesAnyway)
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(QFileInfo::exists(local("x.txt")));
     EXPECT_EQ(dial.calls, (QStringList{"dial Модем", "hang up", "dial Модем", "hang up"}));
+}
+
+namespace {
+
+// The warnings of the FTP exchange logged while it lives.
+class FtpLogLines {
+public:
+    FtpLogLines()
+    {
+        s_lines = &lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && QLatin1String(context.category) == QLatin1String("kadrel.ftp"))
+                s_lines->append(text);
+        });
+    }
+    ~FtpLogLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    qsizetype count(const QString &part) const
+    {
+        return std::count_if(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(part); });
+    }
+    QStringList lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous;
+};
+
+} // namespace
+
+TEST_F(FtpTest, AFolderOrAVanishedNameIsPassedOverOnceAndTheRestArrives)
+{
+    ASSERT_TRUE(startServer({QStringLiteral("--sorted"), QStringLiteral("--ghost"), QStringLiteral("b_gone.txt")}))
+        << server.failure().toStdString();
+    putOnServer(QStringLiteral("a_folder/inner.txt"), "inside");
+    putOnServer(QStringLiteral("c.txt"), "c");
+    putOnServer(QStringLiteral("d.pln"), "d");
+    FtpLogLines log;
+
+    for (int run = 0; run < 2; ++run) {
+        const ftp::DownloadRun got = runDownload();
+        EXPECT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        EXPECT_EQ(got.listed, (QStringList{"a_folder", "b_gone.txt", "c.txt", "d.pln"}));
+        EXPECT_EQ(got.fetched, (QStringList{"c.txt", "d.pln"}));
+        EXPECT_EQ(got.passedOver, (QStringList{"a_folder", "b_gone.txt"}));
+    }
+    EXPECT_EQ(QDir(folder.path() + "inbox").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"c.txt", "d.pln"}));
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/d.pln")), QByteArray("d"));
+    EXPECT_EQ(log.count(QStringLiteral("a_folder")), 1) << log.lines.join('\n').toStdString(); // once, not every run
+    EXPECT_EQ(log.count(QStringLiteral("b_gone.txt")), 1);
+    EXPECT_TRUE(downloader.connection().isConnected());
+    EXPECT_TRUE(notifier.errors.empty());
+}
+
+TEST_F(FtpTest, AnErrorNamesTheTransfersOwnResultAndTheServersLastReply)
+{
+    // A 550 for a name that is not there.
+    ASSERT_TRUE(startServer({QStringLiteral("--stall"), QStringLiteral("big.bin")})) << server.failure().toStdString();
+    putOnServer(QStringLiteral("big.bin"), QByteArray(4 * 1024 * 1024, 'b'));
+    FtpClient client;
+    client.setAccount({QStringLiteral("127.0.0.1"), server.port(), user, password});
+    client.setTimeouts(5, 2);
+    ASSERT_TRUE(QDir().mkpath(local(QString())));
+    try {
+        client.retrieve(QStringLiteral("remote"), QStringLiteral("gone.txt"), local(QStringLiteral("gone.txt")));
+        ADD_FAILURE() << "a missing file arrived";
+    } catch (const FtpFileError &e) {
+        EXPECT_EQ(e.reason(), FtpFileError::Reason::NotAFile);
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("RETR gone.txt: Remote file not found; server: 550 ")))
+            << e.text().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("gone.txt"))));
+
+    // A server that stops midway: the idle time-out, after the server's word that the data comes.
+    const ftp::DownloadRun stalled = ftp::download(client, QStringLiteral("remote"), local(QString()));
+    EXPECT_TRUE(stalled.error.startsWith(QStringLiteral("RETR big.bin: Timeout was reached; server: 1")))
+        << stalled.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(local(QStringLiteral("big.bin"))));
+}
+
+TEST_F(FtpTest, AFileOverItsCapOrTheFreeSpaceIsRefusedAndTheOldCopyStays)
+{
+    ASSERT_TRUE(startServer()) << server.failure().toStdString();
+    putOnServer(QStringLiteral("plan.pln"), QByteArray(5000, 'p'));
+    putOnServer(QStringLiteral("news.str"), "1News\r\n");
+    putOnServer(QStringLiteral("clip.avi"), QByteArray(20 << 20, 'c'));
+    folder.write(QStringLiteral("inbox/plan.pln"), "the plan on air");
+    folder.write(QStringLiteral("inbox/clip.avi"), "the clip on air");
+    FtpClient client;
+    client.setAccount({QStringLiteral("127.0.0.1"), server.port(), user, password});
+    auto inbox = [&] { return QDir(local(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+
+    // Plans and strings have their readers' cap, media a larger one; the size the server names is checked first.
+    ftp::DownloadLimits limits;
+    EXPECT_EQ(limits.forName(QStringLiteral("week.PLN")).maxBytes, textfile::contentFileMaxBytes);
+    EXPECT_EQ(limits.forName(QStringLiteral("news.str")).maxBytes, textfile::contentFileMaxBytes);
+    EXPECT_EQ(limits.forName(QStringLiteral("clip.avi")).maxBytes, qint64(2048) << 20);
+    limits.textBytes = 1000;
+    ftp::DownloadRun run = ftp::download(client, QStringLiteral("remote"), local(QString()), limits);
+    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_EQ(run.fetched.size(), 2);
+    ASSERT_EQ(run.refused.size(), 1);
+    EXPECT_EQ(run.refused.front(),
+              QStringLiteral("RETR plan.pln: the file of 5000 bytes is larger than 1000 bytes, "
+                             "the most a file of its kind may have; the local file stays as it was"));
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/plan.pln")), QByteArray("the plan on air"));
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/clip.avi")).size(), 20 << 20);
+
+    // No room on the disk for the new clip beside the old one, what it keeps free set aside.
+    folder.write(QStringLiteral("inbox/clip.avi"), "the clip on air");
+    limits = ftp::DownloadLimits();
+    limits.keepFreeBytes = QStorageInfo(local(QString())).bytesAvailable() - (8 << 20);
+    run = ftp::download(client, QStringLiteral("remote"), local(QString()), limits);
+    EXPECT_EQ(run.fetched, (QStringList{"news.str", "plan.pln"})) << run.refused.join('\n').toStdString();
+    ASSERT_EQ(run.refused.size(), 1);
+    EXPECT_TRUE(run.refused.front().startsWith(QStringLiteral("RETR clip.avi: no room for the file of 20971520 bytes")))
+        << run.refused.front().toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/clip.avi")), QByteArray("the clip on air"));
+    EXPECT_EQ(inbox(), (QStringList{"clip.avi", "news.str", "plan.pln"})); // no partial file left
+}
+
+TEST_F(FtpTest, AServerThatNamesNoSizeIsStoppedAtTheCapWhileTheFileArrives)
+{
+    ASSERT_TRUE(startServer({QStringLiteral("--no-size")})) << server.failure().toStdString();
+    putOnServer(QStringLiteral("clip.avi"), QByteArray(3 << 20, 'c'));
+    putOnServer(QStringLiteral("z.txt"), "z");
+    folder.write(QStringLiteral("inbox/clip.avi"), "the clip on air");
+    fields.setNumber(key::FtpMediaMaxMb, 1); // the setting of the media cap
+    fields.setOn(key::FtpReceivePermanentLink, false);
+    fields.setText(key::DialReceiveEntry, QStringLiteral("Модем"));
+
+    const ftp::DownloadRun run = runDownload();
+    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_EQ(run.fetched, QStringList{"z.txt"});
+    const QString refused = QStringLiteral("RETR clip.avi: the file is larger than 1048576 bytes, the most a file of "
+                                           "its kind may have; the local file stays as it was");
+    EXPECT_EQ(run.refused, QStringList{refused});
+    EXPECT_EQ(notifier.errors, std::vector<QString>{refused}); // dial-up mode shows it
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/clip.avi")), QByteArray("the clip on air"));
+    EXPECT_EQ(QDir(local(QString())).entryList(QDir::Files), (QStringList{"clip.avi", "z.txt"}));
 }

@@ -51,3 +51,31 @@ TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassw
     EXPECT_TRUE(refused.err.startsWith("ftp: ")) << refused.err.toStdString();
     EXPECT_FALSE((refused.out + refused.err).contains(password));
 }
+
+// Names come from the server: a name holding control characters reaches the
+// terminal with them written out, never as the characters themselves.
+TEST(KadrelctlFtp, PrintsServerNamesWithControlCharactersEscaped)
+{
+    ProgramFolder folder;
+    folder.write(QStringLiteral("server/in/\x1b]0;owned\x07\x1b[2J.str"), "1a\r\n");
+    folder.write(QStringLiteral("server/in/\u009b2Jc1.str"), "1b\r\n");
+    LocalServer server;
+    ASSERT_TRUE(server.startFtp(folder.file("server"), QStringLiteral("op"), QStringLiteral("pw")))
+        << server.failure().toStdString();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.file("config"));
+    const QString cfg = folder.file("kadrel.cfg");
+    const QList<QStringList> settings = {{"SCEdit4", "127.0.0.1"}, {"SCEdit8", QString::number(server.port())},
+                                         {"SCEdit75", "op"},       {"SCEdit76", "pw"},
+                                         {"SCEdit83", "in"},       {"SCEdit84", "inbox"}};
+    for (const QStringList &setting : settings)
+        ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code,
+                  0);
+
+    const ToolRun down = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
+    EXPECT_EQ(down.code, 0) << down.err.toStdString();
+    EXPECT_EQ(down.out, QStringLiteral("downloaded \\x9B2Jc1.str\n"));
+    EXPECT_EQ(down.err,
+              QStringLiteral("ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
+    EXPECT_EQ(folder.read(QStringLiteral("inbox/\u009b2Jc1.str")), QByteArray("1b\r\n"));
+}

@@ -21,18 +21,6 @@ using namespace kadrel::test;
 
 namespace {
 
-// "kadrel.cfg" with these settings (the rest at their defaults), then the start-up.
-void startWith(InProcessProgram &p, const std::vector<std::pair<const char *, QString>> &settings)
-{
-    Fields fields(componentTable());
-    ProtectedSettings secrets(p.box);
-    for (const auto &[key, value] : settings)
-        SettingsFile(fields, secrets).applyValue(QString::fromLatin1(key), value);
-    p.folder.write(QStringLiteral("kadrel.cfg"), SettingsFile(fields, secrets).encode());
-    p.start();
-    p.shell->initial();
-}
-
 void clickButton(InProcessProgram &p, const char *key)
 {
     click(p.shell->mainWindow().component(QString::fromLatin1(key)));
@@ -45,9 +33,9 @@ TEST(NetWiring, RssButtonAndTimerWorkOnTheStringOnAir)
     InProcessProgram p(QStringLiteral("15.12.2026 06:00:00"));
     p.folder.write(QStringLiteral("news.xml"), R"(<rss version="2.0"><channel><lastBuildDate>сегодня</lastBuildDate>
 <item><title>Первая</title></item><item><title>Вторая</title></item></channel></rss>)");
-    startWith(p, {{key::RssAddress, QStringLiteral("news.xml")},
-                  {key::RssAutoUpdate, QStringLiteral("True")},
-                  {key::RssIntervalMin, QStringLiteral("7")}});
+    p.startWith({{key::RssAddress, QStringLiteral("news.xml")},
+                 {key::RssAutoUpdate, QStringLiteral("True")},
+                 {key::RssIntervalMin, QStringLiteral("7")}});
     Timer &timer = p.shell->rss().timer();
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.intervalMs(), 7 * 60000); // from its field at start
@@ -74,20 +62,20 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     ASSERT_TRUE(server.startFtp(p.folder.file("server"), QStringLiteral("op"), QStringLiteral("pw")))
         << server.failure().toStdString();
     const QString port = QString::number(server.port());
-    startWith(p, {{key::FtpReceiveHost, QStringLiteral("127.0.0.1")},
-                  {key::FtpReceivePort, port},
-                  {key::FtpReceiveUser, QStringLiteral("op")},
-                  {key::FtpReceivePassword, QStringLiteral("pw")},
-                  {key::FtpReceiveRemoteFolder, QStringLiteral("in")},
-                  {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
-                  {key::FtpReceivePermanentLink, QStringLiteral("True")},
-                  {key::FtpSendHost, QStringLiteral("127.0.0.1")},
-                  {key::FtpSendPort, port},
-                  {key::FtpSendUser, QStringLiteral("op")},
-                  {key::FtpSendPassword, QStringLiteral("pw")},
-                  {key::FtpSendRemoteFolder, QStringLiteral("out")},
-                  {key::FtpSendPermanentLink, QStringLiteral("True")},
-                  {key::FtpPublishString, QStringLiteral("True")}});
+    p.startWith({{key::FtpReceiveHost, QStringLiteral("127.0.0.1")},
+                 {key::FtpReceivePort, port},
+                 {key::FtpReceiveUser, QStringLiteral("op")},
+                 {key::FtpReceivePassword, QStringLiteral("pw")},
+                 {key::FtpReceiveRemoteFolder, QStringLiteral("in")},
+                 {key::FtpReceiveLocalFolder, QStringLiteral("inbox")},
+                 {key::FtpReceivePermanentLink, QStringLiteral("True")},
+                 {key::FtpSendHost, QStringLiteral("127.0.0.1")},
+                 {key::FtpSendPort, port},
+                 {key::FtpSendUser, QStringLiteral("op")},
+                 {key::FtpSendPassword, QStringLiteral("pw")},
+                 {key::FtpSendRemoteFolder, QStringLiteral("out")},
+                 {key::FtpSendPermanentLink, QStringLiteral("True")},
+                 {key::FtpPublishString, QStringLiteral("True")}});
     EXPECT_TRUE(p.shell->ftpDownload().connection().linkTimer().isActive()); // its first minute from start
 
     clickButton(p, key::FtpDownloadButton);

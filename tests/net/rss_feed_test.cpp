@@ -40,11 +40,14 @@ TEST(RssFeed, TakesTheFirstBuildDateAndEveryItemsFirstChildInDocumentOrder)
         <item><link>http://example.com/3</link></item>
         <item></item>
         <lastBuildDate>вторая дата не берётся</lastBuildDate>
-        <outer><item><title>Вложенный пункт тоже считается</title></item></outer>)"));
+        <outer><item><title>Вложенный пункт тоже считается</title></item></outer>
+        <item>Текст прямо в пункте<title>не этот</title></item>
+        <item><item><title>пункт в пункте</title></item></item>)"));
     EXPECT_EQ(read.kind, FeedKind::Rss20);
     EXPECT_EQ(read.lines,
               (QStringList{" _ Tue, 15 Dec 2026 06:00:00 GMT", " _ Первая новость", " _ Описание вместо заголовка",
-                           " _ http://example.com/3", " _ Вложенный пункт тоже считается"}));
+                           " _ http://example.com/3", " _ Вложенный пункт тоже считается", " _ Текст прямо в пункте",
+                           " _ пункт в пункте", " _ пункт в пункте"}));
 }
 
 TEST(RssFeed, ControlCharactersInAHeadlineBecomeSpacesSoItStaysOneLine)
@@ -130,10 +133,10 @@ TEST(RssFeed, AnUpdateReplacesThePreviousFeedLinesKeepingTheOthersAligned)
     EXPECT_EQ(twice.indexes, (QStringList{"1", "3", "4", "0", "0"}));
     EXPECT_EQ(twice.tariffs, (QStringList{"2", "2", "2", "0", "0"}));
 
-    // An unreachable feed removes the headlines and adds nothing.
-    const TickerLines failed = applyFeed(twice, refusedFeed(QStringLiteral("unreachable")));
-    EXPECT_EQ(failed.texts, (QStringList{"1Объявление", "2Второе", "x"}));
-    EXPECT_EQ(failed.indexes, (QStringList{"1", "3", "4"}));
+    // A feed that was not read changes nothing: the headlines stay until one is read whole.
+    const TickerLines failed = applyFeed(twice, refusedFeed(QStringLiteral("unreachable"), Refusal::Address));
+    EXPECT_EQ(failed.texts, twice.texts);
+    EXPECT_EQ(failed.indexes, twice.indexes);
 }
 
 TEST(RssFeed, TheVersionErrorLineStaysAndIsAddedOnlyOnce)

@@ -41,7 +41,9 @@ QSet<QString> expectedKeys(Kind kind)
         for (int i : {1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 19, 20, 21, 22, 26, 27, 28, 29})
             keys << "SpinEdit" + QString::number(i);
         keys << numbered("SpinEdit", 34, 43) << numbered("SpinEdit", 45, 48) << numbered("SpinEdit", 53, 56);
-        keys << "SpinEdit57"; // the screen status period, this system's own addition
+        // 57 (the largest media file an FTP download takes) and 58 (the screen
+        // status period) are this system's own additions.
+        keys << "SpinEdit57" << "SpinEdit58";
         break;
     case Kind::Check:
         keys << numbered("SCCheckBox", 1, 6);
@@ -86,7 +88,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 136}, {Kind::Spin, 39}, {Kind::Check, 36}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 136}, {Kind::Spin, 40}, {Kind::Check, 36}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())

@@ -6,6 +6,10 @@
 
 #include "main/shell.h"
 
+#include "app/settings_file.h"
+#include "settings/component_table.h"
+#include "settings/fields.h"
+
 #include "common/simulated_clock.h"
 #include "no_power.h"
 #include "platform/parallel_port_fake.h"
@@ -13,6 +17,8 @@
 #include "test_support.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kadrel::test {
 
@@ -31,6 +37,18 @@ struct InProcessProgram {
     void start()
     {
         shell = std::make_unique<Shell>(folder.path(), clock, notifier, Devices{power, port, speaker}, box);
+    }
+
+    // "kadrel.cfg" with these settings (the rest at their defaults), then the start-up.
+    void startWith(const std::vector<std::pair<const char *, QString>> &settings)
+    {
+        Fields fields(componentTable());
+        ProtectedSettings secrets(box);
+        for (const auto &[key, value] : settings)
+            SettingsFile(fields, secrets).applyValue(QString::fromLatin1(key), value);
+        folder.write(QStringLiteral("kadrel.cfg"), SettingsFile(fields, secrets).encode());
+        start();
+        shell->initial();
     }
 };
 

@@ -1,6 +1,7 @@
 // The ticker window on a real X server (xvfb-run): where it really stands,
-// that it leaves the input focus alone, and the colour key over a coloured
-// desktop, with and without a compositing manager (xcompmgr, started here).
+// that it leaves the input focus alone, the frame thread's pixels, and the
+// colour key over a coloured desktop, with and without a compositing manager
+// (xcompmgr, started here), which takes the string back to Qt's painting.
 
 #include "ticker_windows_fixture.h"
 
@@ -11,15 +12,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -168,33 +172,54 @@ TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
     EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
 }
 
-// Frames of an opaque window go to the X server beside Qt's backing store: what the server shows is
-// what the window's own paint gives, the line's end and the background behind it included.
-TEST_F(TickerOnXServer, FramesSentStraightToTheServerShowWhatTheWindowsOwnPaintShows)
+// Frames of an opaque window come from the frame thread, beside Qt's backing store: what the server
+// shows is what the Qt path paints for the same moment, the line's end and the background behind it
+// included.
+TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
 {
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
     scrollIntoView();
-    int frames = 0, qtPaints = 0;
-    const auto counting = QObject::connect(&ticker, &TickerWindow::stripPainted, [&] { ++frames; });
+    ASSERT_TRUE(ticker.hasFrameThread());
+    int qtPaints = 0;
     PaintCounter paints(ticker, qtPaints);
     const int startLeft = ticker.paintedLeftPx();
+    const quint64 startFrames = ticker.threadFrames();
     for (int i = 0; i < 40; ++i) { // the short line's end comes into the window
         clock.advance(17);
         QCoreApplication::processEvents();
+        QThread::msleep(5); // the frame thread's refreshes
     }
-    QObject::disconnect(counting);
-    EXPECT_GE(frames, 30);
+    EXPECT_GE(ticker.threadFrames() - startFrames, 10u);
     EXPECT_EQ(qtPaints, 0) << "frames painted through Qt";
-    ASSERT_LT(ticker.paintedLeftPx(), startLeft - 300);
 
+    // The clock stands: the thread's frames settle on the refresh nearest to its moment, at most half a
+    // period (8 ms, 4 px) from where the engine stands.
+    int left = ticker.paintedLeftPx();
+    ASSERT_TRUE(waitFor([&] {
+        const int before = left;
+        QThread::msleep(50);
+        left = ticker.paintedLeftPx();
+        return left == before;
+    }));
+    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 4);
+    ASSERT_LT(left, startLeft - 300);
+    // The Qt path's paint for that moment: the background, the strip at its place.
+    QImage expected(ticker.size(), QImage::Format_RGB32);
+    expected.fill(fields.colour(key::BackgroundColour));
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(left, TickerView::stripTopPx), engine.stripForPainting());
+    }
     const QImage shown = screenshot().copy(QRect(QPoint(100, 300), ticker.size()));
-    const QImage own = ticker.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), own.size());
+    ASSERT_EQ(shown.size(), expected.size());
     int wrong = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x)
-            wrong += shown.pixel(x, y) != own.pixel(x, y);
-    EXPECT_EQ(wrong, 0) << "of " << own.width() * own.height() << " pixels";
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            wrong += shown.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "of " << expected.width() * expected.height() << " pixels";
+    // And an expose painted through Qt shows the same.
+    EXPECT_EQ(ticker.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
@@ -203,6 +228,7 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
     ticker.PlaceTicker();
     ASSERT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, 300); }));
     ASSERT_FALSE(ticker.isKeyed());
+    EXPECT_TRUE(ticker.hasFrameThread());
 
     QProcess compositor;
     const auto stopCompositor = qScopeGuard([&] {
@@ -215,6 +241,7 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 
     scrollIntoView();
     ASSERT_TRUE(ticker.isKeyed());
+    EXPECT_FALSE(ticker.hasFrameThread()) << "a keyed window paints through Qt";
     const int left = ticker.paintedLeftPx();
     ASSERT_GT(left, 100);
     ASSERT_LT(left, 300);

@@ -29,7 +29,17 @@ std::optional<QString> takeOptionValue(QStringList &args, const QString &name);
 // The same, with absent and empty alike.
 QString takeOption(QStringList &args, const QString &name);
 
-// The program folder kadrelctl works on: the folder of kadrel7 beside it.
+// The program folder kadrelctl works on: that of the kadrel7 beside it.
 QString programFolder();
+
+// Run as root, kadrelctl writes only into folders root owns: a folder of
+// another user may hold links that user planted, which would make root write
+// over the files they point to. The refusal to print, or empty when this user
+// may write into folder (the nearest existing folder on its path counts).
+QString writeRefusal(const QString &folder);
+
+// text with every control character written as \xHH (and '\' as "\\"), so
+// that a name a server chose cannot drive the terminal it is printed on.
+QString printable(const QString &text);
 
 } // namespace kadrelctl

@@ -80,11 +80,20 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         if (download) {
             client.setAccount(accountOf(fields, receive));
             const QString local = QDir(folder).absoluteFilePath(fields.text(key::FtpReceiveLocalFolder));
-            const ftp::DownloadRun done = ftp::download(client, fields.text(key::FtpReceiveRemoteFolder), local);
+            for (const QString &written : {folder, local})
+                if (const QString refused = kadrelctl::writeRefusal(written); !refused.isEmpty())
+                    throw Error(refused);
+            const ftp::DownloadRun done =
+                ftp::download(client, fields.text(key::FtpReceiveRemoteFolder), local, ftp::downloadLimits(fields));
+            // Names and replies come from the server: none may drive the terminal.
             for (const QString &name : done.fetched)
-                out << "downloaded " << name << "\n";
+                out << "downloaded " << kadrelctl::printable(name) << "\n";
             for (const QString &name : done.skipped)
-                err << "ftp: skipped \"" << name << "\": it could leave the local folder\n";
+                err << "ftp: skipped \"" << kadrelctl::printable(name) << "\": it could leave the local folder\n";
+            for (const QString &name : done.passedOver)
+                err << "ftp: passed over \"" << kadrelctl::printable(name) << "\": not a file the server can send\n";
+            for (const QString &text : done.refused)
+                err << "ftp: " << kadrelctl::printable(text) << "\n";
             if (!done.error.isEmpty())
                 throw Error(done.error);
             return 0;
@@ -104,7 +113,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return 0;
     } catch (const Error &e) {
         out.flush();
-        err << "ftp: " << e.text() << "\n";
+        err << "ftp: " << kadrelctl::printable(e.text()) << "\n";
         return 1;
     }
 }

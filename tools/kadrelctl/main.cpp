@@ -1,10 +1,17 @@
 #include "command.h"
 
+#include "common/program_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <clocale>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kadrelctl {
@@ -39,7 +46,46 @@ QString takeOption(QStringList &args, const QString &name)
 
 QString programFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    return kadrel::programFolderFor(QCoreApplication::applicationDirPath());
+}
+
+QString writeRefusal(const QString &folder)
+{
+    if (::geteuid() != 0)
+        return {};
+    QString existing = QDir(folder).absolutePath();
+    struct stat info {};
+    while (::lstat(QFile::encodeName(existing).constData(), &info) != 0) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return {};
+        existing = parent;
+    }
+    // A link of root's counts as the folder it leads to; another user's link as that user's.
+    if (S_ISLNK(info.st_mode) && info.st_uid == 0 && ::stat(QFile::encodeName(existing).constData(), &info) != 0)
+        return {};
+    if (info.st_uid == 0)
+        return {};
+    const struct passwd *owner = ::getpwuid(info.st_uid);
+    const QString name = owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("uid %1").arg(info.st_uid);
+    return QStringLiteral("%1 belongs to %2, not to root: run as root, kadrelctl does not write into another "
+                          "user's folder (run it as %2)")
+        .arg(printable(existing), name);
+}
+
+QString printable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\')
+            shown += QStringLiteral("\\\\");
+        else if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 } // namespace kadrelctl

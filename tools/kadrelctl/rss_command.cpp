@@ -29,7 +29,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
         loop.quit();
     });
     loop.exec();
-    const rss::Feed feed = fetched.error.isEmpty() ? rss::parseFeed(fetched.bytes) : rss::refusedFeed(fetched.error);
+    const rss::Feed feed = fetched.error.isEmpty() ? rss::parseFeed(fetched.bytes, fetched.charset) : fetched.refused();
     switch (feed.kind) {
     case rss::FeedKind::NotRss:
     case rss::FeedKind::WrongVersion:

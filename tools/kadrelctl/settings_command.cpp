@@ -81,6 +81,9 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             const QString value = args.at(1);
             if (const QString refused = SettingsFile::refusal(fields, key, value); !refused.isEmpty())
                 throw Failure{refused};
+            if (const QString refused = kadrelctl::writeRefusal(QFileInfo(path).absolutePath()); !refused.isEmpty())
+                throw Failure{refused};
+            textfile::writeTarget(path); // another user's link is refused before anything is read through it
             // A running copy would write its own values over the file at exit: it takes the change.
             if (kadrelctl::runningCopyHolds(path)) {
                 const kadrelctl::HandOver handed = kadrelctl::handOverSet(key, value, err);

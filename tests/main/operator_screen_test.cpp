@@ -1,0 +1,277 @@
+// The real kadrel7 on a real X server, as an operator meets it: a clip that
+// starts under the running string stays below the string and below the
+// settings window the operator brings to the front (with a window manager
+// that keeps "above" windows on top), and the mouse wheel over a settings
+// field without the focus scrolls the page instead of changing the value.
+
+#include "main/shell.h"
+
+#include "app/instance_channel.h"
+#include "common/simulated_clock.h"
+#include "dispatcher/dispatcher.h"
+#include "media_fixture.h"
+#include "no_power.h"
+#include "outputs/web_outputs.h"
+#include "platform/parallel_port_fake.h"
+#include "platform/speaker_fake.h"
+#include "program_copy.h"
+#include "settings/keys.h"
+#include "x_windows.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace kadrel;
+using test::waitUntil;
+
+namespace {
+
+using test::visibleWindow;
+using test::xdotool;
+using test::xWindow;
+
+const QString clipTitle = QStringLiteral("FormAVI");
+const QString tickerTitle = QStringLiteral("Tiv string");
+const QString mainTitle = QStringLiteral("Kadrel  v. 7.9.10");
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The window manager's stacking of the windows it manages, bottom first.
+QList<qulonglong> stacking()
+{
+    const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    QList<qulonglong> windows;
+    const qsizetype hash = out.indexOf(u'#');
+    if (hash < 0)
+        return windows;
+    for (const QString &id : out.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+        windows.append(id.trimmed().toULongLong(nullptr, 16));
+    return windows;
+}
+
+qulonglong windowId(const QString &title)
+{
+    return visibleWindow(title).toULongLong();
+}
+
+std::string described(const QList<qulonglong> &windows)
+{
+    QStringList ids;
+    for (qulonglong id : windows)
+        ids.append(QString::number(id, 16));
+    return ids.join(u' ').toStdString();
+}
+
+// Whether a sits above b in the stacking.
+bool above(qulonglong a, qulonglong b)
+{
+    const QList<qulonglong> order = stacking();
+    return order.contains(a) && order.contains(b) && order.indexOf(a) > order.indexOf(b);
+}
+
+QString netWmState(qulonglong window)
+{
+    return run(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"});
+}
+
+// Openbox on the test's X server for as long as the object lives.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        EXPECT_TRUE(m_process.waitForStarted(10000)) << "openbox does not start";
+        EXPECT_TRUE(waitUntil(
+            [] {
+                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            10000))
+            << "openbox does not manage the screen";
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperatorBringsToTheFront)
+{
+    WindowManager manager;
+    QTemporaryDir media;
+    test::ProgramCopy copy;
+    const QString clip = test::makeColourClip(media, QStringLiteral("клип.mp4"), QStringLiteral("red"), 60);
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    copy.setSetting(QStringLiteral("SCEdit49"), clip);
+    copy.setSetting(QStringLiteral("SpinEdit19"), QStringLiteral("300")); // left
+    copy.setSetting(QStringLiteral("SpinEdit21"), QStringLiteral("300")); // top
+    copy.setSetting(QStringLiteral("SpinEdit20"), QStringLiteral("640")); // width
+    copy.setSetting(QStringLiteral("SpinEdit22"), QStringLiteral("480")); // height
+    copy.setSetting(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
+    copy.setSetting(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    QProcess *program = copy.start({QStringLiteral("r")});
+    ASSERT_TRUE(copy.answers(30000));
+    const qulonglong ticker = windowId(tickerTitle);
+    ASSERT_NE(ticker, 0u) << "the string is not shown";
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(3);
+    copy.folder().write(QStringLiteral("plan.pln"),
+                        (test::ProgramCopy::planMoment(start, 0) + QStringLiteral("|k1|00|")
+                         + test::ProgramCopy::planMoment(start, 60) + QStringLiteral("\r\n"))
+                            .toLatin1());
+    const test::ToolRun dispatcher =
+        test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                      copy.instanceEnvironment());
+    ASSERT_EQ(dispatcher.code, 0) << dispatcher.err.toStdString();
+    ASSERT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 15000)) << "the clip did not start";
+    const qulonglong clipWindow = windowId(clipTitle);
+
+    // The front step: the string over the clip that has just started.
+    EXPECT_TRUE(waitUntil([&] { return above(ticker, clipWindow); }, 5000))
+        << described(stacking()) << " string " << described({ticker}) << " clip " << described({clipWindow});
+    EXPECT_FALSE(netWmState(clipWindow).contains("_NET_WM_STATE_ABOVE")) << netWmState(clipWindow).toStdString();
+    EXPECT_TRUE(netWmState(ticker).contains("_NET_WM_STATE_ABOVE")) << netWmState(ticker).toStdString();
+
+    // The operator brings the settings window to the front: it covers the clip, not the string.
+    copy.start(); // a second start shows the running copy's main window
+    const qulonglong settings = windowId(mainTitle);
+    ASSERT_NE(settings, 0u) << "the main window is not shown";
+    xdotool({"windowactivate", "--sync", QString::number(settings)});
+    EXPECT_TRUE(waitUntil([&] { return above(settings, clipWindow); }, 5000))
+        << "the clip stays over the settings window";
+    EXPECT_TRUE(above(ticker, settings));
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+// Where on the main window, from its top-left corner, the tabs of a page and
+// a field lie, measured on a shell of the same build with the same windows,
+// the main window at this size.
+const QSize mainSize(1000, 1000);
+
+struct PagePoints {
+    QList<QPoint> tabs; // from the outer page set inwards
+    QPoint field;
+};
+
+PagePoints measurePage(const test::ProgramCopy &copy, const QString &page, const QString &field)
+{
+    SimulatedClock clock{QDateTime::currentDateTime()};
+    RecordingNotifier notifier;
+    test::NoPower power;
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    SecretBox box{copy.folder().file(QStringLiteral("config/kadrel/secret.key"))};
+    Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box);
+    WebOutputs web(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),
+                   WebOutputs::shippedPlayerFolder());
+    shell.exiting();
+
+    MainWindow &main = shell.mainWindow();
+    main.resize(mainSize);
+    main.show();
+    main.showPage(page);
+    QApplication::processEvents();
+    PagePoints points;
+    QList<QPoint> inward;
+    for (QWidget *at = main.component(page); at; at = at->parentWidget()) {
+        auto *tabs = qobject_cast<QTabWidget *>(at);
+        if (!tabs)
+            continue;
+        const QRect tab = tabs->tabBar()->tabRect(tabs->currentIndex());
+        inward.prepend(tabs->tabBar()->mapTo(&main, tab.center()));
+    }
+    points.tabs = inward;
+    const QWidget *widget = main.component(field);
+    EXPECT_TRUE(widget && !widget->visibleRegion().isEmpty()) << field.toStdString() << " is out of sight";
+    // The left of the text, away from the arrows.
+    if (widget)
+        points.field = widget->mapTo(&main, QPoint(widget->width() / 4, widget->height() / 2));
+    main.hide();
+    return points;
+}
+
+int runningNumber(const test::ProgramCopy &copy, const char *key)
+{
+    const std::optional<QString> answer =
+        InstanceChannel::request(QStringLiteral("settings values"), 3000, copy.instance());
+    if (!answer)
+        return -1;
+    return QJsonDocument::fromJson(answer->toUtf8()).object().value(QLatin1String(key)).toString().toInt();
+}
+
+// Moves the pointer to a point of the window (from its top-left corner) and clicks button there.
+void clickAt(const QString &window, QPoint point, const char *button, int clicks = 1)
+{
+    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
+    QPoint corner;
+    for (const QString &line : geometry.split(u'\n')) {
+        if (line.startsWith("X="))
+            corner.setX(line.mid(2).toInt());
+        if (line.startsWith("Y="))
+            corner.setY(line.mid(2).toInt());
+    }
+    xdotool({"mousemove", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y())});
+    QThread::msleep(200);
+    xdotool({"click", "--repeat", QString::number(clicks), "--delay", "50", button});
+}
+
+TEST(OperatorScreen, TheWheelOverASpinBoxWithoutFocusLeavesItsValueAndOnceClickedChangesIt)
+{
+    test::ProgramCopy copy;
+    const PagePoints points = measurePage(copy, QStringLiteral("TabSheet20"), QString(key::WebTestNumber));
+    ASSERT_EQ(points.tabs.size(), 2);
+    QProcess *program = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    const QString main = visibleWindow(mainTitle);
+    ASSERT_FALSE(main.isEmpty()) << "the main window is not shown";
+    xdotool({"windowsize", "--sync", main, QString::number(mainSize.width()), QString::number(mainSize.height())});
+    for (const QPoint &tab : points.tabs)
+        clickAt(main, tab, "1");
+    QThread::msleep(300);
+    ASSERT_EQ(runningNumber(copy, key::WebTestNumber), 1);
+
+    clickAt(main, points.field, "5", 3); // the wheel down
+    QThread::msleep(500);
+    EXPECT_EQ(runningNumber(copy, key::WebTestNumber), 1) << "the wheel changed \"Номер окна\" without a click";
+    clickAt(main, points.field, "4", 3); // the page back up
+
+    // Clicked, the field takes the wheel: the point was over it.
+    clickAt(main, points.field, "1");
+    clickAt(main, points.field, "4", 2); // the wheel up
+    EXPECT_TRUE(waitUntil([&] { return runningNumber(copy, key::WebTestNumber) == 3; }, 5000))
+        << runningNumber(copy, key::WebTestNumber);
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+} // namespace
