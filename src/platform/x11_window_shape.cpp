@@ -3,6 +3,7 @@
 #include "common/colour.h"
 #include "x11_shm_painter.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <xcb/shape.h>
@@ -40,7 +41,8 @@ X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window)
 X11WindowShape::~X11WindowShape()
 {
     xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), 0, 0, XCB_NONE);
-    xcb_flush(m_connection);
+    // Handled before the connection may close: a server that sees a client go may drop what it had not read.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 std::vector<xcb_rectangle_t> X11WindowShape::letterRectangles(const QImage &strip, int from, int to, QRgb key)
@@ -168,6 +170,30 @@ void ShapedFrameTarget::paint(const QRect &area, const QImage &image, QPoint ima
     m_shape->follow(image, imageAt, m_windowSize.isEmpty() ? QSize(area.right() + 1, area.bottom() + 1) : m_windowSize,
                     fill);
     m_painter->paint(area, image, imageAt, fill);
+}
+
+X11ExposeRedirect::X11ExposeRedirect(quintptr windowId, std::function<bool()> toolkitWaits,
+                                     std::function<void()> repaint)
+    : m_window(windowId), m_toolkitWaits(std::move(toolkitWaits)), m_repaint(std::move(repaint))
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11ExposeRedirect::~X11ExposeRedirect()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11ExposeRedirect::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_EXPOSE
+        || reinterpret_cast<const xcb_expose_event_t *>(event)->window != xcb_window_t(m_window))
+        return false;
+    m_repaint();
+    return !m_toolkitWaits();
 }
 
 } // namespace kadrel

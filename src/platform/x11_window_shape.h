@@ -17,11 +17,13 @@
 
 #include "frame_target.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +89,24 @@ private:
     std::unique_ptr<X11ShmPainter> m_painter;
     std::unique_ptr<X11WindowShape> m_shape; // before the painter lets its connection go
     QSize m_windowSize;
+};
+
+// While a shape that moves with every frame cuts the window, each move uncovers a part of the window,
+// and the server sends the toolkit an expose for it, which the toolkit would answer by putting back what
+// its own buffer holds (a picture frames old) over the frame just sent. Installed on the application,
+// this takes the window's exposes from the toolkit and tells whoever sends the frames to send the
+// whole window again; an expose while the toolkit does not count the window as exposed yet (a window
+// being shown) still goes to the toolkit, which must see it, and is told as well.
+class X11ExposeRedirect : public QAbstractNativeEventFilter {
+public:
+    X11ExposeRedirect(quintptr windowId, std::function<bool()> toolkitWaits, std::function<void()> repaint);
+    ~X11ExposeRedirect() override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    const quintptr m_window;
+    const std::function<bool()> m_toolkitWaits;
+    const std::function<void()> m_repaint;
 };
 
 } // namespace kadrel

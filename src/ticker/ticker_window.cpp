@@ -17,6 +17,7 @@
 #include "ticker_font.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -341,6 +342,10 @@ void TickerWindow::chooseFrameSource()
     m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
     m_frameThread->publish(m_engine->motion());
     m_frameThread->setShowing(isVisible());
+    if (shaped)
+        m_exposeRedirect = std::make_unique<X11ExposeRedirect>(
+            window, [this] { return !windowHandle() || !windowHandle()->isExposed(); },
+            [thread = m_frameThread.get()] { thread->repaintAll(); });
     m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpBehindFramesUs);
     m_threadFramesSignalled = 0;
     qCInfo(framesLog) << "frame thread started" << (shaped ? "(the window cut to the letters)" : "");
@@ -357,6 +362,7 @@ void TickerWindow::endFrameThread()
 {
     if (!m_frameThread)
         return;
+    m_exposeRedirect.reset();
     m_frameThread.reset();
     qCInfo(framesLog) << "frame thread ended";
 }

@@ -39,6 +39,7 @@ class IconWindow;
 class TickerEngine;
 class FrameThread;
 class Timer;
+class X11ExposeRedirect;
 
 // What the layout and closing do to the program's other windows; the shell
 // wires them. An empty function does nothing.
@@ -140,9 +141,10 @@ private:
     std::unique_ptr<Timer> m_onTopTimer;
     std::unique_ptr<Timer> m_frameTimer;
     std::unique_ptr<FrameThread> m_frameThread;
-    quintptr m_frameThreadWindow = 0;    // the native window the frame thread paints
-    bool m_frameThreadShaped = false;    // its shape follows the letters (x11_window_shape.h)
-    quintptr m_frameThreadFailedFor = 0; // a native window a frame thread could not paint
+    std::unique_ptr<X11ExposeRedirect> m_exposeRedirect; // while the frame thread shapes the window
+    quintptr m_frameThreadWindow = 0;                    // the native window the frame thread paints
+    bool m_frameThreadShaped = false;                    // its shape follows the letters (x11_window_shape.h)
+    quintptr m_frameThreadFailedFor = 0;                 // a native window a frame thread could not paint
     quint64 m_threadFramesSignalled = 0;
     std::function<void(qint64, int, const QImage &)> m_frameObserver;
     FramePacer m_pacer;

@@ -235,8 +235,9 @@ TEST_F(TickerOnXServer, WithoutACompositorTheDesktopShowsBetweenTheLetters)
 
     ticker.setColourKey(std::nullopt);
     const QColor background = fields.colour(key::BackgroundColour);
-    EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }))
-        << "the key off: the window's own background";
+    QColor beside;
+    EXPECT_TRUE(waitFor([&] { return (beside = screenshot().pixelColor(100 + 20, 300 + 10)) == background; }))
+        << "the key off: the window's own background, not " << qPrintable(beside.name());
 }
 
 // Frames of an opaque window come from the frame thread, beside Qt's backing store: what the server
