@@ -27,8 +27,8 @@ QRgb withoutKey(QRgb pixel, QRgb key)
     return out;
 }
 
-// The antialiased edge around the letters (an opaque pixel beside a keyed one) is a blend of a letter's
-// colour and the key: with the key taken out of it, no near-key fringe stands around the letters over
+// The antialiased edge around the letters (an opaque pixel beside a keyed one, or one that is more key
+// than anything else) is a blend of a letter's colour and the key: with the key taken out of it, no near-key fringe stands around the letters over
 // what lies below. Keyed pixels are 0 here; an edge pixel never becomes 0 (some of it is not key).
 void keyEdges(QImage &keyed, QRgb opaqueKey)
 {
@@ -45,7 +45,8 @@ void keyEdges(QImage &keyed, QRgb opaqueKey)
             bool edge = keyedAt(line, x - 1) || keyedAt(line, x + 1);
             for (int dx = -1; dx <= 1 && !edge; ++dx)
                 edge = keyedAt(above, x + dx) || keyedAt(below, x + dx);
-            if (edge)
+            // Inside a narrow gap the blend may not touch an exact key pixel: more key than letter is edge too.
+            if (edge || colourKeyAlpha(line[x], opaqueKey) < 128)
                 line[x] = withoutKey(line[x], opaqueKey);
         }
         above = line;
