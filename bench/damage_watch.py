@@ -18,12 +18,23 @@ from Xlib import X, display
 from Xlib.ext import damage
 
 
-def find_by_name(root, title):
-    pending = [root]
+def window_name(screen, window):
+    """_NET_WM_NAME (UTF-8, as Chromium sets it), else WM_NAME."""
+    name = window.get_full_property(screen.intern_atom("_NET_WM_NAME"), screen.intern_atom("UTF8_STRING"))
+    if name is not None:
+        value = name.value
+        return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+    name = window.get_wm_name()
+    return name.decode("latin-1") if isinstance(name, bytes) else (name or "")
+
+
+def find_by_name(screen, title):
+    """The viewable window whose name is the title or begins with it."""
+    pending = [screen.screen().root]
     while pending:
         window = pending.pop()
         try:
-            if window.get_wm_name() == title:
+            if window_name(screen, window).startswith(title):
                 attributes = window.get_attributes()
                 if attributes.map_state == X.IsViewable:
                     return window
@@ -47,7 +58,7 @@ def main():
     deadline = time.monotonic() + args.wait
     window = None
     while window is None:
-        window = screen.create_resource_object("window", args.id) if args.id else find_by_name(screen.screen().root, args.name)
+        window = screen.create_resource_object("window", args.id) if args.id else find_by_name(screen, args.name)
         if window is None:
             if time.monotonic() > deadline:
                 sys.exit("no window %r" % args.name)
