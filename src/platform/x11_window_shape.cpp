@@ -20,6 +20,8 @@ Q_LOGGING_CATEGORY(shapeLog, "kadrel.platform.shape")
 
 // Region coordinates are 16-bit: a stretch never reaches past them.
 constexpr int maxStretchPx = 16384;
+// How far ahead of the window a region reaches: a new one every second or so at common speeds.
+constexpr int aheadPx = 512;
 
 } // namespace
 
@@ -124,7 +126,7 @@ void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSiz
     }
     // A new stretch: what is on the window and a window's width ahead of it (the strip goes left).
     m_from = shownFrom;
-    m_to = std::min({strip.width(), shownFrom + 2 * std::max(1, windowSize.width()), shownFrom + maxStretchPx});
+    m_to = std::min({strip.width(), shownFrom + std::max(1, windowSize.width()) + aheadPx, shownFrom + maxStretchPx});
     m_to = std::max(m_to, shownTo);
     const std::vector<xcb_rectangle_t> rectangles = letterRectangles(strip, m_from, m_to, key);
     xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
