@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <utility>
 
 namespace kadrel {
@@ -27,29 +28,53 @@ QRgb withoutKey(QRgb pixel, QRgb key)
     return out;
 }
 
-// The antialiased edge around the letters (an opaque pixel beside a keyed one, or one that is more key
-// than anything else) is a blend of a letter's colour and the key: with the key taken out of it, no near-key fringe stands around the letters over
-// what lies below. Keyed pixels are 0 here; an edge pixel never becomes 0 (some of it is not key).
+// The antialiased edge around the letters (an opaque pixel beside a keyed one, or one that is more
+// key than anything else) is a blend of a letter's colour and the key: with the key taken out of it,
+// no near-key fringe stands around the letters over what lies below. Keyed pixels are 0 here; an edge
+// pixel never becomes 0 (some of it is not key), so the rows above keep telling keyed pixels apart.
 void keyEdges(QImage &keyed, QRgb opaqueKey)
 {
     const int width = keyed.width();
     const int height = keyed.height();
-    const QRgb *above = nullptr;
+    if (width < 1)
+        return;
+    // Rows padded with an opaque pixel at each end, and an opaque row above the first and below the last,
+    // so the neighbours are read without a bounds check.
+    std::vector<QRgb> rows(std::size_t(width + 2) * 3, 0xFF000000u);
+    const auto padded = [&](int slot) { return rows.data() + std::size_t(slot) * std::size_t(width + 2) + 1; };
+    const auto load = [&](int slot, int y) {
+        if (y >= 0 && y < height)
+            std::memcpy(padded(slot), keyed.constScanLine(y), std::size_t(width) * 4);
+        else
+            std::fill(padded(slot), padded(slot) + width, 0xFF000000u);
+    };
+    int above = 0, here = 1, below = 2;
+    load(above, -1);
+    load(here, 0);
+    // A letter's inside is runs of one colour: its alpha against the key is worked out once per run.
+    QRgb lastPixel = opaqueKey;
+    bool lastMostlyKey = false;
     for (int y = 0; y < height; ++y) {
+        load(below, y + 1);
+        const QRgb *a = padded(above);
+        const QRgb *h = padded(here);
+        const QRgb *b = padded(below);
         auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
-        const QRgb *below = y + 1 < height ? reinterpret_cast<const QRgb *>(keyed.constScanLine(y + 1)) : nullptr;
-        const auto keyedAt = [width](const QRgb *row, int x) { return row && x >= 0 && x < width && row[x] == 0; };
         for (int x = 0; x < width; ++x) {
-            if (line[x] >> 24 != 0xFF)
+            if (h[x] >> 24 != 0xFF)
                 continue; // keyed, or not opaque to begin with
-            bool edge = keyedAt(line, x - 1) || keyedAt(line, x + 1);
-            for (int dx = -1; dx <= 1 && !edge; ++dx)
-                edge = keyedAt(above, x + dx) || keyedAt(below, x + dx);
-            // Inside a narrow gap the blend may not touch an exact key pixel: more key than letter is edge too.
-            if (edge || colourKeyAlpha(line[x], opaqueKey) < 128)
-                line[x] = withoutKey(line[x], opaqueKey);
+            const bool edge = (a[x - 1] == 0) | (a[x] == 0) | (a[x + 1] == 0) | (h[x - 1] == 0) | (h[x + 1] == 0)
+                              | (b[x - 1] == 0) | (b[x] == 0) | (b[x + 1] == 0);
+            // Inside a narrow gap a blend may touch no exact key pixel: more key than letter is edge too.
+            if (!edge && h[x] != lastPixel) {
+                lastPixel = h[x];
+                lastMostlyKey = colourKeyAlpha(lastPixel, opaqueKey) < 128;
+            }
+            if (edge || lastMostlyKey)
+                line[x] = withoutKey(h[x], opaqueKey);
         }
-        above = line;
+        std::swap(above, here);
+        std::swap(here, below);
     }
 }
 
