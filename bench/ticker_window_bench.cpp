@@ -4,14 +4,19 @@
 // and passes its process id. Prints figures; asserts nothing.
 //
 //   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
-//                       [--line-changes] [--phrase-every S] [--block-ui]
+//                       [--line-changes] [--phrase-every S] [--block-ui] [--opaque] [--window-below]
 //
 // --line-changes: 500-character lines at 40 px every 2 ms, so a new line
 // starts about every second; --phrase-every S: a 500-character manual
 // phrase every S seconds, which the engine has to prepare at once;
 // --block-ui: the UI thread is blocked for 600 ms four times during the
 // measured seconds, and Chromium's page blocks its main thread the same way
-// (a busy loop in its script).
+// (a busy loop in its script). The colour key is on (the default): with no
+// compositor the window is cut to its letters by an X shape; --opaque turns
+// the key off, for the cost of the shape beside the opaque window;
+// --window-below puts a window of this process (a filled colour, repainted
+// through Qt on each expose) under the ticker, as a clip's window lies
+// under it, so what the moving shape uncovers is repainted by a client.
 //
 // Both windows are also watched from a separate X client (damage_watch.py:
 // one XDamage event per frame), which gives the intervals between frames as
@@ -239,6 +244,8 @@ int main(int argc, char **argv)
                       QStringLiteral("s"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("block-ui"),
                       QStringLiteral("the UI thread (and Chromium's main thread) blocked for 600 ms four times")});
+    parser.addOption({QStringLiteral("opaque"), QStringLiteral("the colour key off: an opaque window")});
+    parser.addOption({QStringLiteral("window-below"), QStringLiteral("a window of this process under the ticker")});
     parser.addOption({QStringLiteral("watcher"), QStringLiteral("the XDamage watcher"), QStringLiteral("path"),
                       QStringLiteral(KADREL_BENCH_DIR "/damage_watch.py")});
     parser.process(app);
@@ -274,6 +281,30 @@ int main(int argc, char **argv)
     fields.setText(key::FontSizePt, QString::number(sizePt));
     fields.setText(key::ClockFontSizePt, QString::number(sizePt - 4));
     fields.setText(key::ClockTopPx, QStringLiteral("200"));
+    fields.setOn(key::TickerTransparent, !parser.isSet(QStringLiteral("opaque")));
+    QWidget below;
+    int belowPaints = 0;
+    if (parser.isSet(QStringLiteral("window-below"))) {
+        below.setWindowFlags(Qt::FramelessWindowHint);
+        below.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0, 0, 255));
+        below.setPalette(palette);
+        below.setGeometry(0, 0, windowWidthPx, 2 * windowHeightPx);
+        below.show();
+        QCoreApplication::processEvents();
+    }
+    struct PaintCount : QObject {
+        int &count;
+        explicit PaintCount(int &c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } belowPaintCount(belowPaints);
+    below.installEventFilter(&belowPaintCount);
+    int belowPaintsMeasured = 0;
 
     ClockRoutine clockRoutine(context, power);
     IconSlots iconSlots(fields);
@@ -374,7 +405,13 @@ int main(int argc, char **argv)
                     qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()), fields.number(key::OutlineWidthPx),
                     fields.number(key::TickerStepPx), fields.number(key::TickerPauseMs),
                     stepPx / std::max(1, fields.number(key::TickerPauseMs)) * 1000,
-                    ticker.isKeyed() ? "in force (compositor)" : "not in force (no compositor: opaque)");
+                    ticker.isKeyed()     ? "in force (compositor)"
+                    : ticker.colourKey() ? "in force by an X shape (no compositor)"
+                                         : "off (opaque)");
+        if (parser.isSet(QStringLiteral("window-below")))
+            std::printf(
+                "  a window below the ticker: %d paints through Qt while measuring (program CPU includes them)\n",
+                belowPaintsMeasured);
         printCpu("ticker", tickerFigures, "program");
         std::printf("  frames from %s\n",
                     usedFrameThread ? "the frame thread (its own X connection)" : "the UI thread (Qt)");
@@ -734,6 +771,7 @@ int main(int argc, char **argv)
     QTimer::singleShot(2000, [&] {
         measuring = true;
         measuringFrames = true;
+        belowPaints = 0;
         usedFrameThread = ticker.hasFrameThread();
         tickerFrom = monotonicSeconds();
         tickerStartCpu = selfCpuSeconds();
@@ -747,6 +785,7 @@ int main(int argc, char **argv)
             tickerFigures.seconds = double(wall.nsecsElapsed() - startNs) / 1e9;
             tickerFigures.programCpu = selfCpuSeconds() - tickerStartCpu;
             tickerFigures.serverCpu = processCpuSeconds(serverPid) - serverStartCpu;
+            belowPaintsMeasured = belowPaints;
             tickerEvents = tickerWatch.stop();
             engine.StopTicker();
             ticker.hide();

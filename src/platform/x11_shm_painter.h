@@ -38,6 +38,8 @@ public:
     X11ShmPainter &operator=(const X11ShmPainter &) = delete;
 
     quintptr windowId() const { return m_window; }
+    // The connection the pictures go out on (requests that must keep their order with them).
+    xcb_connection_t *connection() const { return m_connection; }
     // Makes the next buffer ready for pictures up to that size (the window's
     // size: a buffer is made once, not each time a larger area comes): waits,
     // if it must, until the server has read what was last sent from it. False

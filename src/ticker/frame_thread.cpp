@@ -35,6 +35,12 @@ void FrameThread::setPicture(QSize windowSize, QRgb background, int stripTopPx)
     m_repaint = true;
 }
 
+void FrameThread::repaintAll()
+{
+    const std::lock_guard lock(m_mutex);
+    m_repaint = true;
+}
+
 void FrameThread::setShowing(bool showing)
 {
     {

@@ -53,6 +53,8 @@ public:
 
     // The window's size, its background and where the strip's top lies; a change repaints the whole window.
     void setPicture(QSize windowSize, QRgb background, int stripTopPx);
+    // The whole window sent again at the next refresh (a part of it was uncovered).
+    void repaintAll();
     // Frames go out only while the window is shown.
     void setShowing(bool showing);
     void publish(std::shared_ptr<const MotionTimeline> timeline);

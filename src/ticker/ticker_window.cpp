@@ -6,6 +6,7 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "platform/x11_shm_painter.h"
+#include "platform/x11_window_shape.h"
 #include "frame_thread.h"
 #include "settings/fields.h"
 #include "line_renderer.h"
@@ -16,6 +17,7 @@
 #include "ticker_font.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -308,7 +310,10 @@ void TickerWindow::chooseFrameSource()
     const bool servable = m_engine && !isKeyed() && !testAttribute(Qt::WA_TranslucentBackground)
                           && devicePixelRatioF() == 1.0 && QGuiApplication::platformName() == QLatin1String("xcb")
                           && window != 0;
-    if (m_frameThread && (!servable || m_frameThreadWindow != window || m_frameThread->hasFailed())) {
+    const bool shaped = wantsShape();
+    if (m_frameThread
+        && (!servable || m_frameThreadWindow != window || m_frameThreadShaped != shaped
+            || m_frameThread->hasFailed())) {
         if (m_frameThread->hasFailed()) {
             qCWarning(framesLog) << "the frame thread cannot paint the window: frames go through Qt";
             m_frameThreadFailedFor = m_frameThreadWindow;
@@ -321,28 +326,43 @@ void TickerWindow::chooseFrameSource()
     if (m_frameThread || !servable || m_frameThreadFailedFor == window)
         return;
     m_frameThreadWindow = window;
+    m_frameThreadShaped = shaped;
     FrameThread::FrameObserver observer;
     if (m_frameObserver)
         observer = [tell = m_frameObserver](const FrameThread::SentFrame &frame) {
             tell(frame.momentUs, frame.leftPx, frame.strip);
         };
     m_frameThread = std::make_unique<FrameThread>(
-        m_context.clock, [window] { return X11ShmPainter::connect({}, window); },
+        m_context.clock,
+        [window, shaped]() -> std::unique_ptr<FrameTarget> {
+            std::unique_ptr<X11ShmPainter> painter = X11ShmPainter::connect({}, window);
+            return shaped ? ShapedFrameTarget::wrap(std::move(painter)) : std::move(painter);
+        },
         screen() ? screen()->refreshRate() : 0, std::move(observer));
     m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
     m_frameThread->publish(m_engine->motion());
     m_frameThread->setShowing(isVisible());
+    if (shaped)
+        m_exposeRedirect = std::make_unique<X11ExposeRedirect>(
+            window, [this] { return !windowHandle() || !windowHandle()->isExposed(); },
+            [thread = m_frameThread.get()] { thread->repaintAll(); });
     m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpBehindFramesUs);
     m_threadFramesSignalled = 0;
-    qCInfo(framesLog) << "frame thread started";
+    qCInfo(framesLog) << "frame thread started" << (shaped ? "(the window cut to the letters)" : "");
     m_frameTimer->stop();
     startFrames();
+}
+
+bool TickerWindow::wantsShape() const
+{
+    return colourKey().has_value() && !isKeyed() && !testAttribute(Qt::WA_TranslucentBackground);
 }
 
 void TickerWindow::endFrameThread()
 {
     if (!m_frameThread)
         return;
+    m_exposeRedirect.reset();
     m_frameThread.reset();
     qCInfo(framesLog) << "frame thread ended";
 }

@@ -18,6 +18,8 @@
 // position for that moment. Exposes are painted through Qt in both cases,
 // with what the frame thread last sent. The engine prepares the line keyed
 // (background colour made transparent) with the key this window tells it.
+// With the key on and no compositor, the window stays opaque and the frame
+// thread cuts it to the letters with an X shape that moves with the frames.
 
 #include "frame_pacer.h"
 #include "keyed_output_window.h"
@@ -37,6 +39,7 @@ class IconWindow;
 class TickerEngine;
 class FrameThread;
 class Timer;
+class X11ExposeRedirect;
 
 // What the layout and closing do to the program's other windows; the shell
 // wires them. An empty function does nothing.
@@ -118,6 +121,8 @@ private:
     qint64 frameMomentUs(qint64 nowUs) const; // the refresh a frame painted at that moment is seen at
     // Starts the frame thread where it can serve this window, ends it where it cannot.
     void chooseFrameSource();
+    // The colour key is on and no compositor runs: the window is cut to the letters by an X shape.
+    bool wantsShape() const;
     void endFrameThread();
     // A frame timer tick while the thread draws: the engine's iterations, the thread's picture.
     void pullForThread();
@@ -136,8 +141,10 @@ private:
     std::unique_ptr<Timer> m_onTopTimer;
     std::unique_ptr<Timer> m_frameTimer;
     std::unique_ptr<FrameThread> m_frameThread;
-    quintptr m_frameThreadWindow = 0;    // the native window the frame thread paints
-    quintptr m_frameThreadFailedFor = 0; // a native window a frame thread could not paint
+    std::unique_ptr<X11ExposeRedirect> m_exposeRedirect; // while the frame thread shapes the window
+    quintptr m_frameThreadWindow = 0;                    // the native window the frame thread paints
+    bool m_frameThreadShaped = false;                    // its shape follows the letters (x11_window_shape.h)
+    quintptr m_frameThreadFailedFor = 0;                 // a native window a frame thread could not paint
     quint64 m_threadFramesSignalled = 0;
     std::function<void(qint64, int, const QImage &)> m_frameObserver;
     FramePacer m_pacer;

@@ -1,7 +1,8 @@
 // The ticker window on a real X server (xvfb-run): where it really stands,
 // that it leaves the input focus alone, the frame thread's pixels, and the
-// colour key over a coloured desktop, with and without a compositing manager
-// (xcompmgr, started here), which takes the string back to Qt's painting.
+// colour key over a coloured window below, with a compositing manager
+// (xcompmgr, started here), which takes the string back to Qt's painting,
+// and without one, where the window is cut to its letters by an X shape.
 
 #include "ticker_windows_fixture.h"
 
@@ -127,6 +128,43 @@ protected:
         QObject::disconnect(connection);
     }
 
+    // Where the frame thread's frames settle while the clock stands.
+    int settledLeft()
+    {
+        int left = ticker.paintedLeftPx();
+        EXPECT_TRUE(waitFor([&] {
+            const int before = left;
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+            left = ticker.paintedLeftPx();
+            return left == before;
+        }));
+        return left;
+    }
+
+    // Screen points of the prepared line standing at left in the window: its letters' pixels (the font
+    // colour) and the background's between them (the key), every second pixel.
+    struct LinePixels {
+        std::vector<QPoint> letters, gaps;
+    };
+    LinePixels linePixels(int left) const
+    {
+        const QImage strip = engine.stripImage();
+        const QColor font = fields.colour(key::FontColour);
+        const QColor background = fields.colour(key::BackgroundColour);
+        LinePixels pixels;
+        for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2)
+            for (int x = std::max(0, -left); x < strip.width() && left + x < ticker.width(); x += 2) {
+                const QColor c = strip.pixelColor(x, y);
+                const QPoint onScreen(100 + left + x, 300 + TickerView::stripTopPx + y);
+                if (c == font)
+                    pixels.letters.push_back(onScreen);
+                else if (c == background)
+                    pixels.gaps.push_back(onScreen);
+            }
+        return pixels;
+    }
+
     QWidget desktop;
 };
 
@@ -162,14 +200,44 @@ TEST_F(TickerOnXServer, StandsWhereTheFieldsSayAndLeavesTheFocusAlone)
     EXPECT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, -heightPx - 200); }));
 }
 
-TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
+// Without a compositor the window is cut to its letters with an X shape that the frame thread moves
+// with each frame: the coloured window below shows between the letters and beside the line, the letters
+// stand on it, wherever the line has moved to. With the key off the window is opaque again.
+TEST_F(TickerOnXServer, WithoutACompositorTheDesktopShowsBetweenTheLetters)
 {
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
     scrollIntoView();
     EXPECT_FALSE(ticker.isKeyed());
+    ASSERT_TRUE(ticker.hasFrameThread());
+    const QColor font = fields.colour(key::FontColour);
+    for (const int moveMs : {0, 150}) {
+        clock.advance(moveMs);
+        const int left = settledLeft();
+        const LinePixels line = linePixels(left);
+        ASSERT_GT(line.letters.size(), 100u);
+        ASSERT_GT(line.gaps.size(), 100u);
+        QImage shot;
+        const bool shaped = waitFor([&] {
+            shot = screenshot();
+            return shot.pixelColor(line.letters.front()) == font && shot.pixelColor(line.gaps.back()) == desktopColour;
+        });
+        EXPECT_TRUE(shaped) << "letter pixel " << qPrintable(shot.pixelColor(line.letters.front()).name())
+                            << ", gap pixel " << qPrintable(shot.pixelColor(line.gaps.back()).name());
+        int wrongLetters = 0, wrongGaps = 0;
+        for (const QPoint &p : line.letters)
+            wrongLetters += shot.pixelColor(p) != font;
+        for (const QPoint &p : line.gaps)
+            wrongGaps += shot.pixelColor(p) != desktopColour;
+        EXPECT_EQ(wrongLetters, 0) << "of " << line.letters.size() << " with the line at " << left;
+        EXPECT_EQ(wrongGaps, 0) << "of " << line.gaps.size() << " with the line at " << left;
+        EXPECT_EQ(shot.pixelColor(100 + 20, 300 + 10), desktopColour) << "beside the line";
+    }
+
+    ticker.setColourKey(std::nullopt);
     const QColor background = fields.colour(key::BackgroundColour);
-    // Left of the line, inside the window: the window's own background.
-    EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
+    QColor beside;
+    EXPECT_TRUE(waitFor([&] { return (beside = screenshot().pixelColor(100 + 20, 300 + 10)) == background; }))
+        << "the key off: the window's own background, not " << qPrintable(beside.name());
 }
 
 // Frames of an opaque window come from the frame thread, beside Qt's backing store: what the server
@@ -178,6 +246,7 @@ TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
 TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
 {
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
+    fields.setOn(key::TickerTransparent, false); // the whole window, not cut to the letters
     scrollIntoView();
     ASSERT_TRUE(ticker.hasFrameThread());
     int qtPaints = 0;
@@ -246,21 +315,10 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
     ASSERT_GT(left, 100);
     ASSERT_LT(left, 300);
 
-    // Sample the prepared line: letter pixels (font colour) and background pixels (the key).
-    const QImage strip = engine.stripImage();
     const QColor font = fields.colour(key::FontColour);
-    const QColor background = fields.colour(key::BackgroundColour);
-    std::vector<QPoint> letters, gaps;
-    for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2) {
-        for (int x = 0; x < strip.width() && left + x < ticker.width(); x += 2) {
-            const QColor c = strip.pixelColor(x, y);
-            const QPoint onScreen(100 + left + x, 300 + TickerView::stripTopPx + y);
-            if (c == font)
-                letters.push_back(onScreen);
-            else if (c == background)
-                gaps.push_back(onScreen);
-        }
-    }
+    const LinePixels line = linePixels(left);
+    const std::vector<QPoint> &letters = line.letters;
+    const std::vector<QPoint> &gaps = line.gaps;
     ASSERT_GT(letters.size(), 100u);
     ASSERT_GT(gaps.size(), 100u);
 
