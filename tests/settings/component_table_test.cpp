@@ -43,7 +43,8 @@ QSet<QString> expectedKeys(Kind kind)
         keys << numbered("SpinEdit", 34, 43) << numbered("SpinEdit", 45, 48) << numbered("SpinEdit", 53, 56);
         // 57 (the largest media file an FTP download takes) and 58 (the screen
         // status period) are this system's own additions.
-        keys << "SpinEdit57" << "SpinEdit58";
+        keys << "SpinEdit57"
+             << "SpinEdit58";
         break;
     case Kind::Check:
         keys << numbered("SCCheckBox", 1, 6);
