@@ -11,6 +11,9 @@
 // 2. The same end to end through the dispatcher: a plan of whole-second lines
 //    (1 s apart, the finest a plan-file can say), lateness of each output start.
 // 3. First search over a 100,000-line plan (parsing included). Goal: under 20 ms.
+// 4. Auto-update polling a 10 MB plan-file (every line in the past, so each
+//    poll reloads it): the gaps between turns of the UI thread's event loop,
+//    seen by a 1 ms timer. Goal: no gap near the reload's own length.
 
 #include "settings/component_table.h"
 #include "settings/keys.h"
@@ -27,6 +30,8 @@
 #include "platform/speaker_fake.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -183,6 +188,44 @@ void firstSearch(const QString &folder)
     printFigures("  reading the 100,000-line plan-file:", read);
 }
 
+void autoUpdateReloads(const QString &folder)
+{
+    WallClock clock;
+    RecordingNotifier notifier;
+    Fields fields(componentTable());
+    FakeParallelPort port;
+    FakeSpeaker speaker;
+    const QDateTime past(QDate(2010, 10, 13), QTime(0, 0));
+    const QString path = folder + "/ten-megabytes.pln";
+    textfile::writeLines(path, planRows(past, 230000, 1000, "s1"));
+    std::printf("%-52s %.1f MB\n", "  plan-file polled:", double(QFileInfo(path).size()) / 1e6);
+    fields.setText(key::PlanFilePath, path);
+    fields.setOn(key::LoadPlanFile, true);
+    fields.setOn(key::AutoUpdatePlan, true);
+    fields.setNumber(key::UpdateWaitSeconds, 1);
+    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker);
+    dispatcher.startButton(StartButton::MainWindow);
+    std::vector<double> gaps;
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    QTimer turns;
+    turns.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        gaps.push_back(double(sinceTurn.nsecsElapsed()) / 1e6);
+        sinceTurn.restart();
+    });
+    turns.start(1);
+    QEventLoop loop;
+    QTimer::singleShot(6000, &loop, &QEventLoop::quit);
+    loop.exec();
+    printFigures("event-loop gaps while a 10 MB plan is polled 5x:", gaps);
+    // What each poll cost the UI thread when the reload was read there.
+    QElapsedTimer inPlace;
+    inPlace.start();
+    PlanList(nullptr).load(path);
+    std::printf("%-52s %.1f ms\n", "  the same plan-file read on the UI thread:", double(inPlace.nsecsElapsed()) / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -194,5 +237,6 @@ int main(int argc, char **argv)
     firstSearch(folder.path());
     armedStarts(folder.path());
     dispatcherStarts(folder.path());
+    autoUpdateReloads(folder.path());
     return 0;
 }

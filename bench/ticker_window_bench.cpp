@@ -4,11 +4,23 @@
 // and passes its process id. Prints figures; asserts nothing.
 //
 //   ticker_window_bench --xserver-pid PID [--seconds 30] [--chromium PATH] [--no-chromium]
-//                       [--line-changes] [--phrase-every S]
+//                       [--line-changes] [--phrase-every S] [--block-ui] [--opaque] [--window-below]
 //
 // --line-changes: 500-character lines at 40 px every 2 ms, so a new line
 // starts about every second; --phrase-every S: a 500-character manual
-// phrase every S seconds, which the engine has to prepare at once.
+// phrase every S seconds, which the engine has to prepare at once;
+// --block-ui: the UI thread is blocked for 600 ms four times during the
+// measured seconds, and Chromium's page blocks its main thread the same way
+// (a busy loop in its script). The colour key is on (the default): with no
+// compositor the window is cut to its letters by an X shape; --opaque turns
+// the key off, for the cost of the shape beside the opaque window;
+// --window-below puts a window of this process (a filled colour, repainted
+// through Qt on each expose) under the ticker, as a clip's window lies
+// under it, so what the moving shape uncovers is repainted by a client.
+//
+// Both windows are also watched from a separate X client (damage_watch.py:
+// one XDamage event per frame), which gives the intervals between frames as
+// the X server saw them.
 
 #include "longest_line.h"
 #include "settings/component_table.h"
@@ -39,11 +51,17 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +161,57 @@ struct LineStart {
     LinePreparation preparation;
 };
 
+// The frames of a window as an X client outside saw them: damage_watch.py's lines.
+class DamageWatch {
+public:
+    void start(const QString &script, const QStringList &which)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + which);
+        m_process.waitForStarted();
+        m_process.waitForReadyRead(30000); // "watching 0x…"
+        m_process.readLine();
+    }
+    // Monotonic seconds of each event's arrival and the server's milliseconds.
+    std::vector<std::pair<double, qint64>> stop()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+        std::vector<std::pair<double, qint64>> events;
+        for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                events.push_back({parts[0].toDouble(), parts[1].toLongLong()});
+        }
+        return events;
+    }
+
+private:
+    QProcess m_process;
+};
+
+double monotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The longest interval between frames as the server stamped them, among the intervals that overlap
+// from..to (monotonic s of their events' arrival); 0 when there are none.
+double worstIntervalMs(const std::vector<std::pair<double, qint64>> &events, double from, double to)
+{
+    double worst = 0;
+    for (size_t k = 1; k < events.size(); ++k)
+        if (events[k].first >= from && events[k - 1].first <= to)
+            worst = std::max(worst, double(events[k].second - events[k - 1].second));
+    return worst;
+}
+
+size_t eventsBetween(const std::vector<std::pair<double, qint64>> &events, double from, double to)
+{
+    return size_t(
+        std::count_if(events.begin(), events.end(), [&](const auto &e) { return e.first >= from && e.first <= to; }));
+}
+
 struct Figures {
     double seconds = 0;
     double programCpu = 0;
@@ -173,6 +242,12 @@ int main(int argc, char **argv)
         {QStringLiteral("line-changes"), QStringLiteral("500-character lines, a new one about every second")});
     parser.addOption({QStringLiteral("phrase-every"), QStringLiteral("a 500-character manual phrase every S seconds"),
                       QStringLiteral("s"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("block-ui"),
+                      QStringLiteral("the UI thread (and Chromium's main thread) blocked for 600 ms four times")});
+    parser.addOption({QStringLiteral("opaque"), QStringLiteral("the colour key off: an opaque window")});
+    parser.addOption({QStringLiteral("window-below"), QStringLiteral("a window of this process under the ticker")});
+    parser.addOption({QStringLiteral("watcher"), QStringLiteral("the XDamage watcher"), QStringLiteral("path"),
+                      QStringLiteral(KADREL_BENCH_DIR "/damage_watch.py")});
     parser.process(app);
     const qint64 serverPid = parser.value(QStringLiteral("xserver-pid")).toLongLong();
     const int seconds = parser.value(QStringLiteral("seconds")).toInt();
@@ -190,6 +265,9 @@ int main(int argc, char **argv)
     // Default settings, the accelerator on, the window 1920 px wide at the top left; the font size
     // is the largest whose line height (text height + 5) fits 80 px.
     fields.setOn(key::FineTiming, true);
+    // A short stop of the sample block stands by plan: held 0 ms here, so every long interval between
+    // frames is a late frame.
+    fields.setText(key::StopHoldMs, QStringLiteral("0"));
     fields.setText(key::TickerTopPx, QStringLiteral("0"));
     fields.setText(key::TickerLeftPx, QStringLiteral("0"));
     fields.setText(key::TickerWidthPx, QString::number(windowWidthPx));
@@ -203,6 +281,30 @@ int main(int argc, char **argv)
     fields.setText(key::FontSizePt, QString::number(sizePt));
     fields.setText(key::ClockFontSizePt, QString::number(sizePt - 4));
     fields.setText(key::ClockTopPx, QStringLiteral("200"));
+    fields.setOn(key::TickerTransparent, !parser.isSet(QStringLiteral("opaque")));
+    QWidget below;
+    int belowPaints = 0;
+    if (parser.isSet(QStringLiteral("window-below"))) {
+        below.setWindowFlags(Qt::FramelessWindowHint);
+        below.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0, 0, 255));
+        below.setPalette(palette);
+        below.setGeometry(0, 0, windowWidthPx, 2 * windowHeightPx);
+        below.show();
+        QCoreApplication::processEvents();
+    }
+    struct PaintCount : QObject {
+        int &count;
+        explicit PaintCount(int &c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } belowPaintCount(belowPaints);
+    below.installEventFilter(&belowPaintCount);
+    int belowPaintsMeasured = 0;
 
     ClockRoutine clockRoutine(context, power);
     IconSlots iconSlots(fields);
@@ -247,8 +349,25 @@ int main(int argc, char **argv)
         QObject::connect(&phrases, &QTimer::timeout, [&] { engine.pushManualPhrase(bench::longestLine()); });
         phrases.start(everyS * 1000);
     }
+    // Frames of the frame thread, told on that thread; their lines are told apart by their strips.
+    struct ThreadFrame {
+        qint64 ns;
+        qint64 frameUs;
+        int leftPx;
+        qint64 strip;
+        int stripWidthPx;
+    };
+    std::vector<ThreadFrame> threadFrames;
+    std::mutex threadFramesMutex;
+    std::atomic_bool measuringFrames = false;
+    ticker.setFrameObserver([&](qint64 momentUs, int leftPx, const QImage &strip) {
+        if (!measuringFrames)
+            return;
+        const std::lock_guard lock(threadFramesMutex);
+        threadFrames.push_back({wall.nsecsElapsed(), momentUs, leftPx, strip.cacheKey(), strip.width()});
+    });
     QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64 frameUs, int leftPx) {
-        if (measuring)
+        if (measuring && !ticker.hasFrameThread())
             paints.push_back({wall.nsecsElapsed(), leftPx, line, engine.delayMs(), frameUs,
                               // the engine's line is the one painted (its width is set after the strip changes)
                               leftPx < windowWidthPx && leftPx + engine.lineWidthPx() > 0,
@@ -264,6 +383,15 @@ int main(int argc, char **argv)
     QProcess chromium;
     std::map<qint64, double> chromiumStart;
 
+    const bool blockUi = parser.isSet(QStringLiteral("block-ui"));
+    const double blockFractions[] = {0.2, 0.4, 0.6, 0.8};
+    constexpr int blockMs = 600;
+    DamageWatch tickerWatch, chromiumWatch;
+    std::vector<std::pair<double, qint64>> tickerEvents, chromiumEvents;
+    std::vector<double> blockStarts; // monotonic s
+    double tickerFrom = 0, tickerTo = 0, chromiumFrom = 0, chromiumTo = 0;
+    bool usedFrameThread = false;
+
     const auto finish = [&] {
         // ---- Results
         std::printf("\nKadrel ticker window against Chromium, on one Xvfb display (%d s each)\n", seconds);
@@ -277,8 +405,27 @@ int main(int argc, char **argv)
                     qPrintable(QFontInfo(tickerfont::baseFont(fields)).family()), fields.number(key::OutlineWidthPx),
                     fields.number(key::TickerStepPx), fields.number(key::TickerPauseMs),
                     stepPx / std::max(1, fields.number(key::TickerPauseMs)) * 1000,
-                    ticker.isKeyed() ? "in force (compositor)" : "not in force (no compositor: opaque)");
+                    ticker.isKeyed()     ? "in force (compositor)"
+                    : ticker.colourKey() ? "in force by an X shape (no compositor)"
+                                         : "off (opaque)");
+        if (parser.isSet(QStringLiteral("window-below")))
+            std::printf(
+                "  a window below the ticker: %d paints through Qt while measuring (program CPU includes them)\n",
+                belowPaintsMeasured);
         printCpu("ticker", tickerFigures, "program");
+        std::printf("  frames from %s\n",
+                    usedFrameThread ? "the frame thread (its own X connection)" : "the UI thread (Qt)");
+        if (usedFrameThread) {
+            // The thread's frames as paints: a new strip is a new line.
+            std::map<qint64, int> lineOfStrip;
+            const std::lock_guard lock(threadFramesMutex);
+            for (const ThreadFrame &f : threadFrames) {
+                const auto found = lineOfStrip.try_emplace(f.strip, int(lineOfStrip.size()) + 1).first;
+                paints.push_back({f.ns, f.leftPx, found->second, fields.number(key::TickerPauseMs), f.frameUs,
+                                  f.stripWidthPx > 0 && f.leftPx < windowWidthPx && f.leftPx + f.stripWidthPx > 0,
+                                  false});
+            }
+        }
 
         // Frames: pixels moved per frame within a line, and the painted position against the ideal
         // straight path at the set speed through each stretch of steady motion; a frame whose strip lies
@@ -360,11 +507,20 @@ int main(int argc, char **argv)
             }
             i = j;
         }
+        const double tickerCpuPerFrameUs = 1e6 * tickerFigures.programCpu / double(std::max<size_t>(1, paints.size()));
         std::printf("  frames painted: %zu (%.1f per s), lines prepared: %d; one frame costs %.0f us of program "
                     "CPU and %.0f us of the X server's\n",
-                    paints.size(), double(paints.size()) / tickerFigures.seconds, line,
-                    1e6 * tickerFigures.programCpu / std::max<size_t>(1, paints.size()),
+                    paints.size(), double(paints.size()) / tickerFigures.seconds, line, tickerCpuPerFrameUs,
                     1e6 * tickerFigures.serverCpu / std::max<size_t>(1, paints.size()));
+        // The frames as the X server saw them, from the watcher outside.
+        const double tickerWorstMs = worstIntervalMs(tickerEvents, tickerFrom, tickerTo);
+        std::printf("  watched from outside (XDamage): %zu frames, worst interval %.0f ms\n",
+                    eventsBetween(tickerEvents, tickerFrom, tickerTo), tickerWorstMs);
+        for (const double start : blockStarts)
+            std::printf("    UI thread blocked %d ms at %.1f s: worst interval overlapping it and the 200 ms after it "
+                        "%.0f ms\n",
+                        blockMs, start - tickerFrom,
+                        worstIntervalMs(tickerEvents, start, start + blockMs / 1000.0 + 0.2));
 
         // Frame intervals, and the worst five with what happened in them.
         std::vector<std::pair<double, size_t>> intervals; // ms, index of the paint that ends it
@@ -458,8 +614,22 @@ int main(int argc, char **argv)
                     "median %.2f ms (max %.2f), together %.2f ms\n",
                     renderMs[renderMs.size() / 2], renderMs.back(), keyMs[keyMs.size() / 2], keyMs.back(), prepareMs);
 
+        const double periodMs =
+            1000.0 / (ticker.screen() && ticker.screen()->refreshRate() >= 20 ? ticker.screen()->refreshRate() : 60.0);
+        double chromiumCpuPerFrameUs = 0;
         if (chromiumFigures.seconds > 0) {
             printCpu("chromium", chromiumFigures, "all its processes");
+            const size_t chromiumFrames = eventsBetween(chromiumEvents, chromiumFrom, chromiumTo);
+            chromiumCpuPerFrameUs = 1e6 * chromiumFigures.programCpu / double(std::max<size_t>(1, chromiumFrames));
+            std::printf("  chromium watched from outside (XDamage): %zu frames, worst interval %.0f ms%s; program CPU "
+                        "per frame %.0f us\n",
+                        chromiumFrames, worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo),
+                        blockUi ? " (its main thread blocked 600 ms four times)" : "", chromiumCpuPerFrameUs);
+            std::printf("  worst interval side by side%s: ticker %.0f ms, chromium %.0f ms (display period %.1f ms)\n",
+                        blockUi ? ", each with its UI / main thread blocked 600 ms four times" : "", tickerWorstMs,
+                        worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo), periodMs);
+            std::printf("  program CPU per frame: ticker %.0f us, chromium %.0f us, ratio %.3f\n", tickerCpuPerFrameUs,
+                        chromiumCpuPerFrameUs, tickerCpuPerFrameUs / std::max(1e-9, chromiumCpuPerFrameUs));
             const double tickerTotal = (tickerFigures.programCpu + tickerFigures.serverCpu) / tickerFigures.seconds;
             const double chromiumTotal =
                 (chromiumFigures.programCpu + chromiumFigures.serverCpu) / chromiumFigures.seconds;
@@ -479,6 +649,10 @@ int main(int argc, char **argv)
                     worstPx);
         std::printf("  500-character outlined line prepared in under 8 ms: %s (%.2f ms)\n",
                     prepareMs < 8 ? "met" : "NOT met", prepareMs);
+        std::printf("  program CPU per frame at most 150 us: %s (%.0f us)\n",
+                    tickerCpuPerFrameUs <= 150 ? "met" : "NOT met", tickerCpuPerFrameUs);
+        std::printf("  worst interval watched from outside at most 1.5 x the display period (%.1f ms): %s (%.0f ms)\n",
+                    1.5 * periodMs, tickerWorstMs <= 1.5 * periodMs ? "met" : "NOT met", tickerWorstMs);
         std::fflush(stdout);
         app.quit();
     };
@@ -502,7 +676,16 @@ int main(int argc, char **argv)
         const double durationS = double(windowWidthPx + stripWidthPx) / (speedPxPerMs * 1000);
         const QColor background = fields.colour(key::BackgroundColour);
         const QColor colour = fields.colour(key::FontColour);
-        html.write(QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+        // The main thread blocked as the ticker's UI thread is: at the same moments of the measured seconds.
+        QString blocking;
+        if (blockUi)
+            for (const double fraction : blockFractions)
+                blocking += QStringLiteral(
+                                "setTimeout(()=>{const end=performance.now()+%1;while(performance.now()<end){}},%2);")
+                                .arg(blockMs)
+                                .arg(qint64((10 + fraction * seconds) * 1000));
+        html.write(QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"
+                                  "<title>kadrel-bench-chromium</title><script>%13</script><style>"
                                   "html,body{margin:0;background:%1;overflow:hidden}"
                                   "#w{position:absolute;left:0;top:0;width:%2px;height:%3px;overflow:hidden}"
                                   "#s{position:absolute;left:0;top:2px;white-space:nowrap;will-change:transform;"
@@ -524,6 +707,7 @@ int main(int argc, char **argv)
                        .arg(windowWidthPx + 20)
                        .arg(stripWidthPx)
                        .arg(spans)
+                       .arg(blocking)
                        .toUtf8());
         html.close();
         const QStringList arguments = {
@@ -550,8 +734,11 @@ int main(int argc, char **argv)
             finish();
             return;
         }
+        chromiumWatch.start(parser.value(QStringLiteral("watcher")),
+                            {QStringLiteral("--name"), QStringLiteral("kadrel-bench-chromium")});
         // Start-up first, then the measured seconds.
         QTimer::singleShot(10000, [&] {
+            chromiumFrom = monotonicSeconds();
             chromiumStart = treeCpu(chromium.processId());
             serverStartCpu = processCpuSeconds(serverPid);
             startNs = wall.nsecsElapsed();
@@ -562,6 +749,8 @@ int main(int argc, char **argv)
                 for (const auto &[pid, cpu] : end)
                     chromiumFigures.programCpu += cpu - (chromiumStart.count(pid) ? chromiumStart[pid] : 0.0);
                 std::printf("chromium: %zu processes\n", end.size());
+                chromiumTo = monotonicSeconds();
+                chromiumEvents = chromiumWatch.stop();
                 chromium.terminate();
                 chromium.waitForFinished(5000);
                 finish();
@@ -570,18 +759,34 @@ int main(int argc, char **argv)
     };
 
     engine.StartTicker();
+    tickerWatch.start(parser.value(QStringLiteral("watcher")),
+                      {QStringLiteral("--id"), QString::number(ticker.winId())});
+    if (blockUi)
+        for (const double fraction : blockFractions)
+            QTimer::singleShot(2000 + qint64(fraction * seconds * 1000), [&] {
+                blockStarts.push_back(monotonicSeconds());
+                std::this_thread::sleep_for(std::chrono::milliseconds(blockMs)); // the UI thread is busy
+            });
     // A second to settle, then the measured seconds.
     QTimer::singleShot(2000, [&] {
         measuring = true;
+        measuringFrames = true;
+        belowPaints = 0;
+        usedFrameThread = ticker.hasFrameThread();
+        tickerFrom = monotonicSeconds();
         tickerStartCpu = selfCpuSeconds();
         serverStartCpu = processCpuSeconds(serverPid);
         startNs = wall.nsecsElapsed();
         tickerStartNs = startNs;
         QTimer::singleShot(seconds * 1000, [&] {
             measuring = false;
+            measuringFrames = false;
+            tickerTo = monotonicSeconds();
             tickerFigures.seconds = double(wall.nsecsElapsed() - startNs) / 1e9;
             tickerFigures.programCpu = selfCpuSeconds() - tickerStartCpu;
             tickerFigures.serverCpu = processCpuSeconds(serverPid) - serverStartCpu;
+            belowPaintsMeasured = belowPaints;
+            tickerEvents = tickerWatch.stop();
             engine.StopTicker();
             ticker.hide();
             icon.hide();

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
+
 namespace kadrel {
 
 inline QColor colourFromBgr(int bgr)
@@ -15,6 +17,21 @@ inline QColor colourFromBgr(int bgr)
 inline int bgrFromColour(const QColor &colour)
 {
     return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+// How much of an opaque pixel is not the key colour, 0 to 255: the least alpha with which some colour
+// laid over the key gives that pixel (an antialiased edge of a letter drawn on the key is mostly key).
+inline int colourKeyAlpha(QRgb pixel, QRgb key)
+{
+    int alpha = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int p = int(pixel >> shift) & 0xFF;
+        const int k = int(key >> shift) & 0xFF;
+        // Rounded up: a pixel that is not the key never comes out as all key.
+        const int channel = p > k ? ((p - k) * 255 + (254 - k)) / (255 - k) : p < k ? ((k - p) * 255 + k - 1) / k : 0;
+        alpha = std::max(alpha, channel);
+    }
+    return alpha;
 }
 
 } // namespace kadrel

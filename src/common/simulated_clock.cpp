@@ -90,7 +90,7 @@ void SimulatedClock::advance(qint64 ms)
         if (next == m_armed.end() || next->dueMs > target)
             break;
         SimulatedTimer *timer = next->timer;
-        m_monotonicMs = std::max(m_monotonicMs, next->dueMs);
+        m_monotonicMs = std::max(m_monotonicMs.load(), next->dueMs);
         m_armed.erase(next);
         timer->trigger();
     }

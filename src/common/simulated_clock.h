@@ -2,13 +2,15 @@
 
 #include "clock.h"
 
+#include <atomic>
 #include <map>
 #include <vector>
 
 namespace kadrel {
 
 // A clock whose time moves only when told. Timers fire in due order while
-// advance() runs; each firing sees now() equal to its due moment.
+// advance() runs; each firing sees now() equal to its due moment. Its time
+// may be read from another thread; everything else is the UI thread's.
 class SimulatedClock : public Clock {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ private:
     void disarm(class SimulatedTimer *timer);
     std::vector<Armed> m_armed;
     std::vector<class SimulatedTimer *> m_timers;
-    qint64 m_monotonicMs = 0;
+    std::atomic<qint64> m_monotonicMs = 0; // also read by a frame thread
     qint64 m_wallEpochAtZero = 0;
     quint64 m_sequence = 0;
 };

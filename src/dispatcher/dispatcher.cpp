@@ -51,6 +51,9 @@ DispatcherState Dispatcher::state() const
 {
     if (!m_context.fields.isOn(key::DispatcherOn))
         return DispatcherState::Off;
+    // Nothing is armed while a reload is read, but the plan's state is the one before it.
+    if (m_reloading)
+        return m_lastState;
     if (m_startTimer.isActive())
         return m_context.fields.text(key::CurrentPlanLine) == text::WaitingForUpdate ? DispatcherState::WaitingForUpdate
                                                                                      : DispatcherState::Armed;
@@ -133,8 +136,11 @@ void Dispatcher::startCurrentLine()
 
 void Dispatcher::finishCycle()
 {
-    if (m_context.fields.isOn(key::AutoUpdatePlan))
-        reloadPlan();
+    const QString path = m_context.fields.text(key::PlanFilePath);
+    if (m_context.fields.isOn(key::AutoUpdatePlan) && !path.isEmpty() && path.at(0) != text::PlanPathPlaceholderStart) {
+        reloadPlanThenSearch(path);
+        return;
+    }
     search(Search::Next);
 }
 
@@ -188,12 +194,43 @@ void Dispatcher::endOfPlan()
     m_startPending = false;
 }
 
-void Dispatcher::reloadPlan()
+void Dispatcher::reloadPlanThenSearch(const QString &path)
 {
-    const QString path = m_context.fields.text(key::PlanFilePath);
-    if (path.isEmpty() || path.at(0) == text::PlanPathPlaceholderStart)
-        return;
-    m_planList.load(path);
+    struct Reloaded {
+        PlanList::Parsed plan;
+        bool sameRows = false; // as the list held when the reload began
+    };
+    m_reloading = true;
+    const quint64 generation = m_generation;
+    const quint64 revision = m_planList.revision();
+    m_planReader.run<Reloaded>(
+        [path, rows = m_planList.rows(), year = currentYear()](const std::atomic_bool &) {
+            Reloaded reloaded{PlanList::read(path, year), false};
+            reloaded.sameRows = reloaded.plan.rows == rows;
+            // The copy just read is freed here, not on the UI thread: the
+            // list's own rows stand in for it.
+            if (reloaded.sameRows)
+                reloaded.plan = PlanList::Parsed{rows, {}, year};
+            return reloaded;
+        },
+        [this, generation, revision, path](WorkResult<Reloaded> result) {
+            if (generation != m_generation)
+                return; // stopped meanwhile
+            m_reloading = false;
+            const bool searched = guarded(m_context.notifier, [&] {
+                if (!result.ok())
+                    throw Error(result.error);
+                // A plan-file chosen meanwhile has been loaded already; an
+                // unchanged file leaves the list (and the operator's view of it) alone.
+                const bool unchanged = result.value->sameRows && m_planList.revision() == revision;
+                if (m_context.fields.text(key::PlanFilePath) == path && !unchanged)
+                    m_planList.adopt(std::move(result.value->plan));
+                search(Search::Next);
+            });
+            if (!searched)
+                m_cycleRunning = false; // stalled
+            notifyState();
+        });
 }
 
 void Dispatcher::restartHandling()
@@ -245,7 +282,9 @@ void Dispatcher::dispstart()
     try {
         m_planList.load(m_context.fields.text(key::PlanFilePath));
         setLabelVisible(true);
-        m_startTimer.resume();
+        // A reload under way arms the next start itself.
+        if (!m_reloading)
+            m_startTimer.resume();
     } catch (const Error &) {
         m_context.notifier.message(text::NoPlanFile);
     }
@@ -278,6 +317,7 @@ void Dispatcher::stopButton()
     Fields &fields = m_context.fields;
     ++m_generation;
     m_cycleRunning = false;
+    m_reloading = false;
     fields.setText(key::CurrentPlanLine, QString());
     fields.setOn(key::DispatcherOn, false);
     setLabelVisible(false);

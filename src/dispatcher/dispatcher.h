@@ -4,8 +4,12 @@
 // armed (key::StartTimer), starts the line through the start handlers when it
 // falls due, and searches the plan list for the next line. At the end of the
 // plan it switches itself off or, with auto-update, polls the plan-file.
+// The auto-update's reload of the plan-file is read and parsed on a worker
+// thread and applied on the UI thread in one step, so a large plan never
+// stalls the program.
 
 #include "common/context.h"
+#include "common/worker.h"
 #include "moment_timer.h"
 #include "outputs/output_table.h"
 #include "plan_list.h"
@@ -64,6 +68,8 @@ public:
     DispatcherState state() const;
     bool isStartPending() const { return m_startPending; } // ZUP_started
     bool isFirstStartPending() const { return m_firstStart; }
+    // An auto-update reload is being read; the cycle goes on when it is applied.
+    bool isReloading() const { return m_reloading; }
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 
@@ -84,7 +90,7 @@ private:
     void search(Search kind);
     void endOfPlan();
     void restartHandling();
-    void reloadPlan();
+    void reloadPlanThenSearch(const QString &path);
     void setLabelVisible(bool visible);
     void notifyState();
     int currentYear() const;
@@ -107,6 +113,8 @@ private:
     std::optional<QDateTime> m_armedStart;  // the moment key::StartTimer is armed for
     std::optional<QDateTime> m_searchFloor; // the moment just started: the next search looks past it
     DispatcherState m_lastState = DispatcherState::Off;
+    bool m_reloading = false;
+    Worker m_planReader; // last: it waits for its work before the rest goes
 };
 
 } // namespace kadrel

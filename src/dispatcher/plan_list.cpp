@@ -23,6 +23,7 @@ void PlanList::setRows(const QStringList &rows)
         return;
     m_rows = rows;
     m_startKeys.clear();
+    ++m_revision;
     emit changed();
 }
 
@@ -30,12 +31,40 @@ void PlanList::append(const QString &row)
 {
     m_rows.append(row);
     m_startKeys.clear();
+    ++m_revision;
     emit changed();
 }
 
 void PlanList::load(const QString &path)
 {
     setRows(textfile::readLines(path, textfile::contentFileMaxBytes));
+}
+
+PlanList::Parsed PlanList::read(const QString &path, int currentYear)
+{
+    Parsed parsed{textfile::readLines(path, textfile::contentFileMaxBytes), {}, currentYear};
+    parsed.startKeys.reserve(size_t(parsed.rows.size()));
+    for (const QString &row : std::as_const(parsed.rows))
+        parsed.startKeys.push_back(keyOf(row, currentYear));
+    return parsed;
+}
+
+void PlanList::adopt(Parsed parsed)
+{
+    m_rows = std::move(parsed.rows);
+    m_startKeys = std::move(parsed.startKeys);
+    m_keysYear = parsed.year;
+    ++m_revision;
+    emit changed();
+}
+
+qint64 PlanList::keyOf(const QString &row, int currentYear)
+{
+    const PlanLine line(row);
+    if (line.isBlank())
+        return blankKey;
+    const auto start = parsePlanDateTime(QStringView(line.text()).left(17), currentYear);
+    return start ? start->sortKey() : invalidKey;
 }
 
 qint64 PlanList::startKey(int row, int currentYear) const
@@ -45,15 +74,8 @@ qint64 PlanList::startKey(int row, int currentYear) const
         m_keysYear = currentYear;
     }
     qint64 &key = m_startKeys[size_t(row)];
-    if (key == unknownKey) {
-        const PlanLine line(m_rows.at(row));
-        if (line.isBlank()) {
-            key = blankKey;
-        } else {
-            const auto start = parsePlanDateTime(QStringView(line.text()).left(17), currentYear);
-            key = start ? start->sortKey() : invalidKey;
-        }
-    }
+    if (key == unknownKey)
+        key = keyOf(m_rows.at(row), currentYear);
     return key;
 }
 

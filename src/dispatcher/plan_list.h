@@ -30,6 +30,19 @@ public:
     // the list as it was. Throws kadrel::Error with the file error's text.
     void load(const QString &path);
 
+    // A plan-file's rows with their start moments parsed for a year: made by
+    // read() on any thread, taken in one step by adopt().
+    struct Parsed {
+        QStringList rows;
+        std::vector<qint64> startKeys;
+        int year = 0;
+    };
+    // Throws kadrel::Error as load() does.
+    static Parsed read(const QString &path, int currentYear);
+    void adopt(Parsed parsed); // always emits changed()
+    // Counts the changes of the rows.
+    quint64 revision() const { return m_revision; }
+
     struct Match {
         int row = -1;
         QDateTime start;
@@ -44,10 +57,12 @@ signals:
 
 private:
     qint64 startKey(int row, int currentYear) const;
+    static qint64 keyOf(const QString &row, int currentYear);
 
     QStringList m_rows;
     mutable std::vector<qint64> m_startKeys; // cache; see startKey()
     mutable int m_keysYear = 0;
+    quint64 m_revision = 0;
 };
 
 } // namespace kadrel

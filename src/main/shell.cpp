@@ -2,6 +2,7 @@
 
 #include "block_ticker_text.h"
 #include "engine_running_string.h"
+#include "screen_status_source.h"
 
 #include "settings/component_table.h"
 #include "settings/keys.h"
@@ -18,6 +19,7 @@
 #include "main/panel_dispatcher_window.h"
 #include "main/panel_engine_ticker.h"
 #include "net/dial_link.h"
+#include "net/fleet_sender.h"
 #include "net/ftp_download.h"
 #include "net/ftp_upload.h"
 #include "net/net_pages_window.h"
@@ -110,6 +112,11 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
                                               });
     m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow,
                                             NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
+    m_screenStatus = std::make_unique<ScreenStatusSource>(m_context, *m_panelDispatcher, *m_panelTicker,
+                                                          [this] { return m_tickerWindow->frameGeometry(); });
+    m_fleetSender = std::make_unique<FleetSender>(
+        m_context, *m_ftpUpload, *m_dialLink, [this] { return m_screenStatus->state(); },
+        [this] { return m_screenStatus->outputsArea(); });
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });
     for (const char *name : key::ExitButtons)
@@ -158,6 +165,7 @@ void Shell::initial()
     m_rss->startAtProgramStart();
     m_ftpDownload->connection().startAtProgramStart();
     m_ftpUpload->connection().startAtProgramStart();
+    m_fleetSender->startAtProgramStart();
     // The panel's language file (after the settings: it depends on them),
     // the first phrase of a new installation, the closed setting pages.
     m_panel->initial();

@@ -29,6 +29,7 @@ class DisplayProtocol;
 class Dispatcher;
 class DispatcherPages;
 class EngineRunningString;
+class FleetSender;
 class IconSlots;
 class FtpDownload;
 class FtpUpload;
@@ -44,6 +45,7 @@ class PanelWiring;
 class ParallelPort;
 class RssReader;
 class RunningStringPages;
+class ScreenStatusSource;
 class Speaker;
 class StringBlock;
 class TickerEngine;
@@ -74,6 +76,7 @@ public:
     RssReader &rss() { return *m_rss; }
     FtpDownload &ftpDownload() { return *m_ftpDownload; }
     FtpUpload &ftpUpload() { return *m_ftpUpload; }
+    FleetSender &fleetSender() { return *m_fleetSender; }
 
     void initial(); // `Initial`
     // The start word "r": the start string file, the dispatcher, then the
@@ -132,6 +135,8 @@ private:
     std::unique_ptr<FtpDownload> m_ftpDownload;
     std::unique_ptr<FtpUpload> m_ftpUpload;
     std::unique_ptr<NetPages> m_netPages;
+    std::unique_ptr<ScreenStatusSource> m_screenStatus;
+    std::unique_ptr<FleetSender> m_fleetSender;
     bool m_exited = false;
 };
 

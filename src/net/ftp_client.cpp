@@ -33,13 +33,14 @@ void initialiseLibrary()
 struct Listing {
     QByteArray bytes;
     bool tooLong = false;
+    qsizetype maxBytes = FtpClient::maxListingBytes;
 };
 
 size_t collectListing(char *data, size_t size, size_t count, void *target)
 {
     auto *listing = static_cast<Listing *>(target);
     const size_t bytes = size * count;
-    if (listing->bytes.size() + qsizetype(bytes) > FtpClient::maxListingBytes) {
+    if (listing->bytes.size() + qsizetype(bytes) > listing->maxBytes) {
         listing->tooLong = true;
         return 0; // ends the transfer with an error
     }
@@ -89,6 +90,12 @@ size_t keepReply(char *data, size_t size, size_t count, void *target)
 size_t readFromFile(char *buffer, size_t size, size_t count, void *source)
 {
     const qint64 got = static_cast<QFile *>(source)->read(buffer, qint64(size * count));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+size_t readFromDevice(char *buffer, size_t size, size_t count, void *source)
+{
+    const qint64 got = static_cast<QIODevice *>(source)->read(buffer, qint64(size * count));
     return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
 }
 
@@ -336,6 +343,48 @@ void FtpClient::store(const QString &localPath, const QString &remoteFolder, con
     curl_easy_setopt(handle(m_curl), CURLOPT_READDATA, &file);
     curl_easy_setopt(handle(m_curl), CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     perform(QStringLiteral("STOR %1").arg(remoteName));
+}
+
+QByteArray FtpClient::retrieveBytes(const QString &remoteFolder, const QString &name, qsizetype maxBytes)
+{
+    Listing content;
+    content.maxBytes = maxBytes;
+    prepare(urlFor(remoteFolder, name));
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, collectListing);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &content);
+    try {
+        perform(QStringLiteral("RETR %1").arg(name));
+    } catch (const Error &) {
+        if (content.tooLong)
+            throw Error(QStringLiteral("RETR %1: the file is longer than %2 bytes").arg(name).arg(maxBytes));
+        throw;
+    }
+    return content.bytes;
+}
+
+void FtpClient::storeRenamed(QIODevice &source, qint64 size, const QString &remoteFolder, const QString &name)
+{
+    const QString temporary = temporaryNameOf(name);
+    const QByteArray from = "RNFR " + temporary.toUtf8();
+    const QByteArray to = "RNTO " + name.toUtf8();
+    curl_slist *rename = curl_slist_append(nullptr, from.constData());
+    rename = curl_slist_append(rename, to.constData());
+    prepare(urlFor(remoteFolder, temporary));
+    curl_easy_setopt(handle(m_curl), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle(m_curl), CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    curl_easy_setopt(handle(m_curl), CURLOPT_READFUNCTION, readFromDevice);
+    curl_easy_setopt(handle(m_curl), CURLOPT_READDATA, &source);
+    curl_easy_setopt(handle(m_curl), CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+    curl_easy_setopt(handle(m_curl), CURLOPT_POSTQUOTE, rename); // run in remoteFolder, after the whole file
+    try {
+        perform(QStringLiteral("STOR %1").arg(name));
+    } catch (const Error &) {
+        curl_easy_setopt(handle(m_curl), CURLOPT_POSTQUOTE, nullptr);
+        curl_slist_free_all(rename);
+        throw;
+    }
+    curl_easy_setopt(handle(m_curl), CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(rename);
 }
 
 void FtpClient::disconnect()

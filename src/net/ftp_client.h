@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <atomic>
 
 namespace kadrel {
@@ -80,6 +82,15 @@ public:
                   const RetrieveLimits &limits);
     void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
     void disconnect();                                                                            // QUIT and close
+
+    // RETR into memory; throws when the file is longer than maxBytes.
+    QByteArray retrieveBytes(const QString &remoteFolder, const QString &name, qsizetype maxBytes);
+    // STOR of size bytes of source under temporaryNameOf(name), then RNFR/RNTO
+    // onto name, so a reader never finds half a file under name; missing
+    // folders of remoteFolder are made. A transfer cut short leaves at most
+    // the temporary file, which the next store of the name replaces.
+    void storeRenamed(QIODevice &source, qint64 size, const QString &remoteFolder, const QString &name);
+    static QString temporaryNameOf(const QString &name) { return u'.' + name + QStringLiteral(".part"); }
 
     // Whether a listed name may become a local file name: no path separator,
     // not "." or "..", no control character, at most 255 bytes.

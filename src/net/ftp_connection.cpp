@@ -187,10 +187,14 @@ void FtpConnection::whenLinkUp(std::function<void()> transfer)
         transfer();
         return;
     }
-    m_waitingTransfer = std::move(transfer);
+    const bool dialling = !m_waitingTransfers.empty();
+    m_waitingTransfers.push_back(std::move(transfer));
+    if (dialling)
+        return; // the link is being dialled already: this transfer goes with the others
     dial([this](bool started) {
         if (!started) {
-            std::exchange(m_waitingTransfer, {})();
+            for (const auto &waiting : std::exchange(m_waitingTransfers, {}))
+                waiting();
             return;
         }
         m_waitedMs = 0;
@@ -208,7 +212,8 @@ void FtpConnection::checkLink()
     }
     if (!connected)
         qCWarning(ftpLog) << "the dial-up link is not up after" << linkWaitMs / 1000 << "s; the transfer tries anyway";
-    std::exchange(m_waitingTransfer, {})();
+    for (const auto &transfer : std::exchange(m_waitingTransfers, {}))
+        transfer();
 }
 
 void FtpConnection::hangUpWithMessage()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kadrel {
 
@@ -122,7 +123,7 @@ private:
     std::unique_ptr<Timer> m_transferTimer;
     std::unique_ptr<Timer> m_linkTimer;
     std::unique_ptr<Timer> m_linkPoll;
-    std::function<void()> m_waitingTransfer;
+    std::vector<std::function<void()>> m_waitingTransfers; // the upload and the screen status may both wait
     qint64 m_waitedMs = 0;
     Worker m_worker; // last: it waits for running work before the client goes
 };

@@ -74,6 +74,13 @@ void FlashWindow::createControl()
                 emit movieFailed(m_movie, QStringLiteral("the player's page did not load"));
         }
     });
+    // A fresh page with the movie again, paused when it was.
+    WebPageHost::recoverRenderer(*m_control, m_context.clock, [this] {
+        const bool paused = m_paused;
+        setMovie(m_movie);
+        if (paused)
+            stop();
+    });
     m_control->show();
 }
 
@@ -110,6 +117,7 @@ void FlashWindow::run(const QString &script)
 void FlashWindow::setMovie(const QString &path)
 {
     m_movie = path;
+    m_paused = false;
     if (path.isEmpty()) {
         if (m_control)
             run(QStringLiteral("kadrel.clear();"));
@@ -127,12 +135,14 @@ void FlashWindow::setMovie(const QString &path)
 
 void FlashWindow::play()
 {
+    m_paused = false;
     if (m_control)
         run(QStringLiteral("kadrel.play();"));
 }
 
 void FlashWindow::stop()
 {
+    m_paused = true;
     if (m_control)
         run(QStringLiteral("kadrel.pause();"));
 }

@@ -5,7 +5,8 @@
 // program. The control's operations are those of the Flash control it stands
 // for: `Movie` loads a movie by path, `Play` plays, `Stop` pauses. The page
 // is created with the first movie, and the player's answers (loaded, failed,
-// trace) come back as signals.
+// trace) come back as signals. A renderer that ends under the page brings the
+// movie back on a fresh page (WebPageHost::recoverRenderer).
 
 #include "output_window.h"
 
@@ -59,6 +60,7 @@ private:
     int m_pageNumber = 0;
     QStringList m_waiting; // scripts for the page once it is ready
     QString m_movie;
+    bool m_paused = false; // by stop(), until play() or the next movie
 };
 
 } // namespace kadrel

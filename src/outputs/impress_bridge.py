@@ -18,7 +18,9 @@ import sys
 import time
 
 import uno
+import unohelper
 from com.sun.star.beans import PropertyValue
+from com.sun.star.task import XInteractionHandler
 
 NEVER_EXECUTE = 0  # com.sun.star.document.MacroExecMode.NEVER_EXECUTE
 POS_SIZE = 15  # com.sun.star.awt.PosSize.POSSIZE
@@ -42,6 +44,34 @@ class Failure(Exception):
     pass
 
 
+class Unattended(unohelper.Base, XInteractionHandler):
+    """Answers every question the office would put to a person with abort
+    (or no), so no dialog ever opens on the public screen: a notice that
+    macros are off, a password, a repair offer, a filter's options. The
+    office calls it on a thread of its own; the bridge reads what was asked."""
+
+    ANSWERS = ("com.sun.star.task.XInteractionAbort", "com.sun.star.task.XInteractionDisapprove")
+
+    def __init__(self):
+        self.asked = []
+
+    def take(self):
+        asked, self.asked = self.asked, []
+        return asked
+
+    def handle(self, request):
+        question = request.getRequest()
+        name = getattr(question, "typeName", None) or type(question).__name__
+        self.asked.append(name.rsplit(".", 1)[-1])
+        continuations = request.getContinuations()
+        for answer in self.ANSWERS:
+            wanted = uno.getTypeByName(answer)
+            for continuation in continuations:
+                if continuation.queryInterface(wanted) is not None:
+                    continuation.select()
+                    return
+
+
 def prop(name, value):
     p = PropertyValue()
     p.Name = name
@@ -56,6 +86,7 @@ class Bridge:
         self.document = None
         self.pipe = None
         self.context = None
+        self.unattended = Unattended()
 
     # --- office process ---------------------------------------------------
 
@@ -168,14 +199,14 @@ class Bridge:
         presentation_filter = self.presentation_filter(url)
         try:
             document = self.desktop.loadComponentFromURL(url, "_blank", 0, (
-                prop("MacroExecutionMode", NEVER_EXECUTE), prop("ReadOnly", False),
-                prop("FilterName", presentation_filter)))
+                prop("MacroExecutionMode", NEVER_EXECUTE), prop("InteractionHandler", self.unattended),
+                prop("ReadOnly", False), prop("FilterName", presentation_filter)))
         except Exception as e:
-            raise Failure("the office cannot open it (%s)" % type(e).__name__)
+            raise Failure(self.declined_text() or "the office cannot open it (%s)" % type(e).__name__)
         if document is None or not hasattr(document, "getPresentation"):
             if document is not None:
                 document.close(True)
-            raise Failure("not a presentation")
+            raise Failure(self.declined_text() or "not a presentation")
         self.document = document
         timings = []
         pages = document.getDrawPages()
@@ -186,6 +217,10 @@ class Bridge:
             seconds = float(page.getPropertyValue("HighResDuration")) if automatic else 0.0
             timings.append(seconds if math.isfinite(seconds) and seconds > 0 else 0.0)
         return {"timings": timings}
+
+    def declined_text(self):
+        asked = self.unattended.take()
+        return "the office asked for an answer (%s) and was refused" % ", ".join(asked) if asked else ""
 
     def presentation_filter(self, url):
         manager = self.context.ServiceManager
@@ -280,6 +315,10 @@ class Bridge:
                 return self.office_ended()
             result = handler(request)
             result["ok"] = True
+            # Questions the office put on its own (a document event, say) and was refused.
+            declined = self.unattended.take()
+            if declined:
+                result["declined"] = declined
             return result
         except Failure as e:
             return self.office_ended() if self.office_lost() else {"ok": False, "error": str(e)}

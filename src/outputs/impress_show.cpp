@@ -8,13 +8,17 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 
+#include <cerrno>
 #include <csignal>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace kadrel {
 
@@ -146,6 +150,7 @@ void ImpressShow::retireBridge()
     ending->disconnect(this);
     connect(ending, &QProcess::finished, ending, &QObject::deleteLater);
     QTimer::singleShot(quitWaitMs, ending, [ending] { ending->kill(); });
+    unwatchOffice();
     m_officePid = 0;
     m_hasDocument = false;
     m_input.clear();
@@ -200,8 +205,10 @@ bool ImpressShow::startBridge()
                    {QStringLiteral("profile"), m_setup.profileFolder}},
                   m_setup.callTimeoutMs,
                   [this, failed](const QJsonObject &answer, const std::optional<ShowFailure> &failure) {
-                      if (!failed(failure))
-                          m_officePid = answer.value(QStringLiteral("pid")).toInteger();
+                      if (failed(failure))
+                          return;
+                      m_officePid = answer.value(QStringLiteral("pid")).toInteger();
+                      watchOffice(m_officePid);
                   }};
     m_queue.push_front(std::move(connect));
     m_queue.push_front(std::move(spawn));
@@ -241,6 +248,9 @@ void ImpressShow::readAnswers()
             return;
         }
         const QJsonObject answer = document.object();
+        for (const QJsonValue &question : answer.value(QStringLiteral("declined")).toArray())
+            qCInfo(slidesLog).noquote() << "the office asked for an answer and was refused:"
+                                        << question.toString().left(maxReasonChars);
         std::optional<ShowFailure> failure;
         if (!answer.value(QStringLiteral("ok")).toBool())
             failure = ShowFailure{ShowFailure::Kind::Refused,
@@ -287,8 +297,50 @@ void ImpressShow::abandon(const QString &operatorText)
         request.done({}, failure);
 }
 
+void ImpressShow::watchOffice(qint64 pid)
+{
+    unwatchOffice();
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (descriptor < 0) {
+        // Gone already, or a kernel without pidfd: the next request finds out.
+        if (errno == ESRCH)
+            QMetaObject::invokeMethod(this, &ImpressShow::officeEnded, Qt::QueuedConnection);
+        return;
+    }
+    m_officeWatch = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(m_officeWatch, &QSocketNotifier::activated, this, &ImpressShow::officeEnded);
+}
+
+void ImpressShow::unwatchOffice()
+{
+    if (!m_officeWatch)
+        return;
+    const int descriptor = int(m_officeWatch->socket());
+    delete std::exchange(m_officeWatch, nullptr);
+    ::close(descriptor);
+}
+
+void ImpressShow::officeEnded()
+{
+    if (m_officePid == 0)
+        return;
+    // Our own quit ends the office as well; only an end nobody asked for is news.
+    const bool quitting =
+        m_inFlight && !m_queue.empty() && m_queue.front().body.value(QStringLiteral("op")) == QLatin1String("quit");
+    unwatchOffice();
+    if (quitting)
+        return;
+    qCWarning(slidesLog).noquote()
+        << QStringLiteral("LibreOffice (process %1) ended by itself: the slide show is gone").arg(m_officePid);
+    // A request under way is answered by the bridge, which sees the office gone;
+    // with none, the pair is cleared now, so the next start brings a new office.
+    if (!m_inFlight)
+        abandon(text::SlideShowOfficeMissing);
+}
+
 void ImpressShow::killOffice()
 {
+    unwatchOffice();
     // The office leads a process group of its own (the bridge starts it in a
     // new session): its helpers go with it, and nothing else is in it.
     if (m_officePid > 0)
@@ -298,6 +350,7 @@ void ImpressShow::killOffice()
 
 void ImpressShow::shutdown()
 {
+    unwatchOffice();
     if (!m_bridge)
         return;
     m_bridge->disconnect(this);

@@ -10,7 +10,8 @@
 // time-out: an office that does not answer in time is killed with its whole
 // process group and every waiting request fails. The office is started by the
 // first request after a close and ended by close(); no other office (the
-// operator's own) is ever touched.
+// operator's own) is ever touched. An office that ends by itself (killed,
+// crashed) is logged at once, and the next request starts a new one.
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 class QProcess;
+class QSocketNotifier;
 class QTimer;
 
 namespace kadrel {
@@ -104,6 +106,10 @@ private:
     void abandon(const QString &operatorText);
     void killOffice();
     void shutdown();
+    // Tells us when our office process ends, whoever ends it.
+    void watchOffice(qint64 pid);
+    void unwatchOffice();
+    void officeEnded();
 
     Setup m_setup;
     QProcess *m_bridge = nullptr;
@@ -113,6 +119,7 @@ private:
     bool m_hasDocument = false;
     QByteArray m_input;
     qint64 m_officePid = 0;
+    QSocketNotifier *m_officeWatch = nullptr; // on a pidfd of m_officePid
 };
 
 } // namespace kadrel

@@ -69,6 +69,7 @@ void SiteWindow::createBrowsers()
                     << "web page not loaded in" << view->objectName() << ":" << view->url().toString();
             emit pageLoaded(view, ok);
         });
+        WebPageHost::recoverRenderer(*view, m_context.clock, [view] { view->reload(); });
         return view;
     };
     m_wb = browser(m_panel1, QStringLiteral("wb"));

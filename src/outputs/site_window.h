@@ -7,7 +7,8 @@
 // crawl step at each tick of key::CrawlTimer, the second copy following the
 // first, so a page rolls through the window endlessly. key::RefreshTimer reloads both
 // browsers while the window is shown, even above the desktop.
-// The browsers are created with the first start.
+// The browsers are created with the first start; a browser whose renderer
+// ends under it loads its page again (WebPageHost::recoverRenderer).
 
 #include "output_window.h"
 

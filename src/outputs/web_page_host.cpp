@@ -2,6 +2,8 @@
 
 #include "flash_scheme.h"
 #include "hosted_page.h"
+#include "local_page_guard.h"
+#include "renderer_restarts.h"
 
 #include <QLoggingCategory>
 #include <QWebEngineProfile>
@@ -49,6 +51,10 @@ void WebPageHost::start()
     // Off the record: nothing of the pages shown is kept on disk.
     m_profile = new QWebEngineProfile(this);
     m_profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    // A page from the disk shows on the public screen; it has no business
+    // with the user's other files: the guard lets it have its own folder.
+    m_localPageGuard = std::make_unique<LocalPageGuard>();
+    m_profile->setUrlRequestInterceptor(m_localPageGuard.get());
     m_flashScheme = std::make_unique<FlashScheme>(m_playerFolder);
     m_profile->installUrlSchemeHandler(FlashScheme::name(), m_flashScheme.get());
 }
@@ -61,6 +67,29 @@ QWebEngineView *WebPageHost::createView(QWidget *parent, const QString &objectNa
     view->setPage(new HostedPage(m_profile, view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return view;
+}
+
+void WebPageHost::recoverRenderer(QWebEngineView &view, const Clock &clock, std::function<void()> recover)
+{
+    auto restarts = std::make_shared<RendererRestarts>(clock);
+    QObject::connect(view.page(), &QWebEnginePage::renderProcessTerminated, &view,
+                     [&view, restarts, recover = std::move(recover)](
+                         QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                         if (status == QWebEnginePage::NormalTerminationStatus)
+                             return;
+                         const bool again = restarts->allow();
+                         qCWarning(webLog).noquote()
+                             << QStringLiteral("the renderer of %1 ended (status %2, code %3): %4")
+                                    .arg(view.objectName())
+                                    .arg(int(status))
+                                    .arg(exitCode)
+                                    .arg(again ? QStringLiteral("the page is loaded again")
+                                               : QStringLiteral("more than %1 times within a minute, the page is "
+                                                                "left as it is until the next start")
+                                                     .arg(RendererRestarts::maxPerMinute));
+                         if (again)
+                             recover();
+                     });
 }
 
 HostedPage &WebPageHost::page(QWebEngineView &view) const

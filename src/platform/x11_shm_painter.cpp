@@ -47,7 +47,27 @@ std::unique_ptr<X11ShmPainter> X11ShmPainter::create(quintptr windowId)
         return nullptr;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection || !rgb32Layout(connection))
+    return connection ? make(connection, Connection::Shared, windowId) : nullptr;
+}
+
+std::unique_ptr<X11ShmPainter> X11ShmPainter::connect(const QByteArray &display, quintptr windowId)
+{
+    if (windowId == 0)
+        return nullptr;
+    xcb_connection_t *connection = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    std::unique_ptr<X11ShmPainter> painter = make(connection, Connection::Owned, windowId);
+    if (!painter)
+        xcb_disconnect(connection);
+    return painter;
+}
+
+std::unique_ptr<X11ShmPainter> X11ShmPainter::make(xcb_connection_t *connection, Connection kind, quintptr windowId)
+{
+    if (!rgb32Layout(connection))
         return nullptr;
     xcb_shm_query_version_reply_t *version =
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
@@ -55,15 +75,17 @@ std::unique_ptr<X11ShmPainter> X11ShmPainter::create(quintptr windowId)
     std::free(version);
     if (!shm || windowDepth(connection, xcb_window_t(windowId)) != 24)
         return nullptr;
-    std::unique_ptr<X11ShmPainter> painter(new X11ShmPainter(connection, windowId));
+    std::unique_ptr<X11ShmPainter> painter(new X11ShmPainter(connection, kind, windowId));
     // A server on another machine cannot attach our memory: found out here, not at the first frame.
-    if (!painter->reserve(painter->m_buffers[0], 4096))
+    if (!painter->reserve(painter->m_buffers[0], 4096)) {
+        painter->m_kind = Connection::Shared; // the caller lets an owned connection go
         return nullptr;
+    }
     return painter;
 }
 
-X11ShmPainter::X11ShmPainter(xcb_connection_t *connection, quintptr window)
-    : m_connection(connection), m_window(window), m_gc(xcb_generate_id(connection))
+X11ShmPainter::X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window)
+    : m_connection(connection), m_kind(kind), m_window(window), m_gc(xcb_generate_id(connection))
 {
     const uint32_t noExposures = 0;
     xcb_create_gc(m_connection, m_gc, xcb_window_t(m_window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -75,6 +97,8 @@ X11ShmPainter::~X11ShmPainter()
         release(buffer);
     xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
+    if (m_kind == Connection::Owned)
+        xcb_disconnect(m_connection);
 }
 
 bool X11ShmPainter::reserve(Buffer &buffer, qsizetype bytes)
@@ -179,6 +203,11 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
     buffer.readSequence = xcb_get_input_focus(m_connection).sequence;
     xcb_flush(m_connection);
+    // An own connection asks for no events: what comes is an error (the window went while a frame was
+    // on its way), and nothing else reads them.
+    if (m_kind == Connection::Owned)
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
 }
 
 } // namespace kadrel

@@ -7,7 +7,14 @@
 // makes a round trip before it draws over what it last sent). For windows of
 // depth 24 on a local X server with MIT-SHM; elsewhere create() gives none and
 // the caller paints through the toolkit.
+//
+// A painter made by connect() has an X connection of its own, so a thread of
+// its own can send frames while the toolkit's thread is busy; a painter is
+// used by one thread at a time.
 
+#include "frame_target.h"
+
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 
@@ -19,25 +26,29 @@ struct xcb_connection_t;
 
 namespace kadrel {
 
-class X11ShmPainter {
+class X11ShmPainter : public FrameTarget {
 public:
-    // None when the application does not run on X11, the server has no
-    // MIT-SHM, or the window is not a plain 24-bit one.
+    // On the toolkit's X connection. None when the application does not run
+    // on X11, the server has no MIT-SHM, or the window is not a plain 24-bit one.
     static std::unique_ptr<X11ShmPainter> create(quintptr windowId);
-    ~X11ShmPainter();
+    // On a connection of its own to that display (empty: $DISPLAY); none as for create().
+    static std::unique_ptr<X11ShmPainter> connect(const QByteArray &display, quintptr windowId);
+    ~X11ShmPainter() override;
     X11ShmPainter(const X11ShmPainter &) = delete;
     X11ShmPainter &operator=(const X11ShmPainter &) = delete;
 
     quintptr windowId() const { return m_window; }
+    // The connection the pictures go out on (requests that must keep their order with them).
+    xcb_connection_t *connection() const { return m_connection; }
     // Makes the next buffer ready for pictures up to that size (the window's
     // size: a buffer is made once, not each time a larger area comes): waits,
     // if it must, until the server has read what was last sent from it. False
     // when the server refused a buffer.
-    bool prepare(QSize size);
+    bool prepare(QSize size) override;
     // Into the buffer prepare() made ready for area's size: area (window
     // coordinates) filled with fill, over it the part of image (Format_RGB32)
     // that lies there when the image's top left corner stands at imageAt; sent.
-    void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill);
+    void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill) override;
 
 private:
     struct Buffer {
@@ -47,12 +58,15 @@ private:
         qsizetype bytes = 0;
         std::uint32_t readSequence = 0; // a request sent after the last put from it, 0 when none
     };
-    X11ShmPainter(xcb_connection_t *connection, quintptr window);
+    enum class Connection { Shared, Owned };
+    static std::unique_ptr<X11ShmPainter> make(xcb_connection_t *connection, Connection kind, quintptr windowId);
+    X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window);
     bool reserve(Buffer &buffer, qsizetype bytes);
     void release(Buffer &buffer);
     void waitUntilRead(Buffer &buffer);
 
     xcb_connection_t *m_connection;
+    Connection m_kind;
     quintptr m_window;
     std::uint32_t m_gc = 0;
     std::array<Buffer, 2> m_buffers;

@@ -26,8 +26,10 @@ enum class Kind {
 
 enum class InputFilter {
     None,
-    Digits,     // digits only; every other character key, Backspace included, is dropped
-    TimeDigits, // digits, ":" and Backspace pass; any other character key becomes a space
+    Digits,         // digits only; every other character key, Backspace included, is dropped
+    TimeDigits,     // digits, ":" and Backspace pass; any other character key becomes a space
+    NameCharacters, // Latin letters, digits, '-', '_' and Backspace pass; other character keys are dropped; a
+                    // value holding anything else is refused
 };
 
 // What a row is keyed by: a typed constant of keys.h, or the frozen name of a

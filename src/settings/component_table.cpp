@@ -98,8 +98,9 @@ constexpr const char *AddressGroup = "GroupBox47";
 constexpr const char *WebWindowGroup = "GroupBox48";
 constexpr const char *CrawlGroup = "GroupBox49";
 constexpr const char *WebManualGroup = "GroupBox50";
-constexpr const char *PreviewGroup = "GroupBox51"; // "Прямой вывод контента с ресурса"
-constexpr const char *RssGroup = "GroupBox52";     // "RSS"
+constexpr const char *PreviewGroup = "GroupBox51";      // "Прямой вывод контента с ресурса"
+constexpr const char *RssGroup = "GroupBox52";          // "RSS"
+constexpr const char *ScreenStatusGroup = "GroupBox53"; // "Состояние экрана"
 
 constexpr const char *SaveCaption = "Сохранить настройки";
 constexpr const char *RewriteCaption = "Перезаписать  файл конфигурации";
@@ -773,6 +774,13 @@ constexpr Component table[] = {
      .hint = "Соединиться"},
     {.name = key::HangUpSendButton, .kind = Button, .page = Send, .group = SendDialGroup, .caption = "Отсоединиться",
      .hint = "Отсоединиться"},
+    {.name = ScreenStatusGroup, .kind = GroupBox, .page = Send, .caption = "Состояние экрана"},
+    {.name = key::ScreenName, .kind = Edit, .page = Send, .group = ScreenStatusGroup, .caption = "Имя экрана",
+     .hint = "Латинские буквы, цифры, - и _; пусто: имя компьютера", .filter = F::NameCharacters},
+    {.name = key::SendScreenStatus, .kind = Check, .value = "False", .page = Send, .group = ScreenStatusGroup,
+     .caption = "Отправлять состояние экрана"},
+    {.name = key::ScreenStatusPeriodMin, .kind = Spin, .value = "5", .minimum = 1, .maximum = 1440, .page = Send,
+     .group = ScreenStatusGroup, .caption = "Период в минутах"},
     {.name = key::SaveSettingsButtons[11], .kind = Button, .page = Send, .caption = RewriteCaption},
 
     // ---- Internet: web window and RSS

@@ -4,6 +4,11 @@
 
 namespace kadrel {
 
+bool isNameCharacter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+}
+
 KeyAction filterKey(InputFilter filter, int qtKey, const QString &text)
 {
     if (filter == InputFilter::None)
@@ -13,6 +18,8 @@ KeyAction filterKey(InputFilter filter, int qtKey, const QString &text)
     if (!backspace && (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F))
         return KeyAction::Pass;
     const bool digit = text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9';
+    if (filter == InputFilter::NameCharacters)
+        return backspace || (text.size() == 1 && isNameCharacter(text.at(0))) ? KeyAction::Pass : KeyAction::Drop;
     if (filter == InputFilter::Digits)
         return digit ? KeyAction::Pass : KeyAction::Drop;
     if (digit || backspace || text == QLatin1String(":"))

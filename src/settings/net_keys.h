@@ -54,6 +54,10 @@ inline constexpr ComponentKey FtpUploadList{"LBlist2"};
 inline constexpr ComponentKey FtpAddFileDialog{"OpenDialog6"};
 inline constexpr ComponentKey FtpUploadTimer{"Timer6"};
 inline constexpr ComponentKey FtpSendLinkTimer{"TimStFTP2"};
+// The screen's state sent to the upload server (group "Состояние экрана" of the tab "Передача").
+inline constexpr TextKey ScreenName{"SCEdit107"};          // empty: the host name
+inline constexpr BoolKey SendScreenStatus{"SCCheckbox32"}; // "Отправлять состояние экрана"
+inline constexpr NumberKey ScreenStatusPeriodMin{"SpinEdit58"}; // minutes between two sends
 // Dial-up entries of the two directions.
 inline constexpr TextKey DialReceiveEntry{"SCEdit86"};
 inline constexpr TextKey DialSendEntry{"SCEdit95"};

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/text_file.h"
+#include "input_filter.h"
 
 #include <algorithm>
 
@@ -52,6 +53,13 @@ QString refusalOf(const Component &c, const QString &value)
         }
         if (clampToRange(c, number) != number)
             return outOfRangeText(c, number);
+        return {};
+    }
+    if (c.filter == InputFilter::NameCharacters) {
+        if (!std::all_of(value.begin(), value.end(), isNameCharacter))
+            return QStringLiteral("%1: the name may hold only Latin letters, digits, '-' and '_'").arg(key);
+        if (value.size() > maxNameCharacters)
+            return QStringLiteral("%1: the name is longer than %2 characters").arg(key).arg(maxNameCharacters);
         return {};
     }
     for (QChar ch : value)

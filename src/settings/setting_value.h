@@ -25,6 +25,9 @@ int clampToRange(const Component &c, int value);
 // "<key>: 50 is out of range 0..10".
 QString outOfRangeText(const Component &c, int value);
 
+// The longest value of a field filtered to name characters.
+inline constexpr qsizetype maxNameCharacters = 64;
+
 // Why the setting cannot hold value as the program would read it back; empty
 // when it can. One line, starting with the key.
 QString refusalOf(const Component &c, const QString &value);

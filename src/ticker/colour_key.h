@@ -2,8 +2,10 @@
 
 // Colour-key transparency of the output windows: pixels of exactly the key
 // colour are not drawn, so only the letters (or the icon's own pixels) stand
-// over what lies below. Antialiased edges keep their blended colour, as a
-// colour key does.
+// over what lies below. The antialiased edge pixels around them are blends
+// of a letter's colour and the key: the key is taken out of them (each
+// becomes the letter's colour at the alpha that blend had), so no fringe of
+// near-key shades stands around the letters.
 
 #include <QColor>
 #include <QImage>

@@ -58,7 +58,7 @@ QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime 
 
 void DisplayProtocol::record(const ProtocolEntry &entry)
 {
-    const QString line = recordLine(entry, m_context.clock.now());
+    const QString line = recordLine(entry, entry.shownAt.isValid() ? entry.shownAt : m_context.clock.now());
     m_pending.append(line);
     // With writing off nothing ever empties the list: it keeps what the visible list keeps, so a
     // screen left running for weeks does not grow, and writing turned on later gets those records.

@@ -34,7 +34,8 @@ struct ProtocolEntry {
     int passCounter = 0;
     QString index;
     QString tariff;
-    QString text; // as drawn
+    QString text;           // as drawn
+    QDateTime shownAt = {}; // when the line came on screen; null: the moment it is recorded
 };
 
 class DisplayProtocol : public QObject {
@@ -46,7 +47,7 @@ public:
     // "<pass> повтор ;YYYYMMDD_hh_mm_ss;<index>;<tariff>;<text>"
     static QString recordLine(const ProtocolEntry &entry, const QDateTime &moment);
 
-    // Appends a record stamped with one reading of the clock.
+    // Appends a record stamped with the entry's moment, or else one reading of the clock.
     void record(const ProtocolEntry &entry);
 
     const QStringList &pending() const { return m_pending; }

@@ -15,7 +15,8 @@ void KeyedOutputWindow::setColourKey(std::optional<QColor> key)
     if (m_key && !m_compositing) {
         static bool told = false;
         if (!told)
-            qInfo("No compositing manager runs: the string's windows stay opaque (no transparent background).");
+            qInfo("No compositing manager runs: the string's window shows its letters alone through an X shape; "
+                  "the clock and icon windows stay opaque (no transparent background).");
         told = true;
     }
     // An alpha channel costs a clear of every painted pixel: the window has one only while keyed.

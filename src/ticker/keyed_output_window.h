@@ -4,7 +4,7 @@
 // colour key: with a key set and a compositing manager running, the window
 // has an alpha channel and pixels of the key colour are painted fully
 // transparent. Without a compositor the window stays opaque (and the log says
-// so once).
+// so once); the ticker window then cuts itself to its letters with an X shape.
 
 #include "outputs/output_window.h"
 

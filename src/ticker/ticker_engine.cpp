@@ -7,8 +7,8 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "display_protocol.h"
+#include "line_look.h"
 #include "line_renderer.h"
-#include "strip_memory.h"
 #include "tariff.h"
 #include "ticker_font.h"
 #include "ticker_view.h"
@@ -17,12 +17,13 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QPainter>
 
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace kadrel {
 
@@ -128,6 +129,7 @@ void TickerEngine::ClearTickerStrip()
     m_stripImage = QImage();
     m_paintImage = QImage();
     emit stripChanged();
+    publishMotion();
 }
 
 void TickerEngine::PlaceTicker()
@@ -181,6 +183,64 @@ void TickerEngine::confirmOutlineColourChoice(const QColor &colour)
     tickerfont::confirmOutlineColourChoice(m_context.fields, colour);
 }
 
+// ---- The motion
+
+void TickerEngine::publishMotion()
+{
+    auto timeline = std::make_shared<MotionTimeline>();
+    const int current = m_paintImage.isNull() ? -1 : 0;
+    if (current == 0)
+        timeline->strips.push_back({m_paintImage, m_lineSerial});
+    const qint64 nowUs = m_context.clock.monotonicUs();
+    const auto standing = [&] {
+        timeline->segments.push_back({nowUs, double(m_stripLeftPx), 0, double(m_stripLeftPx), current});
+    };
+    if (!m_loop.active || m_loop.stepPx <= 0) {
+        standing();
+    } else {
+        LineMotion line;
+        line.strip = current;
+        line.leftPx = double(m_stripLeftPx);
+        line.lastMoveUs = m_loop.lastMoveUs;
+        line.dueUs = m_loop.dueUs;
+        line.holding = m_loop.phase == Phase::Move;
+        line.stepPx = m_loop.stepPx;
+        line.pauseUs = pauseUs(m_loop.delayMs, m_loop.timing);
+        line.endPx = double(-m_loop.lineWidthPx - gapPx);
+        if (m_stop.pending && !line.holding) {
+            try {
+                const std::optional<qint64> holdUs = stopHoldUs();
+                if (holdUs) {
+                    line.stopMarginPx = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
+                                        - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
+                    line.holdUs = *holdUs;
+                }
+            } catch (const Error &) {
+                // No halt the frames could foresee: the iterations report the field.
+            }
+        }
+        const qint64 nextLineUs = appendLineMotion(timeline->segments, line);
+        if (m_ahead.job && m_ahead.strip) {
+            timeline->strips.push_back({m_ahead.strip->forPainting, m_lineSerial + 1});
+            LineMotion next;
+            next.strip = int(timeline->strips.size()) - 1;
+            next.leftPx = m_loop.windowWidthPx;
+            next.lastMoveUs = next.dueUs = nextLineUs;
+            next.stepPx = m_loop.stepPx;
+            next.pauseUs = m_ahead.timing.pauseUs;
+            next.endPx = double(-m_ahead.strip->widthPx - gapPx);
+            next.stopMarginPx = m_ahead.timing.stopMarginPx;
+            next.holdUs = m_ahead.timing.holdUs;
+            appendLineMotion(timeline->segments, next);
+        } else {
+            // Nothing prepared to follow: the frames show the background once the line has left.
+            timeline->segments.push_back({nextLineUs, line.endPx, 0, line.endPx, -1});
+        }
+    }
+    m_motion = std::move(timeline);
+    emit motionChanged();
+}
+
 // ---- The loop
 
 void TickerEngine::startLoop()
@@ -209,6 +269,7 @@ void TickerEngine::startLoop()
     if (!wasActive)
         emit loopActiveChanged(true);
     runDue(nowUs);
+    publishMotion();
 }
 
 void TickerEngine::endLoop()
@@ -219,6 +280,7 @@ void TickerEngine::endLoop()
     m_timer->stop();
     if (wasActive)
         emit loopActiveChanged(false);
+    publishMotion();
 }
 
 qint64 TickerEngine::advanceToUs(qint64 monotonicUs)
@@ -234,9 +296,11 @@ void TickerEngine::runDue(qint64 nowUs)
         return;
     const quint64 generation = m_loop.generation;
     const auto current = [&] { return m_loop.active && m_loop.generation == generation; };
-    if (nowUs - m_loop.dueUs > maxCatchUpUs)
-        m_loop.dueUs = nowUs;
     bool movedAny = false;
+    if (nowUs - m_loop.dueUs > m_maxCatchUpUs) {
+        m_loop.dueUs = nowUs;
+        movedAny = true; // a new plan: the string resumes from where it stood
+    }
     while (current() && m_loop.dueUs <= nowUs) {
         if (m_loop.phase == Phase::Iteration) {
             // The running flag is checked at the end of every iteration, that is, before the next one.
@@ -261,8 +325,11 @@ void TickerEngine::runDue(qint64 nowUs)
     }
     if (movedAny)
         emit moved();
-    if (current())
+    if (current()) {
         armTimer();
+        if (movedAny)
+            publishMotion();
+    }
 }
 
 void TickerEngine::armTimer()
@@ -321,6 +388,10 @@ void TickerEngine::prepareLine()
         m_faultsReported.clear();
     m_lineFaulted = false;
     m_stripLeftPx = m_loop.windowWidthPx;
+    m_lineSerial += 1;
+    // The line comes on screen when its first iteration is due, which, behind a busy UI thread, may
+    // be a while before this runs; the view tells when it was shown if it has been.
+    const qint64 shownUs = m_view.lineShownAtUs(m_lineSerial).value_or(m_loop.dueUs);
 
     const bool manual = m_manualPending;
     if (manual) {
@@ -351,6 +422,7 @@ void TickerEngine::prepareLine()
     entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
     entry.tariff = m_block.tariffAt(m_linePosition);
     entry.text = m_loop.text;
+    entry.shownAt = m_context.clock.now().addMSecs(-(m_context.clock.monotonicUs() - shownUs) / 1000);
     if (!m_block.countsEqual() && !m_unequalCountsLogged) {
         // The records go on, with the index or tariff of a missing line empty.
         qCWarning(tickerLog).noquote()
@@ -423,81 +495,23 @@ void TickerEngine::applyTariff()
     m_stop.errorShown = false;
 
     if (effects.colour)
-        m_fontColour = tariffColour(effects);
+        m_fontColour = LineLook::colour(m_context.fields, effects);
     if (effects.slowDown)
         m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
     if (effects.font)
-        m_drawingFont = tariffFont(effects);
+        m_drawingFont = LineLook::font(m_context.fields, effects);
     // What the tariff does not change returns to the base, so nothing carries over from the line before.
     if (!effects.colour)
-        m_fontColour = tariffColour(effects);
+        m_fontColour = LineLook::colour(m_context.fields, effects);
     if (!effects.font)
-        m_drawingFont = tariffFont(effects);
+        m_drawingFont = LineLook::font(m_context.fields, effects);
     if (!effects.slowDown)
         m_loop.delayMs = fields.number(key::TickerPauseMs);
 }
 
-QColor TickerEngine::tariffColour(const TariffEffects &effects) const
-{
-    return effects.colour ? tickerfont::temporaryColour(m_context.fields) : tickerfont::baseColour(m_context.fields);
-}
-
-QFont TickerEngine::tariffFont(const TariffEffects &effects) const
-{
-    const Fields &fields = m_context.fields;
-    if (!effects.font)
-        return tickerfont::baseFont(fields);
-    // The temporary font keeps the base font's style; only its name and size change.
-    QFont font(fields.text(key::TemporaryFontName));
-    font.setPointSize(std::max(1, fields.integer(key::TemporaryFontSizePt)));
-    return tickerfont::withStyle(font, fields.integer(key::FontStyle));
-}
-
 LineStyle TickerEngine::lineStyle(const QFont &font, const QColor &colour) const
 {
-    const Fields &fields = m_context.fields;
-    LineStyle style;
-    style.font = font;
-    style.colour = colour;
-    style.background = tickerfont::backgroundColour(fields);
-    style.letterGapPx = fields.number(key::LetterGapPx);
-    if (m_loop.outline) {
-        // A zero width with the outline switched on for this loop draws the thinnest pen.
-        style.outlineWidthPx = std::max(1, fields.number(key::OutlineWidthPx));
-        style.outlineColour = fields.colour(key::OutlineColour);
-    }
-    return style;
-}
-
-bool StripJob::operator==(const StripJob &other) const
-{
-    return text == other.text && style.font == other.style.font && style.colour == other.style.colour
-           && style.background == other.style.background && style.outlineWidthPx == other.style.outlineWidthPx
-           && (style.outlineWidthPx == 0 || style.outlineColour == other.style.outlineColour)
-           && style.letterGapPx == other.style.letterGapPx && heightPx == other.heightPx && key == other.key;
-}
-
-PreparedStrip TickerEngine::prepareStrip(const StripJob &job)
-{
-    RenderedLine line = LineRenderer::render(job.text, job.style);
-    if (line.image.isNull())
-        throw std::bad_alloc();
-    if (line.image.height() != job.heightPx) {
-        // The strip keeps the height taken before the tariff: a taller tariff font is cut, a smaller one padded.
-        QImage strip = stripmemory::image(line.image.width(), job.heightPx, QImage::Format_RGB32);
-        if (strip.isNull())
-            throw std::bad_alloc();
-        strip.fill(job.style.background);
-        QPainter(&strip).drawImage(0, 0, line.image);
-        line.image = strip;
-    }
-    PreparedStrip prepared{line.image, line.image, line.widthPx};
-    if (job.key) {
-        prepared.forPainting = colourKeyedStrip(line.image, *job.key);
-        if (prepared.forPainting.isNull())
-            throw std::bad_alloc();
-    }
-    return prepared;
+    return LineLook::style(m_context.fields, font, colour, m_loop.outline ? Outline::On : Outline::Off);
 }
 
 void TickerEngine::drawLine()
@@ -514,7 +528,7 @@ void TickerEngine::drawLine()
             m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, std::max<qsizetype>(0, marker), job.style);
         }
         const bool ahead = m_ahead.strip && m_ahead.job == job;
-        const PreparedStrip strip = ahead ? *m_ahead.strip : prepareStrip(job);
+        const PreparedStrip strip = ahead ? *m_ahead.strip : StripPreparation::prepare(job);
         m_loop.lineWidthPx = strip.widthPx;
         m_stripImage = strip.image;
         m_paintImage = strip.forPainting;
@@ -524,12 +538,12 @@ void TickerEngine::drawLine()
     } catch (const std::bad_alloc &) {
         reportLineFault(drawingError, QStringLiteral("out of memory"));
     }
-    m_ahead = {m_ahead.id + 1, {}, {}};
+    m_ahead = {m_ahead.id + 1, {}, {}, {}};
     m_lastPreparation.uiThreadUs = uiThread.nsecsElapsed() / 1000;
     emit stripChanged();
 }
 
-std::optional<StripJob> TickerEngine::nextJob() const
+std::optional<TickerEngine::NextLine> TickerEngine::nextLine() const
 {
     if (!m_loop.active)
         return {};
@@ -541,32 +555,61 @@ std::optional<StripJob> TickerEngine::nextJob() const
     } else {
         text = cutForScreen((m_block.textAt(position) + u' ').mid(1));
     }
+    const Fields &fields = m_context.fields;
     try {
         const TariffEffects effects =
             tariff::effectsOf(tariff::numberOf(tariff::corrected(m_block.tariffAt(position))));
-        return StripJob{text, lineStyle(tariffFont(effects), tariffColour(effects)),
-                        LineRenderer::textHeight(m_drawingFont) + 5, m_paintKey};
+        NextLine next{
+            StripJob{text,
+                     lineStyle(LineLook::font(m_context.fields, effects), LineLook::colour(m_context.fields, effects)),
+                     LineRenderer::textHeight(m_drawingFont) + 5, m_paintKey},
+            {}};
+        const int delayMs =
+            effects.slowDown ? std::max(0, fields.number(key::TemporaryPauseMs)) : fields.number(key::TickerPauseMs);
+        next.timing.pauseUs = pauseUs(delayMs, m_loop.timing);
+        if (effects.stop) {
+            if (const std::optional<qint64> holdUs = stopHoldUs()) {
+                const qsizetype marker = text.indexOf(fields.text(key::StopMarker));
+                const qint64 offsetPx = LineRenderer::prefixWidth(text, std::max<qsizetype>(0, marker), next.job.style);
+                next.timing.stopMarginPx =
+                    qint64(fields.integer(key::TickerWidthPx)) + offsetPx - fields.number(key::StopPointPx);
+                next.timing.holdUs = *holdUs;
+            }
+        }
+        return next;
     } catch (const Error &) {
         return {}; // the line reports the field when it comes
+    }
+}
+
+std::optional<qint64> TickerEngine::stopHoldUs() const
+{
+    try {
+        m_context.fields.integer(key::TickerWidthPx);
+        return qint64(std::max(0, m_context.fields.integer(key::StopHoldMs))) * 1000;
+    } catch (const Error &) {
+        return {};
     }
 }
 
 void TickerEngine::prepareNextAhead()
 {
     const quint64 id = m_ahead.id + 1;
-    m_ahead = {id, nextJob(), {}};
+    const std::optional<NextLine> next = nextLine();
+    m_ahead = {id, {}, {}, {}};
+    if (next)
+        m_ahead = {id, next->job, next->timing, {}};
+    publishMotion();
     if (!m_ahead.job)
         return;
-    // A font shared with the UI thread would share its font engine state: the worker gets a copy of its own.
-    StripJob job = *m_ahead.job;
-    QFont font;
-    font.fromString(job.style.font.toString());
-    job.style.font = font;
-    m_worker.run<PreparedStrip>([job = std::move(job)](const std::atomic_bool &) { return prepareStrip(job); },
+    m_worker.run<PreparedStrip>([job = StripPreparation::forAnotherThread(*m_ahead.job)](
+                                    const std::atomic_bool &) { return StripPreparation::prepare(job); },
                                 [this, id](WorkResult<PreparedStrip> result) {
                                     // A failed preparation leaves the line to be prepared at once, where its failure is reported.
-                                    if (id == m_ahead.id && result.ok())
+                                    if (id == m_ahead.id && result.ok()) {
                                         m_ahead.strip = std::move(result.value);
+                                        publishMotion();
+                                    }
                                 });
 }
 

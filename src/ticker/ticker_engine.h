@@ -11,18 +11,28 @@
 // to the 15.625 ms timer tick the settings were tuned on.
 //
 // The engine runs its iterations from its own timer "RunStringLoop"; the
-// ticker window also calls advanceTo() once per frame, which runs every
-// iteration due by then, and paints stripForPainting() at the returned
-// offset. A line is rendered once. Its pixels are prepared ahead on a worker
+// ticker window also calls advanceTo() (once per frame when it paints through
+// Qt, every few frames when a frame thread draws), which runs every iteration
+// due by then; a window painting through Qt paints stripForPainting() at
+// stripLeftAtUs(). A line is rendered once. Its pixels are prepared ahead on a worker
 // thread as soon as the line before it starts; when the line comes, its
 // preparation only takes the finished image. When something changed what the
 // line looks like since (a manual phrase, a reload, a setting), the line is
 // rendered at once instead. Everything else of preparing a line (icon,
 // tariff, protocol record) happens when the line starts, as before.
+//
+// The engine publishes its motion as a timeline (motion_timeline.h): the line
+// on screen and the one prepared after it, with the halt and the line change
+// the iterations will make. A frame thread draws it, so the string goes on
+// moving while the UI thread is busy; when the UI thread comes back, the
+// engine runs the iterations that fell due meanwhile and finds itself where
+// the frames already are.
 
 #include "common/context.h"
 #include "common/worker.h"
 #include "line_renderer.h"
+#include "motion_timeline.h"
+#include "strip_preparation.h"
 #include "string_block.h"
 
 #include <QColor>
@@ -35,23 +45,6 @@
 #include <optional>
 
 namespace kadrel {
-
-struct TariffEffects;
-
-// Everything a line's pixels depend on: equal jobs give equal strips.
-struct StripJob {
-    QString text;
-    LineStyle style;
-    int heightPx = 0;          // the strip's height; the rendered line is cut or padded to it
-    std::optional<QColor> key; // the colour made transparent for painting, if any
-    bool operator==(const StripJob &other) const;
-};
-
-struct PreparedStrip {
-    QImage image;       // as rendered, in the background colour
-    QImage forPainting; // keyed when the job had a key, else the same image
-    qint64 widthPx = 0; // the line width
-};
 
 // How the line on screen was prepared, and how long its pixels held up the UI thread.
 struct LinePreparation {
@@ -75,8 +68,10 @@ public:
     static constexpr int stoppedStripLeftPx = -30;
     static constexpr qint64 timerTickUs = 15625;   // the default timer tick the pauses were tuned on
     static constexpr qint64 maxCatchUpUs = 250000; // a longer stall is not made up: the string stood still
-    // While a window pulls frames, the frames run the iterations; the engine's
-    // own timer only stands in when frames stop coming (window hidden, stalled).
+    // With frames drawn off the UI thread the string did not stand still: a stall up to this is made up.
+    static constexpr qint64 maxCatchUpBehindFramesUs = 10000000;
+    // While a window pulls (frames, or a frame thread's window every few frames), the pulls run the
+    // iterations; the engine's own timer only stands in when they stop coming (window hidden, stalled).
     static constexpr qint64 framePullWindowUs = 100000;
     static constexpr qint64 fallbackTimerUs = 50000;
     // A line is read by people walking by: a longer one is cut to this many
@@ -147,6 +142,15 @@ public:
     bool isHolding() const { return m_loop.active && m_loop.phase == Phase::Move; }
     qint64 stopOffsetPx() const { return m_stop.offsetPx; }
 
+    // ---- The motion, for a frame thread
+    // The motion as planned from now on; replaced (never changed) at every change of plan.
+    std::shared_ptr<const MotionTimeline> motion() const { return m_motion; }
+    // The serial number of the line on screen (the timeline's strips carry it).
+    quint64 lineSerial() const { return m_lineSerial; }
+    // How long a stall of the UI thread the iterations make up when it ends (maxCatchUpUs, or
+    // maxCatchUpBehindFramesUs while a frame thread draws the timeline).
+    void setMaxCatchUpUs(qint64 us) { m_maxCatchUpUs = us; }
+
     // ---- Confirmed choices of the settings page
     void confirmFontChoice(const QFont &font, const QColor &colour);
     void confirmBackgroundChoice(const QColor &colour);
@@ -154,8 +158,6 @@ public:
 
     static qint64 pauseUs(int delayMs, PauseTiming timing);
 
-    // Renders and keys a line's strip; safe on any thread. Throws std::bad_alloc when memory runs out.
-    static PreparedStrip prepareStrip(const StripJob &job);
     // The strip as the window paints it: keyed with the colour set here, if any.
     const QImage &stripForPainting() const { return m_paintImage; }
     void setPaintKey(std::optional<QColor> key);
@@ -167,6 +169,7 @@ signals:
     void stripChanged();                 // a new line image, or the strip was cleared
     void moved();                        // the strip moved at least once since the last signal
     void loopActiveChanged(bool active); // a loop started, or the loop ended
+    void motionChanged();                // motion() has a new plan
 
 private:
     enum class Phase { Iteration, Move };
@@ -205,12 +208,23 @@ private:
     void prepareLine();
     void selectIcon();
     void applyTariff();
-    QColor tariffColour(const TariffEffects &effects) const;
-    QFont tariffFont(const TariffEffects &effects) const;
     LineStyle lineStyle(const QFont &font, const QColor &colour) const;
     void drawLine();
-    // The next line's job as it looks now; none when it cannot be told (a field that is not a number).
-    std::optional<StripJob> nextJob() const;
+    // How a line will move, as its tariff and the settings say now.
+    struct LineTiming {
+        qint64 pauseUs = 0;
+        std::optional<qint64> stopMarginPx; // window width + marker offset - stop point, with a short stop
+        qint64 holdUs = 0;
+    };
+    struct NextLine {
+        StripJob job;
+        LineTiming timing;
+    };
+    // The next line as it looks now; none when it cannot be told (a field that is not a number).
+    std::optional<NextLine> nextLine() const;
+    // The short stop's hold, or none when its fields cannot be read.
+    std::optional<qint64> stopHoldUs() const;
+    void publishMotion();
     // Starts preparing the next line's pixels on the worker; an earlier preparation is dropped.
     void prepareNextAhead();
     Halt shortStopCheck();
@@ -247,10 +261,14 @@ private:
     std::optional<QColor> m_paintKey;
     qint64 m_lastPullUs = -1; // when a window last asked for a frame
     qint64 m_timerDueUs = -1; // when the engine's own timer is armed to fire
+    qint64 m_maxCatchUpUs = maxCatchUpUs;
+    quint64 m_lineSerial = 0;
+    std::shared_ptr<const MotionTimeline> m_motion = std::make_shared<MotionTimeline>();
 
     struct Ahead {
         quint64 id = 0;
         std::optional<StripJob> job;
+        LineTiming timing;
         std::optional<PreparedStrip> strip; // arrives from the worker
     };
     Ahead m_ahead;

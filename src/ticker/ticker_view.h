@@ -2,8 +2,13 @@
 
 // What the ticker engine asks of the ticker, icon, clock and panel windows.
 // The windows implement it; the engine never touches a widget. The strip
-// (the prepared line image) is pulled by the ticker window from the engine
-// once per frame; it lies 2 px below the window's top edge.
+// (the prepared line image) is drawn by a frame thread from the engine's
+// motion timeline, or pulled by the ticker window from the engine once per
+// frame; it lies 2 px below the window's top edge.
+
+#include <QtGlobal>
+
+#include <optional>
 
 namespace kadrel {
 
@@ -37,6 +42,13 @@ public:
     virtual void requestClockRedraw() = 0;
     // The control panel: visible, in its normal state, shown.
     virtual void showPanel() = 0;
+    // When the line with that serial number (TickerEngine::lineSerial) was first seen on screen
+    // (monotonic µs); none when the view cannot tell.
+    virtual std::optional<qint64> lineShownAtUs(quint64 line) const
+    {
+        Q_UNUSED(line);
+        return std::nullopt;
+    }
 };
 
 } // namespace kadrel

@@ -6,6 +6,8 @@
 #include "common/context.h"
 #include "common/error.h"
 #include "platform/x11_shm_painter.h"
+#include "platform/x11_window_shape.h"
+#include "frame_thread.h"
 #include "settings/fields.h"
 #include "line_renderer.h"
 #include "ticker/clock_face_window.h"
@@ -15,6 +17,9 @@
 #include "ticker_font.h"
 
 #include <QCloseEvent>
+#include <QWindow>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScopeGuard>
@@ -26,6 +31,8 @@
 namespace kadrel {
 
 namespace {
+
+Q_LOGGING_CATEGORY(framesLog, "kadrel.ticker.frames")
 
 void call(const std::function<void()> &hook)
 {
@@ -68,7 +75,10 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
     connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { applyKeyToStrip(); });
 }
 
-TickerWindow::~TickerWindow() = default;
+TickerWindow::~TickerWindow()
+{
+    endFrameThread();
+}
 
 void TickerWindow::setEngine(TickerEngine &engine)
 {
@@ -76,6 +86,10 @@ void TickerWindow::setEngine(TickerEngine &engine)
     connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
     connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
     connect(&engine, &TickerEngine::loopActiveChanged, this, [this] { startFrames(); });
+    connect(&engine, &TickerEngine::motionChanged, this, [this] {
+        if (m_frameThread)
+            m_frameThread->publish(m_engine->motion());
+    });
     applyKeyToStrip();
     prepareStrip();
 }
@@ -87,6 +101,7 @@ void TickerWindow::applyKeyToStrip()
     setAttribute(Qt::WA_OpaquePaintEvent, !testAttribute(Qt::WA_TranslucentBackground));
     if (m_engine)
         m_engine->setPaintKey(isKeyed() ? colourKey() : std::nullopt);
+    chooseFrameSource();
     prepareStrip();
 }
 
@@ -195,6 +210,11 @@ void TickerWindow::showPanel()
     call(m_hooks.showPanel);
 }
 
+std::optional<qint64> TickerWindow::lineShownAtUs(quint64 line) const
+{
+    return m_frameThread ? m_frameThread->lineShownAtUs(line) : std::nullopt;
+}
+
 void TickerWindow::applySettings()
 {
     const Fields &fields = m_context.fields;
@@ -268,41 +288,137 @@ void TickerWindow::startFrames()
 {
     // Within a frame the engine's signals find the timer idle: the frame arms the next one itself.
     if (isVisible() && !m_inFrame && !m_frameTimer->isActive()) {
-        m_nextFrameUs = m_context.clock.monotonicUs();
+        if (m_frameThread) {
+            m_frameTimer->startOnceInUs(pullPeriodUs);
+            return;
+        }
+        m_pacer.setRefreshRate(screen() ? screen()->refreshRate() : 0);
+        m_pacer.anchor(m_context.clock.monotonicUs() + m_pacer.periodUs());
         armNextFrame();
     }
 }
 
-qint64 TickerWindow::framePeriodUs() const
-{
-    // A screen that reports no sensible rate gets the usual 60 Hz.
-    const double hz = screen() ? screen()->refreshRate() : 0;
-    return qint64(std::lround(1e6 / (hz >= 20 && hz <= 500 ? hz : 60.0)));
-}
-
 void TickerWindow::armNextFrame()
 {
-    // Frames follow the display's refresh, woken to the microsecond; refreshes that went by while a
-    // frame came late are skipped, not made up by a burst of frames.
-    const qint64 periodUs = framePeriodUs();
-    const qint64 nowUs = m_context.clock.monotonicUs();
-    m_nextFrameUs += periodUs;
-    if (m_nextFrameUs <= nowUs)
-        m_nextFrameUs += (nowUs - m_nextFrameUs) / periodUs * periodUs + periodUs;
-    m_frameTimer->startOnceInUs(m_nextFrameUs - nowUs);
+    m_frameTimer->startOnceInUs(m_pacer.dueUs() - m_context.clock.monotonicUs());
+}
+
+void TickerWindow::chooseFrameSource()
+{
+    // The thread's frames are whole opaque pictures at one device pixel per pixel on X11.
+    const quintptr window = internalWinId();
+    const bool servable = m_engine && !isKeyed() && !testAttribute(Qt::WA_TranslucentBackground)
+                          && devicePixelRatioF() == 1.0 && QGuiApplication::platformName() == QLatin1String("xcb")
+                          && window != 0;
+    const bool shaped = wantsShape();
+    if (m_frameThread
+        && (!servable || m_frameThreadWindow != window || m_frameThreadShaped != shaped
+            || m_frameThread->hasFailed())) {
+        if (m_frameThread->hasFailed()) {
+            qCWarning(framesLog) << "the frame thread cannot paint the window: frames go through Qt";
+            m_frameThreadFailedFor = m_frameThreadWindow;
+        }
+        endFrameThread();
+        m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpUs);
+        m_frameTimer->stop();
+        startFrames();
+    }
+    if (m_frameThread || !servable || m_frameThreadFailedFor == window)
+        return;
+    m_frameThreadWindow = window;
+    m_frameThreadShaped = shaped;
+    FrameThread::FrameObserver observer;
+    if (m_frameObserver)
+        observer = [tell = m_frameObserver](const FrameThread::SentFrame &frame) {
+            tell(frame.momentUs, frame.leftPx, frame.strip);
+        };
+    m_frameThread = std::make_unique<FrameThread>(
+        m_context.clock,
+        [window, shaped]() -> std::unique_ptr<FrameTarget> {
+            std::unique_ptr<X11ShmPainter> painter = X11ShmPainter::connect({}, window);
+            return shaped ? ShapedFrameTarget::wrap(std::move(painter)) : std::move(painter);
+        },
+        screen() ? screen()->refreshRate() : 0, std::move(observer));
+    m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
+    m_frameThread->publish(m_engine->motion());
+    m_frameThread->setShowing(isVisible());
+    if (shaped)
+        m_exposeRedirect = std::make_unique<X11ExposeRedirect>(
+            window, [this] { return !windowHandle() || !windowHandle()->isExposed(); },
+            [thread = m_frameThread.get()] { thread->repaintAll(); });
+    m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpBehindFramesUs);
+    m_threadFramesSignalled = 0;
+    qCInfo(framesLog) << "frame thread started" << (shaped ? "(the window cut to the letters)" : "");
+    m_frameTimer->stop();
+    startFrames();
+}
+
+bool TickerWindow::wantsShape() const
+{
+    return colourKey().has_value() && !isKeyed() && !testAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TickerWindow::endFrameThread()
+{
+    if (!m_frameThread)
+        return;
+    m_exposeRedirect.reset();
+    m_frameThread.reset();
+    qCInfo(framesLog) << "frame thread ended";
+}
+
+quint64 TickerWindow::threadFrames() const
+{
+    return m_frameThread ? m_frameThread->lastFrame().count : 0;
+}
+
+void TickerWindow::setFrameObserver(std::function<void(qint64 momentUs, int leftPx, const QImage &strip)> observer)
+{
+    m_frameObserver = std::move(observer);
+}
+
+int TickerWindow::paintedLeftPx() const
+{
+    return m_frameThread ? m_frameThread->lastFrame().leftPx : m_paintedLeftPx;
+}
+
+void TickerWindow::pullForThread()
+{
+    m_engine->advanceToUs(m_context.clock.monotonicUs());
+    m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
+    const FrameThread::SentFrame sent = m_frameThread->lastFrame();
+    if (sent.count != m_threadFramesSignalled) {
+        m_threadFramesSignalled = sent.count;
+        m_paintedLeftPx = sent.leftPx;
+        emit stripPainted(sent.momentUs, sent.leftPx);
+    }
+    if (m_engine->isLoopActive())
+        m_frameTimer->startOnceInUs(pullPeriodUs);
 }
 
 void TickerWindow::showEvent(QShowEvent *event)
 {
     OutputWindow::showEvent(event);
     m_repaintDue = true;
+    if (m_frameThread)
+        m_frameThread->setShowing(true);
+    chooseFrameSource();
     startFrames();
 }
 
 void TickerWindow::hideEvent(QHideEvent *event)
 {
     m_frameTimer->stop();
+    if (m_frameThread)
+        m_frameThread->setShowing(false);
     OutputWindow::hideEvent(event);
+}
+
+void TickerWindow::resizeEvent(QResizeEvent *event)
+{
+    KeyedOutputWindow::resizeEvent(event);
+    if (m_frameThread)
+        m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
 }
 
 void TickerWindow::frame()
@@ -314,6 +430,12 @@ void TickerWindow::frame()
     // The position belongs to the moment this frame is seen: the display's refresh it was timed
     // for. A frame placed by the moment it happens to be painted would carry the timer's jitter
     // into its step on a display that shows every frame a whole refresh apart.
+    chooseFrameSource();
+    if (m_frameThread) {
+        m_timedFrame = false;
+        pullForThread();
+        return;
+    }
     m_inFrame = true;
     const auto frameDone = qScopeGuard([this] { m_inFrame = m_timedFrame = false; });
     const qint64 nowUs = m_context.clock.monotonicUs();
@@ -329,7 +451,7 @@ void TickerWindow::frame()
     // The picture is drawn a moment after the clock was read (the X server may still be taking the
     // last one): a paint that comes so late that it misses this refresh is placed for the one it
     // meets, at most a frame period on; the repainted rows reach that far.
-    const qint64 limitUs = m_nextFrameUs + framePeriodUs();
+    const qint64 limitUs = m_nextFrameUs + m_pacer.periodUs();
     const int limitLeft = leftAtUs(limitUs);
     m_frameUs = m_nextFrameUs;
     m_frameLimitUs = limitUs;
@@ -343,11 +465,11 @@ void TickerWindow::frame()
         const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left) | stripOnWindow(limitLeft);
         if (changed.isEmpty())
             m_paintedLeftPx = left;
-        else if (!paintStraight(changed))
+        else
             repaint(changed);
     }
     // A paint placed for a later refresh moves the frames' grid on with it.
-    m_nextFrameUs = std::max(m_nextFrameUs, m_frameUs);
+    m_pacer.frameSent(std::max(m_nextFrameUs, m_frameUs), m_context.clock.monotonicUs());
     if (m_engine->isLoopActive())
         armNextFrame();
 }
@@ -358,11 +480,7 @@ qint64 TickerWindow::frameMomentUs(qint64 nowUs) const
     // it, the refresh nearest to it; a frame asked for outside the frame timer shows its own moment.
     if (!m_timedFrame)
         return nowUs;
-    const qint64 periodUs = framePeriodUs();
-    const qint64 lateUs = nowUs - m_nextFrameUs;
-    if (lateUs <= periodUs / 2)
-        return m_nextFrameUs;
-    return m_nextFrameUs + (lateUs + periodUs / 2) / periodUs * periodUs;
+    return m_pacer.frameMomentUs(nowUs);
 }
 
 int TickerWindow::leftAtUs(qint64 monotonicUs) const
@@ -387,42 +505,21 @@ void TickerWindow::placeStripForPaint()
     m_paintedLeftPx = m_frameLeftPx;
 }
 
-bool TickerWindow::paintStraight(const QRect &area)
-{
-    // An opaque window on X11 at one device pixel per pixel: the frame goes to the X server through
-    // buffers of its own; anything else, and a window the server cannot serve so, paints through Qt.
-    if (testAttribute(Qt::WA_TranslucentBackground) || m_strip.format() != QImage::Format_RGB32
-        || devicePixelRatioF() != 1.0)
-        return false;
-    const quintptr window = internalWinId();
-    if (window == 0)
-        return false;
-    if (!m_shmPainter || m_shmPainter->windowId() != window) {
-        m_shmPainter.reset();
-        if (m_shmPainterTriedFor == window)
-            return false;
-        m_shmPainterTriedFor = window;
-        m_shmPainter = X11ShmPainter::create(window);
-        if (!m_shmPainter)
-            return false;
-    }
-    // The buffer first (it may wait for the X server), then the place for the refresh the frame meets.
-    if (!m_shmPainter->prepare(size())) {
-        m_shmPainter.reset();
-        return false;
-    }
-    placeStripForPaint();
-    m_shmPainter->paint(area, m_strip, QPoint(m_paintedLeftPx, stripTopPx), background().rgb());
-    emit stripPainted(m_frameUs, m_paintedLeftPx);
-    return true;
-}
-
 void TickerWindow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QRegion background = event->region();
-    if (m_engine && !m_strip.isNull()) {
+    if (m_frameThread) {
+        // An expose between the thread's frames shows what the thread last sent.
+        const FrameThread::SentFrame sent = m_frameThread->lastFrame();
+        const QRect onWindow = QRect(QPoint(sent.leftPx, stripTopPx), sent.strip.size()) & rect() & event->rect();
+        if (!onWindow.isEmpty()) {
+            painter.drawImage(onWindow.topLeft(), sent.strip, onWindow.translated(-sent.leftPx, -stripTopPx));
+            background -= onWindow;
+        }
+        emit stripPainted(sent.momentUs, sent.leftPx);
+    } else if (m_engine && !m_strip.isNull()) {
         placeStripForPaint();
         const QRect onWindow = stripOnWindow(m_paintedLeftPx) & event->rect();
         if (!onWindow.isEmpty()) {

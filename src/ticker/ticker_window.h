@@ -5,14 +5,23 @@
 // the colour key. It is the engine's view: it places, moves and shows the
 // ticker, icon and clock windows on the engine's behalf.
 //
-// Painting: a frame timer (TickerFrame, at the screen's refresh rate while
-// the string moves) lets the engine run the iterations due and repaints; the
-// paint blits the prepared line image at the engine's position for that
-// moment. An opaque window on X11 sends its frames to the X server through
-// shared-memory buffers of its own (X11ShmPainter); other paints, and every
-// paint of a keyed window, go through Qt. The engine prepares the line keyed
+// Frames: an opaque window on X11 at one device pixel per pixel gets its
+// frames from a frame thread of its own (FrameThread: an X connection of its
+// own, shared-memory buffers, the display's refresh grid), which draws the
+// motion timeline the engine publishes; the window's frame timer
+// (TickerFrame) then only lets the engine run its iterations on the UI thread
+// every pullPeriodUs and hands the thread the window's size and colour.
+// Everything else — a keyed window (colour key under a compositor), a window
+// not on X11, a window the thread could not serve — paints through Qt: the
+// frame timer runs at the display's refresh (FramePacer), lets the engine run
+// the iterations due and repaints, blitting the prepared line at the engine's
+// position for that moment. Exposes are painted through Qt in both cases,
+// with what the frame thread last sent. The engine prepares the line keyed
 // (background colour made transparent) with the key this window tells it.
+// With the key on and no compositor, the window stays opaque and the frame
+// thread cuts it to the letters with an X shape that moves with the frames.
 
+#include "frame_pacer.h"
 #include "keyed_output_window.h"
 #include "ticker_view.h"
 
@@ -28,8 +37,9 @@ class ClockRoutine;
 class ClockFaceWindow;
 class IconWindow;
 class TickerEngine;
+class FrameThread;
 class Timer;
-class X11ShmPainter;
+class X11ExposeRedirect;
 
 // What the layout and closing do to the program's other windows; the shell
 // wires them. An empty function does nothing.
@@ -43,6 +53,9 @@ struct TickerShellHooks {
 class TickerWindow : public KeyedOutputWindow, public TickerView {
     Q_OBJECT
 public:
+    // While a frame thread draws the string, the engine's iterations run this often on the UI thread.
+    static constexpr qint64 pullPeriodUs = 40000;
+
     TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent = nullptr);
     ~TickerWindow() override;
 
@@ -63,6 +76,7 @@ public:
     void showClockWindow() override;
     void requestClockRedraw() override;
     void showPanel() override;
+    std::optional<qint64> lineShownAtUs(quint64 line) const override;
 
     // Applying the settings at start: width := key::TickerWidthPx; the clock
     // window's left := key::ClockLeftFromTickerPx + ticker left; the icon
@@ -79,10 +93,17 @@ public:
     void frame();
 
     // The strip's left edge of the last paint.
-    int paintedLeftPx() const { return m_paintedLeftPx; }
+    int paintedLeftPx() const;
+    // Frames come from a frame thread (not through Qt).
+    bool hasFrameThread() const { return m_frameThread != nullptr; }
+    // Frames the frame thread has sent so far (0 without one).
+    quint64 threadFrames() const;
+    // Told of each frame a frame thread made from now on sends, on that thread (benchmarks).
+    void setFrameObserver(std::function<void(qint64 momentUs, int leftPx, const QImage &strip)> observer);
 
 signals:
     // After each paint of the strip: the moment of its frame (monotonic µs) and the left edge painted.
+    // Frames of a frame thread are signalled at the next pull, the last one of them.
     void stripPainted(qint64 monotonicUs, int leftPx);
 
 protected:
@@ -90,21 +111,26 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void prepareStrip();
     void applyKeyToStrip();
     void startFrames();
-    qint64 framePeriodUs() const;
     void armNextFrame();
     qint64 frameMomentUs(qint64 nowUs) const; // the refresh a frame painted at that moment is seen at
+    // Starts the frame thread where it can serve this window, ends it where it cannot.
+    void chooseFrameSource();
+    // The colour key is on and no compositor runs: the window is cut to the letters by an X shape.
+    bool wantsShape() const;
+    void endFrameThread();
+    // A frame timer tick while the thread draws: the engine's iterations, the thread's picture.
+    void pullForThread();
     void applyOnTopControl();
     QRect stripOnWindow(int leftPx) const;
     int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
     // Where a paint puts the strip: in a frame, for the refresh the paint meets (within the frame's limit).
     void placeStripForPaint();
-    // A frame's changed area sent to the X server without Qt's backing store; false when it cannot be.
-    bool paintStraight(const QRect &area);
 
     Context &m_context;
     ClockRoutine &m_clockRoutine;
@@ -114,14 +140,20 @@ private:
     ClockFaceWindow *m_clock = nullptr;
     std::unique_ptr<Timer> m_onTopTimer;
     std::unique_ptr<Timer> m_frameTimer;
-    std::unique_ptr<X11ShmPainter> m_shmPainter;
-    quintptr m_shmPainterTriedFor = 0; // the native window the painter was last made for
-    QImage m_strip;                    // the engine's line image, keyed when the key is in force
+    std::unique_ptr<FrameThread> m_frameThread;
+    std::unique_ptr<X11ExposeRedirect> m_exposeRedirect; // while the frame thread shapes the window
+    quintptr m_frameThreadWindow = 0;                    // the native window the frame thread paints
+    bool m_frameThreadShaped = false;                    // its shape follows the letters (x11_window_shape.h)
+    quintptr m_frameThreadFailedFor = 0;                 // a native window a frame thread could not paint
+    quint64 m_threadFramesSignalled = 0;
+    std::function<void(qint64, int, const QImage &)> m_frameObserver;
+    FramePacer m_pacer;
+    QImage m_strip; // the engine's line image, keyed when the key is in force
     int m_paintedLeftPx = 0;
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;
     qint64 m_frameLimitUs = 0; // the latest moment the frame's paint may place the strip for
-    qint64 m_nextFrameUs = 0;  // the refresh the coming frame is timed for (in a frame: its own)
+    qint64 m_nextFrameUs = 0;  // in a frame: the refresh it is placed for
     bool m_inFrame = false;
     bool m_timedFrame = false; // the frame under way was woken by the frame timer for its refresh
     bool m_repaintDue = false;

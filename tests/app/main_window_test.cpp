@@ -65,7 +65,7 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
             EXPECT_NE(w->parentWidget(), &window) << c.name.text;
         }
     }
-    EXPECT_EQ(settings, 213); // the settings file's 210 and three of this system's own
+    EXPECT_EQ(settings, 217); // the settings file's 210 and seven of this system's own
 
     auto *pause = qobject_cast<QSpinBox *>(window.component("SpinEdit1"));
     pause->setValue(9);

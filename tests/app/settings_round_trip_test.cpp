@@ -50,7 +50,7 @@ TEST(SettingsRoundTrip, EverySettingSurvivesSaveAndRestart)
             break;
         }
     }
-    ASSERT_EQ(expected.size(), 213u);
+    ASSERT_EQ(expected.size(), 217u);
     // The login entry is never stored; the administrator password is stored as a hash.
     expected["SCEdit102"] = "";
     const QString adminPassword = saved.text(key::AdminPassword);

@@ -6,6 +6,10 @@
 #include "common/text_file.h"
 #include "dispatcher_rig.h"
 
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace kadrel;
@@ -96,6 +100,67 @@ TEST_F(Cycle, APlanInThePastWithAutoUpdateWaitsForUpdate)
     EXPECT_EQ(rig.log.take(),
               (QStringList{"14:00:10.000 k prepare", "14:00:10.000 k start 1", "14:00:20.000 k unload"}));
     EXPECT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
+}
+
+TEST_F(Cycle, AnAutoUpdateReloadIsReadWhileTheProgramGoesOnAndAppliedInOneStep)
+{
+    rig.advanceTo("13.10.2010 14:00:00");
+    rig.fields.setOn(key::AutoUpdatePlan, true);
+    rig.startWithPlan({s1});
+    ASSERT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
+    // About 10 MB of plan whose last line lies ahead.
+    const QString ahead = "13.10.10 14:00:10|k1|00|13.10.10 14:00:20";
+    QStringList big(230'000, s1);
+    big.append(ahead);
+    rig.writePlan(big);
+    int changes = 0;
+    QObject::connect(&dispatcher.planList(), &PlanList::changed, [&] { ++changes; });
+
+    rig.clock.advance(2000); // the poll, without waiting for what it started
+    EXPECT_TRUE(dispatcher.isReloading());
+    EXPECT_EQ(dispatcher.planList().rows(), QStringList{s1}) << "the plan was read on the UI thread";
+    EXPECT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
+    bool turnedWhileReading = false;
+    QTimer::singleShot(0, [&] { turnedWhileReading = dispatcher.isReloading(); });
+    ASSERT_TRUE(waitFor([&] { return !dispatcher.isReloading(); }));
+    EXPECT_TRUE(turnedWhileReading) << "the event loop stood still while the plan was parsed";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dispatcher.planList().size(), big.size());
+    EXPECT_EQ(rig.field(key::CurrentPlanLine), ahead);
+    EXPECT_EQ(dispatcher.state(), DispatcherState::Armed);
+    rig.advanceTo("13.10.2010 14:00:30");
+    EXPECT_EQ(rig.log.take(),
+              (QStringList{"14:00:10.000 k prepare", "14:00:10.000 k start 1", "14:00:20.000 k unload"}));
+
+    // The same file again leaves the list alone; a file gone stalls with its error.
+    rig.advanceTo("13.10.2010 14:00:32");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dispatcher.state(), DispatcherState::WaitingForUpdate);
+    QFile::remove(rig.folder.file("plan.pln"));
+    rig.advanceTo("13.10.2010 14:00:34");
+    ASSERT_EQ(rig.notifier.errors.size(), 1u);
+    EXPECT_TRUE(rig.notifier.errors.front().startsWith("Cannot open file"))
+        << rig.notifier.errors.front().toStdString();
+    EXPECT_EQ(dispatcher.state(), DispatcherState::Stalled);
+    EXPECT_EQ(dispatcher.planList().size(), big.size());
+}
+
+TEST_F(Cycle, AStopWhileAReloadIsReadDropsIt)
+{
+    rig.advanceTo("13.10.2010 14:00:00");
+    rig.fields.setOn(key::AutoUpdatePlan, true);
+    rig.startWithPlan({s1});
+    rig.writePlan({s1, "13.10.10 14:00:10|k1|00|13.10.10 14:00:20"});
+    rig.clock.advance(2000);
+    ASSERT_TRUE(dispatcher.isReloading());
+    dispatcher.stopButton();
+    EXPECT_EQ(dispatcher.state(), DispatcherState::Off);
+    QEventLoop loop; // long enough for the reload to end on the worker
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(dispatcher.planList().isEmpty());
+    EXPECT_FALSE(rig.fields.isOn(key::DispatcherOn));
+    EXPECT_EQ(rig.field(key::CurrentPlanLine), "");
 }
 
 TEST_F(Cycle, AWaitingPeriodOfZeroPollsEverySecond)

@@ -3,6 +3,8 @@
 #include "settings/keys.h"
 #include "common/text_file.h"
 
+#include <gtest/gtest.h>
+
 namespace kadrel::test {
 
 DispatcherRig::DispatcherRig(const QString &start) : clock(at(start))
@@ -27,6 +29,24 @@ void DispatcherRig::registerOutputs()
     const QStringView letters(u"kbpfwt");
     for (qsizetype i = 0; i < letters.size(); ++i)
         dispatcher->outputs().registerOutput(letters[i], outputs[size_t(i)].get());
+}
+
+void DispatcherRig::advanceTo(const QString &moment)
+{
+    const QDateTime target = at(moment);
+    const auto settle = [this] {
+        if (dispatcher && dispatcher->isReloading()) {
+            EXPECT_TRUE(waitFor([this] { return !dispatcher->isReloading(); })) << "a plan reload did not end";
+        }
+    };
+    settle();
+    for (qint64 dueMs = clock.nextDueMs(); dueMs >= 0 && clock.now().addMSecs(dueMs - clock.monotonicMs()) <= target;
+         dueMs = clock.nextDueMs()) {
+        clock.advance(dueMs - clock.monotonicMs());
+        settle();
+    }
+    clock.advanceTo(target);
+    settle();
 }
 
 RecordingOutput &DispatcherRig::output(QChar letter)

@@ -132,7 +132,9 @@ struct DispatcherRig {
     void startWithPlan(const QStringList &lines);
     // startWithPlan, then runs the clock until the moment and takes what the outputs saw.
     QStringList runPlan(const QStringList &lines, const QString &until = "13.10.2010 13:00:00");
-    void advanceTo(const QString &moment) { clock.advanceTo(at(moment)); }
+    // Runs the clock timer by timer; after each, an auto-update reload on its
+    // way is waited for (on the event loop), as the program waits for it.
+    void advanceTo(const QString &moment);
     template <KeyKind K>
     QString field(TypedKey<K> key) const
     {

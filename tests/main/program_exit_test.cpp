@@ -174,6 +174,9 @@ TEST_P(WaysOut, EndTheProgramWithThePanelShownAfterWritingEverythingOnce)
 
     const QString log = QString::fromUtf8(program->readAllStandardError());
     EXPECT_EQ(log.count("settings written"), 1) << log.toStdString();
+    // The string's frames came from the frame thread, which ended with the program.
+    EXPECT_GE(log.count("frame thread started"), 1) << log.toStdString();
+    EXPECT_EQ(log.count("frame thread ended"), log.count("frame thread started")) << log.toStdString();
     EXPECT_TRUE(QFileInfo::exists(onAir.run.folder().file("kadrel.cfg")));
     EXPECT_TRUE(QFileInfo::exists(onAir.run.folder().file("panel.txt")));
 
@@ -225,6 +228,41 @@ TEST(KilledProgram, LosesNoProtocolRecordTheNextStartWritesThemOut)
     for (int i = 0; i < shown; ++i)
         EXPECT_TRUE(records.at(i).endsWith(QString::fromUtf8(texts[i % 3]))) << records.at(i).toStdString();
     EXPECT_FALSE(QFileInfo::exists(onAir.protocolFolder() + "/" + DisplayProtocol::journalName));
+}
+
+// The System V shared-memory segments the process made that still exist.
+QStringList sharedMemoryOf(qint64 pid)
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    QStringList segments;
+    table.readLine(); // the header
+    while (!table.atEnd()) {
+        const QList<QByteArray> columns = table.readLine().simplified().split(' ');
+        if (columns.size() > 6 && columns[4].toLongLong() == pid) // key shmid perms size cpid lpid nattch
+            segments << QString::fromLatin1(columns[1]);
+    }
+    return segments;
+}
+
+TEST(KilledProgram, LeavesNoSharedMemoryBehind)
+{
+    ProgramOnAir onAir;
+    QProcess *program = onAir.startOnAir();
+    const qint64 pid = program->processId();
+    const QDeadlineTimer framesFlow(10000);
+    while (!framesFlow.hasExpired() && sharedMemoryOf(pid).isEmpty())
+        QThread::msleep(50);
+    ASSERT_FALSE(sharedMemoryOf(pid).isEmpty()) << "the frame thread's buffers are not to be seen";
+
+    program->kill(); // in the middle of the frames
+    ASSERT_TRUE(program->waitForFinished(30000));
+    // The X server lets its side go when it sees the connection closed.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && !sharedMemoryOf(pid).isEmpty())
+        QThread::msleep(50);
+    EXPECT_EQ(sharedMemoryOf(pid), QStringList{});
 }
 
 } // namespace

@@ -105,35 +105,21 @@ TEST_F(ClipWindowTest, HeldClipResumesAtThePausedPositionWhateverTheNextLineName
     EXPECT_TRUE(waitUntil([&] { return shows(Qt::blue); }));
 }
 
-// The warnings the program logs while it lives.
-struct LoggedWarnings {
-    LoggedWarnings() { previous = qInstallMessageHandler(&LoggedWarnings::keep); }
-    ~LoggedWarnings() { qInstallMessageHandler(previous); }
-    static void keep(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            lines.append(text);
-    }
-    static inline QStringList lines;
-    QtMessageHandler previous = nullptr;
-};
-
 TEST_F(ClipWindowTest, AMissingOrUnplayableSlotShowsABlackWindowWithoutAMessageAndLogsOneLineNamingIt)
 {
     for (const QString &path : {QString(), media->filePath(QStringLiteral("absent.mp4")), broken}) {
         SCOPED_TRACE(path.toStdString());
-        LoggedWarnings::lines.clear();
-        LoggedWarnings logged;
+        test::LoggedWarnings logged;
         f.fields.setText(key::MediaFileSlots[9], path);
         clip.start({planLine, QStringLiteral("0")});
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.geometry(), QRect(700, 450, 400, 300));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("FormAVI"));
         EXPECT_TRUE(waitUntil([&] { return shows(Qt::black); }));
-        EXPECT_TRUE(waitUntil([&] { return !LoggedWarnings::lines.isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !logged.lines().isEmpty(); }));
         waitUntil([] { return false; }, 300); // nothing more comes
-        ASSERT_EQ(LoggedWarnings::lines.size(), 1) << LoggedWarnings::lines.join(u'\n').toStdString();
-        EXPECT_TRUE(LoggedWarnings::lines.first().contains(path)) << LoggedWarnings::lines.first().toStdString();
+        ASSERT_EQ(logged.lines().size(), 1) << logged.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(logged.lines().first().contains(path)) << logged.lines().first().toStdString();
         clip.stop(Hold::Unload);
     }
     EXPECT_TRUE(f.notifier.messages.empty());

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace kadrel;
 using test::traceMovie;
 using test::waitUntil;
@@ -91,6 +93,24 @@ TEST_F(FlashWindowTest, APlanLinePlaysTheSlotMovieAndItsTraceReachesTheProgram)
     waitUntil([] { return false; }, 8000);
     output.start(OutputStart{QStringLiteral("line"), QStringLiteral("0")});
     EXPECT_TRUE(waitUntil([&] { return loaded == 2; }, 60000)) << "the second start did not play";
+}
+
+TEST_F(FlashWindowTest, AKilledRendererIsLoggedAndTheMoviePlaysAgain)
+{
+    f.fields.setText(key::MediaFileSlots[0], file(QStringLiteral("m.swf"), traceMovie("kadrel trace: again")));
+    output.startf(QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return traces.size() == 1; }, 60000)) << "no trace";
+    const qint64 renderer = window.control()->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    test::LoggedWarnings logged("kadrel.web");
+    ::kill(pid_t(renderer), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return traces.size() == 2; }, 60000)) << "the movie did not come back";
+    EXPECT_EQ(traces.last(), QStringLiteral("kadrel trace: again"));
+    EXPECT_EQ(loaded, 2);
+    const QStringList ended = logged.lines().filter(QStringLiteral("renderer of Flash1"));
+    ASSERT_EQ(ended.size(), 1) << logged.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(ended.first().endsWith(QStringLiteral("the page is loaded again"))) << ended.first().toStdString();
+    EXPECT_NE(window.control()->page()->renderProcessPid(), renderer);
 }
 
 TEST_F(FlashWindowTest, AMovieThePlayerCannotPlayIsToldByHandAndOnlyLoggedFromThePlan)

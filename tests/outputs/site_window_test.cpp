@@ -7,15 +7,21 @@
 #include "common/error.h"
 #include "media_fixture.h"
 #include "outputs/site_output.h"
+#include "outputs/local_page_guard.h"
+#include "outputs/renderer_restarts.h"
 #include "outputs/site_window.h"
 #include "outputs/web_page_host.h"
 #include "page_server.h"
 #include "panel_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace kadrel;
@@ -166,6 +172,108 @@ TEST_F(SiteWindowTest, AGeometryFieldThatIsNotANumberStopsTheStartWithTheConvers
         EXPECT_EQ(e.text(), QStringLiteral("'8o0' is not a valid integer value"));
     }
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SiteWindowTest, AKilledRendererIsLoggedAndThePageLoadsAgainAFewTimesAMinute)
+{
+    set(key::WebManualAddress, server.address(QStringLiteral("/news")));
+    output.startManual();
+    ASSERT_TRUE(served(QStringLiteral("/news"), 1));
+    test::LoggedWarnings logged("kadrel.web");
+    const auto renderer = [&] {
+        qint64 pid = 0;
+        waitUntil([&] { return (pid = window.wb()->page()->renderProcessPid()) > 0; }, 30000);
+        return pid;
+    };
+    const auto linesOfWb = [&] { return logged.lines().filter(QStringLiteral("renderer of wb ")); };
+    // The minute's budget is counted on the program's clock, which stands still here.
+    for (int kill = 1; kill <= RendererRestarts::maxPerMinute + 1; ++kill) {
+        SCOPED_TRACE(kill);
+        const bool reloads = kill <= RendererRestarts::maxPerMinute;
+        const int requests = server.requests(QStringLiteral("/news"));
+        const qint64 pid = renderer();
+        ASSERT_GT(pid, 0);
+        ::kill(pid_t(pid), SIGKILL);
+        ASSERT_TRUE(waitUntil([&] { return linesOfWb().size() == kill; }, 30000))
+            << logged.lines().join(u'\n').toStdString();
+        EXPECT_EQ(linesOfWb().last().endsWith(QStringLiteral("the page is loaded again")), reloads)
+            << linesOfWb().last().toStdString();
+        if (reloads)
+            EXPECT_TRUE(served(QStringLiteral("/news"), requests + 1)) << "the page did not come back";
+        else
+            EXPECT_FALSE(waitUntil([&] { return server.requests(QStringLiteral("/news")) > requests; }, 3000));
+    }
+    // A minute later a renderer's end brings the page back again.
+    f.clock.advance(60'000);
+    const int requests = server.requests(QStringLiteral("/news"));
+    window.wb()->reload();
+    ASSERT_TRUE(served(QStringLiteral("/news"), requests + 1));
+    ::kill(pid_t(renderer()), SIGKILL);
+    EXPECT_TRUE(served(QStringLiteral("/news"), requests + 2)) << "the page did not come back after a minute";
+}
+
+TEST_F(SiteWindowTest, APageFromTheDiskReadsItsOwnFolderAndNoOtherFile)
+{
+    test::ProgramFolder disk;
+    disk.write(QStringLiteral("secret/passwords.js"), "window.seen.push('secret');");
+    disk.write(QStringLiteral("page/own.js"), "window.seen.push('own');");
+    disk.write(QStringLiteral("page/part/more.js"), "window.seen.push('more');");
+    ASSERT_TRUE(
+        QFile::link(disk.file(QStringLiteral("secret/passwords.js")), disk.file(QStringLiteral("page/link.js"))));
+    // Each file is asked for as a script, its own and the secret one also as
+    // an XMLHttpRequest; the page's title says what ran and what was read.
+    disk.write(QStringLiteral("page/index.html"), R"html(<!doctype html><html><head><script>
+window.seen = [];
+const load = (name) => new Promise((done) => {
+  const script = document.createElement("script");
+  script.src = name;
+  script.onload = script.onerror = () => done();
+  document.head.appendChild(script);
+});
+const request = (name, tag) => new Promise((done) => {
+  const xhr = new XMLHttpRequest();
+  xhr.open("GET", name);
+  xhr.onload = () => { if (xhr.responseText.includes("seen")) window.seen.push(tag); done(); };
+  xhr.onerror = () => done();
+  xhr.send();
+});
+Promise.all(["own.js", "part/more.js", "../secret/passwords.js", "link.js"].map(load)
+            .concat([request("own.js", "own-read"), request("../secret/passwords.js", "secret-read")]))
+  .then(() => { document.title = "seen:" + window.seen.sort().join(","); });
+</script></head><body></body></html>)html");
+    set(key::WebManualAddress, QStringLiteral("file://") + disk.file(QStringLiteral("page/index.html")));
+    test::LoggedWarnings logged("kadrel.web");
+    output.startManual();
+    ASSERT_TRUE(waitUntil([&] { return window.wb()->title().startsWith(QStringLiteral("seen:")); }, 30000))
+        << window.wb()->title().toStdString();
+    EXPECT_EQ(window.wb()->title(), QStringLiteral("seen:more,own,own-read"));
+    EXPECT_EQ(logged.lines().filter(QStringLiteral("own folder")).size(), 3)
+        << logged.lines().join(u'\n').toStdString();
+}
+
+TEST(LocalPageGuard, APageReadsOnlyBelowItsOwnFolderAfterLinksAreFollowed)
+{
+    test::ProgramFolder disk;
+    disk.write(QStringLiteral("site/index.html"), "");
+    disk.write(QStringLiteral("site/a/b.png"), "");
+    disk.write(QStringLiteral("site-other/c.png"), "");
+    disk.write(QStringLiteral("d.png"), "");
+    const QUrl page = QUrl::fromLocalFile(disk.file(QStringLiteral("site/index.html")));
+    const struct {
+        QUrl page;
+        QString file;
+        bool may;
+    } cases[] = {
+        {page, QStringLiteral("site/a/b.png"), true},
+        {page, QStringLiteral("site/a/../a/b.png"), true},
+        {page, QStringLiteral("site/../d.png"), false},
+        {page, QStringLiteral("site-other/c.png"), false}, // a neighbour whose name starts alike
+        {page, QStringLiteral("site/missing.png"), false},
+        {QUrl(QStringLiteral("http://127.0.0.1/index.html")), QStringLiteral("site/a/b.png"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LocalPageGuard::mayRead(c.page, QUrl::fromLocalFile(disk.file(c.file))), c.may)
+            << c.file.toStdString();
 }
 
 TEST(SiteAddress, AnAddressWithoutSchemeIsReadAsTyped)

@@ -11,12 +11,14 @@
 #include "common/simulated_clock.h"
 #include "media_fixture.h"
 #include "test_support.h"
+#include "x_windows.h"
 #include "outputs/impress_show.h"
 #include "outputs/slide_show.h"
 #include "outputs/slide_show_texts.h"
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -46,15 +48,34 @@ bool processAlive(qint64 pid)
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
-// Alive and not a zombie waiting for its parent.
-bool processRunning(qint64 pid)
+// The office's own program (soffice.bin) in the process group our office leads.
+qint64 officeProgram(qint64 group)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype end = text.lastIndexOf(')');
-    return end >= 0 && text.mid(end + 2, 1) != "Z";
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile stat(processes.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype nameEnd = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
+        if (text.contains("(soffice.bin)") && fields.size() > 2 && fields[2].toLongLong() == group)
+            return text.left(text.indexOf(' ')).toLongLong();
+    }
+    return 0;
+}
+
+// An .odp whose OnLoad event runs a Basic macro that opens a message box.
+QString writeMacroPresentation(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("macro.odp"));
+    QProcess writer;
+    writer.start(
+        QStringLiteral("/usr/bin/python3"),
+        {qEnvironmentVariable("KADREL_SOURCE_DIR") + QStringLiteral("/tests/outputs/fixtures/macro_presentation.py"),
+         path});
+    EXPECT_TRUE(writer.waitForFinished(30000) && writer.exitCode() == 0) << writer.readAllStandardError().toStdString();
+    return path;
 }
 
 // One profile for the whole test program: only its first office start pays
@@ -209,20 +230,58 @@ TEST_F(SlideShowOffice, FilesTheOfficeCannotShowAreReportedAndTheNextStartRuns)
     EXPECT_EQ(caption(), QStringLiteral("0 с или 0мин.0 сек. для 1 слайдов"));
     EXPECT_FALSE(show.lengthTimer().isActive());
 
-    // An office that dies under us costs one start; the next one starts a new office.
-    const qint64 office = engine.officePid();
-    ::kill(static_cast<pid_t>(-office), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return !processRunning(office); }));
-    show.start(OutputStart{});
-    ASSERT_TRUE(waitUntil([&] { return !notifier.errors.empty(); }, officeWaitMs));
-    EXPECT_EQ(notifier.errors,
-              std::vector<QString>{text::SlideShowNotStarted.arg(good, QStringLiteral("the office has ended"))});
-    notifier.errors.clear();
-    ASSERT_TRUE(startAndWait(OutputStart{})) << testing::PrintToString(notifier.errors);
-    EXPECT_NE(engine.officePid(), office);
-
     show.stop(Hold::Unload);
     EXPECT_TRUE(waitUntil([&] { return !engine.isOpen(); }, officeWaitMs));
+}
+
+TEST_F(SlideShowOffice, AnOfficeKilledDuringAShowIsLoggedOnceAndTheNextStartRunsANewOne)
+{
+    fields.setText(key::SlideShowFile,
+                   test::writeSlideShow(media, QStringLiteral("long.fodp"), {{QStringLiteral("#ff0000"), 60}}));
+    ASSERT_TRUE(startAndWait(OutputStart{})) << testing::PrintToString(notifier.errors);
+    const qint64 office = engine.officePid();
+    const qint64 program = officeProgram(office);
+    ASSERT_GT(program, 0);
+    test::LoggedWarnings logged("kadrel.slides");
+    ::kill(static_cast<pid_t>(program), SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return !logged.lines().isEmpty(); })) << "the office's end was not logged";
+    waitUntil([] { return false; }, 500); // nothing more comes
+    EXPECT_EQ(
+        logged.lines(),
+        QStringList{QStringLiteral("LibreOffice (process %1) ended by itself: the slide show is gone").arg(office)});
+    EXPECT_TRUE(notifier.errors.empty()) << testing::PrintToString(notifier.errors);
+    EXPECT_FALSE(engine.isOpen());
+
+    ASSERT_TRUE(startAndWait(OutputStart{})) << testing::PrintToString(notifier.errors);
+    EXPECT_NE(engine.officePid(), office);
+    EXPECT_TRUE(waitUntil([] { return screenPixel(rectangleCentre) == red; }));
+    show.stop(Hold::Unload);
+    EXPECT_TRUE(waitUntil([&] { return !engine.isOpen(); }, officeWaitMs));
+    EXPECT_EQ(logged.lines().size(), 1) << "our own close was logged as an end: "
+                                        << logged.lines().join(u'\n').toStdString();
+}
+
+TEST_F(SlideShowOffice, APresentationWithAMacroOpensNoDialogAndPlaysAndTheNextStartRuns)
+{
+    fields.setText(key::SlideShowFile, writeMacroPresentation(media));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(startAndWait(OutputStart{})) << testing::PrintToString(notifier.errors);
+        EXPECT_EQ(caption(), QStringLiteral("2 с или 0мин.2 сек. для 1 слайдов"));
+        EXPECT_TRUE(waitUntil([] { return screenPixel(rectangleCentre) == red; })) << "the show does not play";
+        // The office's notice comes a moment after the load, if it comes.
+        QStringList windows;
+        waitUntil(
+            [&] {
+                windows = test::visibleWindowTitles(QStringLiteral("libreoffice"));
+                return windows.size() > 1;
+            },
+            5000);
+        EXPECT_EQ(windows, QStringList{QStringLiteral("macro.odp - LibreOffice Impress")});
+        EXPECT_TRUE(notifier.errors.empty()) << testing::PrintToString(notifier.errors);
+        show.stop(Hold::Unload);
+        EXPECT_TRUE(waitUntil([&] { return !engine.isOpen(); }, officeWaitMs));
+    }
 }
 
 TEST(SlideShowBrokenOffice, AMissingOrSilentOfficeIsOneErrorAndNothingHangs)

@@ -33,16 +33,18 @@ QSet<QString> expectedKeys(Kind kind)
     QStringList keys;
     switch (kind) {
     case Kind::Edit:
-        // 105 (support site) and 106 (parallel port device) are this system's own additions.
-        keys << numbered("SCEdit", 1, 10) << numbered("SCEdit", 12, 106) << numbered("SCEditn", 1, 10)
+        // 105 (support site), 106 (parallel port device) and 107 (screen name) are this system's own additions.
+        keys << numbered("SCEdit", 1, 10) << numbered("SCEdit", 12, 107) << numbered("SCEditn", 1, 10)
              << numbered("SCEdit1w", 0, 9) << numbered("SCEdit2w", 0, 9);
         break;
     case Kind::Spin:
         for (int i : {1, 2, 3, 4, 5, 9, 10, 12, 13, 14, 15, 16, 19, 20, 21, 22, 26, 27, 28, 29})
             keys << "SpinEdit" + QString::number(i);
         keys << numbered("SpinEdit", 34, 43) << numbered("SpinEdit", 45, 48) << numbered("SpinEdit", 53, 56);
-        // 57 (the largest media file an FTP download takes) is this system's own addition.
-        keys << "SpinEdit57";
+        // 57 (the largest media file an FTP download takes) and 58 (the screen
+        // status period) are this system's own additions.
+        keys << "SpinEdit57"
+             << "SpinEdit58";
         break;
     case Kind::Check:
         keys << numbered("SCCheckBox", 1, 6);
@@ -56,6 +58,8 @@ QSet<QString> expectedKeys(Kind kind)
              << "SCCheckbox25" << numbered("SCCheckbox", 27, 30);
         // 31 (a Flash movie may reach the network) is this system's own addition.
         keys << "SCCheckbox31";
+        // 32 (send the screen's status) is another.
+        keys << "SCCheckbox32";
         break;
     case Kind::Combo:
         keys << numbered("ComboBox", 1, 5);
@@ -85,7 +89,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 135}, {Kind::Spin, 39}, {Kind::Check, 35}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 136}, {Kind::Spin, 40}, {Kind::Check, 36}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())
@@ -256,7 +260,8 @@ TEST(ComponentTable, InputFiltersAreExactlyTheFilterTable)
         expected.insert(key, InputFilter::Digits);
     for (const char *key : {"SCEdit74", "SCEdit78", "SCEditn3", "SCEditn6", "SCEditn8", "SCEditn9"})
         expected.insert(key, InputFilter::TimeDigits);
-    ASSERT_EQ(expected.size(), 39);
+    expected.insert("SCEdit107", InputFilter::NameCharacters); // the screen name, this system's own
+    ASSERT_EQ(expected.size(), 40);
 
     int filtered = 0;
     for (const Component &c : componentTable()) {

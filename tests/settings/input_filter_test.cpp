@@ -24,6 +24,13 @@ TEST(InputFilter, CharacterKeysAreFilteredDeleteAndPastePass)
         {InputFilter::TimeDigits, Qt::Key_Period, ".", KeyAction::InsertSpace},
         {InputFilter::TimeDigits, Qt::Key_Left, "", KeyAction::Pass},
         {InputFilter::None, Qt::Key_A, "a", KeyAction::Pass},
+        {InputFilter::NameCharacters, Qt::Key_A, "A", KeyAction::Pass},
+        {InputFilter::NameCharacters, Qt::Key_Minus, "-", KeyAction::Pass},
+        {InputFilter::NameCharacters, Qt::Key_Underscore, "_", KeyAction::Pass},
+        {InputFilter::NameCharacters, Qt::Key_Backspace, "\b", KeyAction::Pass},
+        {InputFilter::NameCharacters, Qt::Key_Space, " ", KeyAction::Drop},
+        {InputFilter::NameCharacters, Qt::Key_Slash, "/", KeyAction::Drop},
+        {InputFilter::NameCharacters, Qt::Key_Period, ".", KeyAction::Drop},
     };
     for (const Case &c : cases)
         EXPECT_EQ(filterKey(c.filter, c.key, QString::fromLatin1(c.text)), c.expected) << c.text << " " << c.key;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -110,6 +111,49 @@ ToolRun runTool(const QString &program, const QStringList &args, const QProcessE
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+namespace {
+
+QMutex loggedMutex;
+LoggedWarnings *loggedNow = nullptr;
+
+} // namespace
+
+LoggedWarnings::LoggedWarnings(const char *category) : m_category(category)
+{
+    QMutexLocker lock(&loggedMutex);
+    loggedNow = this;
+    m_previous = qInstallMessageHandler(&LoggedWarnings::keep);
+}
+
+LoggedWarnings::~LoggedWarnings()
+{
+    QMutexLocker lock(&loggedMutex);
+    qInstallMessageHandler(m_previous);
+    loggedNow = nullptr;
+}
+
+void LoggedWarnings::keep(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    QMutexLocker lock(&loggedMutex);
+    if (!loggedNow || type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    if (!loggedNow->m_category.isEmpty() && loggedNow->m_category != QByteArray(context.category))
+        return;
+    loggedNow->m_lines.append(text);
+}
+
+QStringList LoggedWarnings::lines() const
+{
+    QMutexLocker lock(&loggedMutex);
+    return m_lines;
+}
+
+void LoggedWarnings::clear()
+{
+    QMutexLocker lock(&loggedMutex);
+    m_lines.clear();
 }
 
 } // namespace kadrel::test

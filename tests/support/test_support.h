@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QtGlobal>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,24 @@ void click(QWidget *widget);
 // Runs this thread's event loop until done() holds; false when a minute
 // passes first (a bound against hanging, not a measure).
 bool waitFor(const std::function<bool()> &done);
+
+// The warnings (and worse) logged while it lives, from any thread; with a
+// category, only that category's ("kadrel.slides"). One at a time.
+class LoggedWarnings {
+public:
+    explicit LoggedWarnings(const char *category = nullptr);
+    ~LoggedWarnings();
+    LoggedWarnings(const LoggedWarnings &) = delete;
+    LoggedWarnings &operator=(const LoggedWarnings &) = delete;
+    QStringList lines() const;
+    void clear();
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &context, const QString &text);
+    QByteArray m_category;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
 
 // A temporary folder that stands in for the program folder.
 class ProgramFolder {

@@ -34,6 +34,15 @@ QString visibleWindow(const QString &title)
     return {};
 }
 
+QStringList visibleWindowTitles(const QString &windowClass)
+{
+    QStringList titles;
+    const QString found = xdotool({"search", "--onlyvisible", "--class", windowClass});
+    for (const QString &window : found.split(u'\n', Qt::SkipEmptyParts))
+        titles.append(xdotool({"getwindowname", window}));
+    return titles;
+}
+
 void clickIn(const QString &window, QPoint point)
 {
     const QString geometry = xdotool({"getwindowgeometry", "--shell", window});

@@ -16,6 +16,9 @@ QString xdotool(const QStringList &args);
 // The first visible window whose title matches, waiting up to 30 s for it.
 QString visibleWindow(const QString &title);
 
+// The titles of the visible windows of a window class ("libreoffice").
+QStringList visibleWindowTitles(const QString &windowClass);
+
 // Clicks at a point of a shown window, given from the window's top-left corner.
 void clickIn(const QString &window, QPoint point);
 

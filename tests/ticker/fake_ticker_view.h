@@ -25,6 +25,10 @@ public:
     void showClockWindow() override { ++clockShows; }
     void requestClockRedraw() override { ++clockRedraws; }
     void showPanel() override { ++panelShows; }
+    std::optional<qint64> lineShownAtUs(quint64 line) const override
+    {
+        return shownAtUs ? shownAtUs(line) : std::nullopt;
+    }
 
     int widthPx = 400;
     int placeCalls = 0;
@@ -37,6 +41,7 @@ public:
     std::vector<int> icons;
     std::vector<ClockWindow> rows;
     std::function<void(int)> onSelectIcon;
+    std::function<std::optional<qint64>(quint64)> shownAtUs; // when frames first showed a line
 };
 
 } // namespace kadrel::test

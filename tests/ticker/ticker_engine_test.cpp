@@ -593,6 +593,24 @@ TEST_F(EngineTest, TheProtocolRecordsTheLineOnScreen)
     EXPECT_TRUE(protocol.pending()[2].endsWith(QStringLiteral(";7;02;Hello ")));
 }
 
+TEST_F(EngineTest, TheProtocolRecordsTheMomentTheFramesFirstShowedTheLine)
+{
+    // Behind a busy UI thread the engine prepares a line after the frames have shown it.
+    setBlock(lines({"1Hello", "2World"}));
+    view.shownAtUs = [&](quint64 line) -> std::optional<qint64> {
+        if (line != 2)
+            return std::nullopt;
+        return clock.monotonicUs() - 3000000;
+    };
+    engine.StartTicker();
+    runUntilShown(2);
+    ASSERT_EQ(protocol.pending().size(), 2);
+    EXPECT_TRUE(protocol.pending()[0].startsWith(QStringLiteral("0 повтор ;20100213_14_05_09;1;")));
+    const QString shownAt = (clock.now().addSecs(-3)).toString(QStringLiteral("yyyyMMdd'_'hh'_'mm'_'ss"));
+    EXPECT_TRUE(protocol.pending()[1].startsWith(QStringLiteral("0 повтор ;") + shownAt + u';'))
+        << protocol.pending()[1].toStdString();
+}
+
 QStringList tickerWarnings;
 
 void keepTickerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)

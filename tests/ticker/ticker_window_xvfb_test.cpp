@@ -1,6 +1,8 @@
 // The ticker window on a real X server (xvfb-run): where it really stands,
-// that it leaves the input focus alone, and the colour key over a coloured
-// desktop, with and without a compositing manager (xcompmgr, started here).
+// that it leaves the input focus alone, the frame thread's pixels, and the
+// colour key over a coloured window below, with a compositing manager
+// (xcompmgr, started here), which takes the string back to Qt's painting,
+// and without one, where the window is cut to its letters by an X shape.
 
 #include "ticker_windows_fixture.h"
 
@@ -11,15 +13,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -123,6 +128,43 @@ protected:
         QObject::disconnect(connection);
     }
 
+    // Where the frame thread's frames settle while the clock stands.
+    int settledLeft()
+    {
+        int left = ticker.paintedLeftPx();
+        EXPECT_TRUE(waitFor([&] {
+            const int before = left;
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+            left = ticker.paintedLeftPx();
+            return left == before;
+        }));
+        return left;
+    }
+
+    // Screen points of the prepared line standing at left in the window: its letters' pixels (the font
+    // colour) and the background's between them (the key), every second pixel.
+    struct LinePixels {
+        std::vector<QPoint> letters, gaps;
+    };
+    LinePixels linePixels(int left) const
+    {
+        const QImage strip = engine.stripImage();
+        const QColor font = fields.colour(key::FontColour);
+        const QColor background = fields.colour(key::BackgroundColour);
+        LinePixels pixels;
+        for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2)
+            for (int x = std::max(0, -left); x < strip.width() && left + x < ticker.width(); x += 2) {
+                const QColor c = strip.pixelColor(x, y);
+                const QPoint onScreen(100 + left + x, 300 + TickerView::stripTopPx + y);
+                if (c == font)
+                    pixels.letters.push_back(onScreen);
+                else if (c == background)
+                    pixels.gaps.push_back(onScreen);
+            }
+        return pixels;
+    }
+
     QWidget desktop;
 };
 
@@ -158,43 +200,95 @@ TEST_F(TickerOnXServer, StandsWhereTheFieldsSayAndLeavesTheFocusAlone)
     EXPECT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, -heightPx - 200); }));
 }
 
-TEST_F(TickerOnXServer, WithoutACompositorTheBackgroundStaysOpaque)
+// Without a compositor the window is cut to its letters with an X shape that the frame thread moves
+// with each frame: the coloured window below shows between the letters and beside the line, the letters
+// stand on it, wherever the line has moved to. With the key off the window is opaque again.
+TEST_F(TickerOnXServer, WithoutACompositorTheDesktopShowsBetweenTheLetters)
 {
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
     scrollIntoView();
     EXPECT_FALSE(ticker.isKeyed());
+    ASSERT_TRUE(ticker.hasFrameThread());
+    const QColor font = fields.colour(key::FontColour);
+    for (const int moveMs : {0, 150}) {
+        clock.advance(moveMs);
+        const int left = settledLeft();
+        const LinePixels line = linePixels(left);
+        ASSERT_GT(line.letters.size(), 100u);
+        ASSERT_GT(line.gaps.size(), 100u);
+        QImage shot;
+        const bool shaped = waitFor([&] {
+            shot = screenshot();
+            return shot.pixelColor(line.letters.front()) == font && shot.pixelColor(line.gaps.back()) == desktopColour;
+        });
+        EXPECT_TRUE(shaped) << "letter pixel " << qPrintable(shot.pixelColor(line.letters.front()).name())
+                            << ", gap pixel " << qPrintable(shot.pixelColor(line.gaps.back()).name());
+        int wrongLetters = 0, wrongGaps = 0;
+        for (const QPoint &p : line.letters)
+            wrongLetters += shot.pixelColor(p) != font;
+        for (const QPoint &p : line.gaps)
+            wrongGaps += shot.pixelColor(p) != desktopColour;
+        EXPECT_EQ(wrongLetters, 0) << "of " << line.letters.size() << " with the line at " << left;
+        EXPECT_EQ(wrongGaps, 0) << "of " << line.gaps.size() << " with the line at " << left;
+        EXPECT_EQ(shot.pixelColor(100 + 20, 300 + 10), desktopColour) << "beside the line";
+    }
+
+    ticker.setColourKey(std::nullopt);
     const QColor background = fields.colour(key::BackgroundColour);
-    // Left of the line, inside the window: the window's own background.
-    EXPECT_TRUE(waitFor([&] { return screenshot().pixelColor(100 + 20, 300 + 10) == background; }));
+    QColor beside;
+    EXPECT_TRUE(waitFor([&] { return (beside = screenshot().pixelColor(100 + 20, 300 + 10)) == background; }))
+        << "the key off: the window's own background, not " << qPrintable(beside.name());
 }
 
-// Frames of an opaque window go to the X server beside Qt's backing store: what the server shows is
-// what the window's own paint gives, the line's end and the background behind it included.
-TEST_F(TickerOnXServer, FramesSentStraightToTheServerShowWhatTheWindowsOwnPaintShows)
+// Frames of an opaque window come from the frame thread, beside Qt's backing store: what the server
+// shows is what the Qt path paints for the same moment, the line's end and the background behind it
+// included.
+TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
 {
     ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
+    fields.setOn(key::TickerTransparent, false); // the whole window, not cut to the letters
     scrollIntoView();
-    int frames = 0, qtPaints = 0;
-    const auto counting = QObject::connect(&ticker, &TickerWindow::stripPainted, [&] { ++frames; });
+    ASSERT_TRUE(ticker.hasFrameThread());
+    int qtPaints = 0;
     PaintCounter paints(ticker, qtPaints);
     const int startLeft = ticker.paintedLeftPx();
+    const quint64 startFrames = ticker.threadFrames();
     for (int i = 0; i < 40; ++i) { // the short line's end comes into the window
         clock.advance(17);
         QCoreApplication::processEvents();
+        QThread::msleep(5); // the frame thread's refreshes
     }
-    QObject::disconnect(counting);
-    EXPECT_GE(frames, 30);
+    EXPECT_GE(ticker.threadFrames() - startFrames, 10u);
     EXPECT_EQ(qtPaints, 0) << "frames painted through Qt";
-    ASSERT_LT(ticker.paintedLeftPx(), startLeft - 300);
 
+    // The clock stands: the thread's frames settle on the refresh nearest to its moment, at most half a
+    // period (8 ms, 4 px) from where the engine stands.
+    int left = ticker.paintedLeftPx();
+    ASSERT_TRUE(waitFor([&] {
+        const int before = left;
+        QThread::msleep(50);
+        left = ticker.paintedLeftPx();
+        return left == before;
+    }));
+    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 4);
+    ASSERT_LT(left, startLeft - 300);
+    // The Qt path's paint for that moment: the background, the strip at its place.
+    QImage expected(ticker.size(), QImage::Format_RGB32);
+    expected.fill(fields.colour(key::BackgroundColour));
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(left, TickerView::stripTopPx), engine.stripForPainting());
+    }
     const QImage shown = screenshot().copy(QRect(QPoint(100, 300), ticker.size()));
-    const QImage own = ticker.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), own.size());
+    ASSERT_EQ(shown.size(), expected.size());
     int wrong = 0;
-    for (int y = 0; y < own.height(); ++y)
-        for (int x = 0; x < own.width(); ++x)
-            wrong += shown.pixel(x, y) != own.pixel(x, y);
-    EXPECT_EQ(wrong, 0) << "of " << own.width() * own.height() << " pixels";
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            wrong += shown.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(wrong, 0) << "of " << expected.width() * expected.height() << " pixels";
+    // And an expose painted through Qt shows the same.
+    EXPECT_EQ(ticker.grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
@@ -203,6 +297,7 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
     ticker.PlaceTicker();
     ASSERT_TRUE(waitFor([&] { return serverGeometry(ticker).topLeft() == QPoint(100, 300); }));
     ASSERT_FALSE(ticker.isKeyed());
+    EXPECT_TRUE(ticker.hasFrameThread());
 
     QProcess compositor;
     const auto stopCompositor = qScopeGuard([&] {
@@ -215,25 +310,15 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 
     scrollIntoView();
     ASSERT_TRUE(ticker.isKeyed());
+    EXPECT_FALSE(ticker.hasFrameThread()) << "a keyed window paints through Qt";
     const int left = ticker.paintedLeftPx();
     ASSERT_GT(left, 100);
     ASSERT_LT(left, 300);
 
-    // Sample the prepared line: letter pixels (font colour) and background pixels (the key).
-    const QImage strip = engine.stripImage();
     const QColor font = fields.colour(key::FontColour);
-    const QColor background = fields.colour(key::BackgroundColour);
-    std::vector<QPoint> letters, gaps;
-    for (int y = 0; y + TickerView::stripTopPx < ticker.height(); y += 2) {
-        for (int x = 0; x < strip.width() && left + x < ticker.width(); x += 2) {
-            const QColor c = strip.pixelColor(x, y);
-            const QPoint onScreen(100 + left + x, 300 + TickerView::stripTopPx + y);
-            if (c == font)
-                letters.push_back(onScreen);
-            else if (c == background)
-                gaps.push_back(onScreen);
-        }
-    }
+    const LinePixels line = linePixels(left);
+    const std::vector<QPoint> &letters = line.letters;
+    const std::vector<QPoint> &gaps = line.gaps;
     ASSERT_GT(letters.size(), 100u);
     ASSERT_GT(gaps.size(), 100u);
 

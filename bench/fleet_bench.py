@@ -1,0 +1,212 @@
+#!/usr/bin/python3
+"""The fleet, as printed figures.
+
+1. 1,000 synthetic screens (status.json, a 640 x 360 screen.png, a day of
+   protocol files) on a local vsftpd: the time, peak memory and FTP control
+   connections of `kadrelctl fleet status` and `kadrelctl fleet report`.
+   Goal: each under 30 s and 200 MB, over one connection.
+2. The real program on its own Xvfb display with its string running, sending
+   its status and picture every second (test-only KADREL_FLEET_PERIOD_SECONDS)
+   to that server: the string window's frame intervals, seen from outside
+   through the X DAMAGE extension, against the same run with sending off.
+   Goal: no interval above 1.5 x the display period (60 Hz: 25 ms).
+Usage: bench/fleet_bench.py [BUILD_DIR] [--screens N] [--seconds S]
+(a Release build gives the true figures; needs vsftpd, Xvfb and python3-xlib)
+"""
+import os, shutil, socket, statistics, struct, subprocess, sys, tempfile, time, zlib
+
+args = sys.argv[1:]
+build = args.pop(0) if args and not args[0].startswith("--") else "build-bench"
+screens = int(args[args.index("--screens") + 1]) if "--screens" in args else 1000
+seconds = int(args[args.index("--seconds") + 1]) if "--seconds" in args else 20
+work = tempfile.mkdtemp(prefix="fleet-bench-")
+root = os.path.join(work, "ftp")
+folder = os.path.join(work, "program")
+os.makedirs(os.path.join(folder, "protocol"))
+for program in ("kadrel7", "kadrelctl"):
+    shutil.copy(os.path.join(build, "bin", program), folder)
+ctl = os.path.join(folder, "kadrelctl")
+cfg = os.path.join(folder, "kadrel.cfg")
+env = dict(os.environ, KADREL_INSTANCE="fleet-bench-%d" % os.getpid(), XDG_CONFIG_HOME=os.path.join(folder, "config"))
+# A sanitizer build keeps freed memory in quarantine: let it go, so the figures mean something.
+env.setdefault("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=0:allocator_release_to_os_interval_ms=100")
+
+
+def png(width, height, seed):
+    # Flat areas with some detail, as a picture of a string and outputs is.
+    rows = b"".join(b"\0" + bytes(v for x in range(width)
+                                   for v in ((x // 16 * 20 + seed) % 256, (y // 12 * 30) % 256, ((x ^ y) & 8) * 16))
+                    for y in range(height))
+    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_vsftpd():
+    port = free_port()
+    empty = os.path.join(work, "empty")
+    os.makedirs(empty, exist_ok=True)
+    log = os.path.join(work, "vsftpd.log")
+    conf = os.path.join(work, "vsftpd.conf")
+    with open(conf, "w") as f:
+        f.write(f"""listen=YES\nlisten_address=127.0.0.1\nlisten_port={port}\nbackground=NO\nrun_as_launching_user=YES
+seccomp_sandbox=NO\nlocal_enable=NO\nanonymous_enable=YES\nno_anon_password=YES\nanon_root={root}\nwrite_enable=YES
+anon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES\nanon_umask=022
+allow_writeable_chroot=YES\nsecure_chroot_dir={empty}\nport_enable=YES\nconnect_from_port_20=NO\npasv_enable=YES
+pasv_address=127.0.0.1\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file={log}\ndual_log_enable=NO
+max_clients=5000\nmax_per_ip=5000\n""")
+    server = subprocess.Popen(["/usr/sbin/vsftpd", conf])
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), 0.2).close()
+            return server, port, log
+        except OSError:
+            time.sleep(0.1)
+    sys.exit("vsftpd did not start")
+
+
+def connections(log):
+    try:
+        return sum(1 for line in open(log, errors="replace") if "CONNECT: Client" in line)
+    except FileNotFoundError:
+        return 0
+
+
+def run_measured(*command):
+    started = time.monotonic()
+    pid = os.fork()
+    if pid == 0:
+        with open(os.path.join(work, "out.txt"), "wb") as out, open(os.path.join(work, "err.txt"), "wb") as err:
+            os.dup2(out.fileno(), 1)
+            os.dup2(err.fileno(), 2)
+            os.execve(command[0], list(command), env)
+    _, status, usage = os.wait4(pid, 0)
+    return time.monotonic() - started, usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status)
+
+
+server, port, log = start_vsftpd()
+started = []
+try:
+    for key, value in (("SCEdit89", "127.0.0.1"), ("SCEdit90", str(port)), ("SCEdit91", "anonymous"),
+                       ("SCEdit92", "bench"), ("SCEdit93", "fleet"), ("SCCheckbox16", "True")):
+        subprocess.run([ctl, "settings", "set", key, value, "--file", cfg], env=env, check=True, capture_output=True)
+
+    # ---- 1. a thousand screens
+    picture = png(640, 360, 7)
+    now = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime())
+    day = time.strftime("%Y%m%d")
+    for i in range(screens):
+        name = "screen-%04d" % i
+        base = os.path.join(root, "fleet", "screens", name)
+        os.makedirs(os.path.join(base, "protocol"))
+        sent = now if i % 10 else "2020-01-01T00:00:00"  # every tenth is stale
+        with open(os.path.join(base, "status.json"), "w") as f:
+            f.write('{"format":1,"version":"7","screen":"%s","sentAt":"%s","periodSeconds":300,'
+                    '"dispatcher":{"state":"armed"},"outputs":[{"letter":"s","slot":"1","file":"news.str"}],'
+                    '"errors":{"count":0,"last":[]}}' % (name, sent))
+        with open(os.path.join(base, "screen.png"), "wb") as f:
+            f.write(picture)
+        for hour in range(0, 24, 2):
+            with open(os.path.join(base, "protocol", "%s%02d00.csv" % (day, hour)), "wb") as f:
+                f.write(b"".join(b"%d \xef\xee\xe2\xf2\xee\xf0 ;%s_%02d_%02d_00;1;0;line \r\n" % (n, day.encode(), hour, n)
+                                 for n in range(20)))
+    print(f"\nkadrelctl fleet on {screens} synthetic screens (vsftpd on 127.0.0.1, 640 x 360 PNG of "
+          f"{len(picture) // 1024} KB each)")
+    for label, command in (("status", [ctl, "fleet", "status", "--file", cfg]),
+                           ("report", [ctl, "fleet", "report", "--html", os.path.join(work, "fleet.html"), "--file", cfg]),
+                           ("protocol (one day)", [ctl, "fleet", "protocol", "--from", time.strftime("%Y-%m-%d"),
+                                                   "--to", time.strftime("%Y-%m-%d"), "--out",
+                                                   os.path.join(work, "merged.csv"), "--file", cfg])):
+        before = connections(log)
+        elapsed, peak, code = run_measured(*command)
+        lines = sum(1 for _ in open(os.path.join(work, "out.txt"), "rb"))
+        extra = ""
+        if label == "report":
+            extra = f", page {os.path.getsize(os.path.join(work, 'fleet.html')) // (1024 * 1024)} MB"
+        print(f"  fleet {label:18s} {elapsed:6.2f} s, peak {peak:6.1f} MB, exit {code}, "
+              f"{connections(log) - before} control connection(s), {lines} lines out{extra}")
+        if label != "protocol (one day)":
+            print(f"    goal under 30 s and 200 MB over one connection: "
+                  f"{'met' if elapsed < 30 and peak < 200 and connections(log) - before == 1 else 'NOT met'}")
+
+    # ---- 2. the string's frames while the screen takes and sends its picture
+    from Xlib import X, display as xdisplay
+    from Xlib.ext import damage
+
+    number = 150
+    while os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        number += 1
+    xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"])
+    started.append(xvfb)
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            break
+        time.sleep(0.1)
+    env.update(DISPLAY=f":{number}", QT_QPA_PLATFORM="xcb", KADREL_FLEET_PERIOD_SECONDS="1")
+    top, band = 400, 120
+    for key, value in (("SCEdit43", str(top)), ("SCEdit18", "40"), ("SCEdit107", "bench"),
+                       ("SCEdit103", os.path.join(folder, "protocol"))):
+        subprocess.run([ctl, "settings", "set", key, value, "--file", cfg], env=env, check=True, capture_output=True)
+
+    def frames(sending):
+        subprocess.run([ctl, "settings", "set", "SCCheckbox32", "True" if sending else "False", "--file", cfg],
+                       env=env, check=True, capture_output=True)
+        program = subprocess.Popen([os.path.join(folder, "kadrel7"), "r"], env=env, stderr=subprocess.DEVNULL)
+        started.append(program)
+        time.sleep(8)  # start-up, first lines prepared
+        pictures_before = os.stat(os.path.join(root, "fleet", "screens", "bench", "screen.png")).st_mtime \
+            if os.path.exists(os.path.join(root, "fleet", "screens", "bench", "screen.png")) else 0
+        d = xdisplay.Display(f":{number}")
+        d.damage_query_version()
+        d.screen().root.damage_create(damage.DamageReportRawRectangles)
+        stamps = []
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            while d.pending_events():
+                event = d.next_event()
+                area = getattr(event, "area", None)
+                if area is not None and area.y < top + band and area.y + area.height > top:
+                    stamps.append(time.monotonic())
+            time.sleep(0.0005)
+        d.close()
+        sends = 0
+        picture_path = os.path.join(root, "fleet", "screens", "bench", "screen.png")
+        if sending and os.path.exists(picture_path):
+            sends = 1 if os.stat(picture_path).st_mtime > pictures_before else 0
+        subprocess.run([ctl, "status"], env=env, capture_output=True)
+        subprocess.Popen([os.path.join(folder, "kadrel7"), "kill"], env=env).wait()
+        program.wait(30)
+        # Rectangles of one frame come together: a frame is a burst more than 2 ms after the last.
+        starts = [t for i, t in enumerate(stamps) if i == 0 or t - stamps[i - 1] > 0.002]
+        intervals = [(b - a) * 1000 for a, b in zip(starts, starts[1:])]
+        return intervals, sends
+
+    print(f"\nThe string's frames on Xvfb 1920x1080 for {seconds} s (X DAMAGE on the string's band)")
+    for label, sending in (("not sending", False), ("sending every 1 s", True)):
+        intervals, sends = frames(sending)
+        if not intervals:
+            print(f"  {label}: no frames seen")
+            continue
+        period = statistics.median(intervals)
+        worst = max(intervals)
+        over = sum(1 for i in intervals if i > 1.5 * period)
+        print(f"  {label:18s} frames {len(intervals) + 1}, median interval {period:.2f} ms, longest {worst:.2f} ms, "
+              f"above 1.5 x median: {over}" + (f", picture replaced on the server: {'yes' if sends else 'no'}" if sending else ""))
+        if sending:
+            print(f"    goal no interval above 1.5 x the display period: {'met' if worst <= 1.5 * period else 'NOT met'}")
+    xvfb.terminate()
+    xvfb.wait()
+finally:
+    for process in reversed(started):  # what a failed run left behind
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    server.terminate()
+    server.wait()
+    shutil.rmtree(work, ignore_errors=True)

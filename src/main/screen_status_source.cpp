@@ -1,0 +1,111 @@
+#include "screen_status_source.h"
+
+#include "common/clock.h"
+#include "common/context.h"
+#include "dispatcher/plan_line.h"
+#include "outputs/media_slots.h"
+#include "outputs/output_table.h"
+#include "panel/panel_dispatcher.h"
+#include "panel/panel_ticker.h"
+#include "settings/fields.h"
+#include "settings/keys.h"
+
+namespace kadrel {
+
+namespace {
+
+QString stringSlotFile(const Fields &fields, const QString &slot)
+{
+    if (slot.size() != 1 || !slot.at(0).isDigit())
+        return {};
+    const int digit = slot.at(0).digitValue();
+    return fields.text(key::StringFileSlots[digit == 0 ? 9 : digit - 1]);
+}
+
+} // namespace
+
+ScreenStatusSource::ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
+                                       std::function<QRect()> tickerArea, QObject *parent)
+    : QObject(parent), m_context(context), m_dispatcher(dispatcher), m_ticker(ticker),
+      m_tickerArea(std::move(tickerArea))
+{
+    // The start handlers fill the start moment of the display the line uses; a stop clears it.
+    m_context.fields.watch(key::StringStartedAt, this, [this] { started(true); });
+    m_context.fields.watch(key::MediaStartedAt, this, [this] { started(false); });
+}
+
+void ScreenStatusSource::started(bool stringDisplay)
+{
+    const Fields &fields = m_context.fields;
+    std::optional<OnAirOutput> &entry = stringDisplay ? m_string : m_media;
+    const QString startedAt = fields.text(stringDisplay ? key::StringStartedAt : key::MediaStartedAt);
+    if (startedAt.isEmpty()) {
+        entry.reset();
+        return;
+    }
+    const QDateTime now = m_context.clock.now();
+    const PlanLine line(fields.text(key::CurrentPlanLine));
+    OnAirOutput output;
+    output.letter = stringDisplay ? QStringLiteral("s") : QString(line.typeLetter());
+    output.slot = fields.text(stringDisplay ? key::StringSlot : key::MediaSlot);
+    if (stringDisplay) {
+        output.file = stringSlotFile(fields, output.slot);
+    } else {
+        try {
+            output.file = mediaSlotPath(fields, output.slot);
+        } catch (const std::exception &) {
+            output.file.clear(); // a slot text that names no slot
+        }
+    }
+    output.since = now;
+    output.planLine = line.text();
+    entry = output;
+    m_onAirLine = line.text();
+    try {
+        const QDateTime due = line.start(now.date().year());
+        if (due.isValid() && !line.isBlank())
+            m_lastLatenessMs = due.msecsTo(now);
+    } catch (const std::exception &) {
+        // a start by hand, with no plan line to be late against
+    }
+}
+
+ScreenState ScreenStatusSource::state() const
+{
+    ScreenState state;
+    const Fields &fields = m_context.fields;
+    state.dispatcherOn = fields.isOn(key::DispatcherOn);
+    state.dispatcherState = m_dispatcher.stateName();
+    state.onAirLine = m_onAirLine;
+    state.nextStart = m_dispatcher.nextStartLine();
+    state.lastStartLatenessMs = m_lastLatenessMs;
+    state.stringRunning = m_ticker.isRunning();
+    state.stringLine = m_ticker.linePosition();
+    state.stringPass = m_ticker.passCounter();
+    for (const auto *entry : {&m_string, &m_media})
+        if (*entry)
+            state.outputs.push_back(**entry);
+    return state;
+}
+
+QRect ScreenStatusSource::outputsArea() const
+{
+    const Fields &fields = m_context.fields;
+    QRect area = m_tickerArea ? m_tickerArea() : QRect();
+    for (const OutputKind &kind : outputKinds()) {
+        const RectangleKeys &keys = kind.rectangle;
+        if (!keys.top || !keys.left || !keys.width || !keys.height)
+            continue;
+        try {
+            const QRect rectangle(fields.integer(keys.left), fields.integer(keys.top), fields.integer(keys.width),
+                                  fields.integer(keys.height));
+            if (rectangle.isValid())
+                area = area.united(rectangle);
+        } catch (const std::exception &) {
+            // a field that is not a number places no window
+        }
+    }
+    return area;
+}
+
+} // namespace kadrel

@@ -1,0 +1,37 @@
+#pragma once
+
+// Where a screen's state lies on the upload server, shared by the screens
+// that send it and by kadrelctl fleet, which reads it:
+//   <upload folder>/screens/<screen name>/status.json
+//   <upload folder>/screens/<screen name>/screen.png
+//   <upload folder>/screens/<screen name>/protocol/YYYYMMDDHHMM.csv
+// Whatever a reader takes from the server is capped at these sizes.
+
+#include <QString>
+
+namespace kadrel::fleet {
+
+inline constexpr const char *screensFolderName = "screens";
+inline constexpr const char *statusName = "status.json";
+inline constexpr const char *pictureName = "screen.png";
+inline constexpr const char *protocolFolderName = "protocol";
+
+inline constexpr qsizetype maxStatusBytes = 64 * 1024;
+inline constexpr qsizetype maxPictureBytes = 4 * 1024 * 1024;
+inline constexpr qsizetype maxProtocolFileBytes = 16 * 1024 * 1024;
+inline constexpr int maxPictureWidthPx = 640;
+
+// <upload folder>/screens, and a screen's folder in it ("" upload folder: the login folder).
+QString screensFolder(const QString &uploadFolder);
+QString screenFolder(const QString &uploadFolder, const QString &screenName);
+QString protocolFolder(const QString &uploadFolder, const QString &screenName);
+
+// Letters (Latin), digits, '-' and '_', 1 to 64 characters.
+bool isScreenName(const QString &name);
+// The name a screen sends under: the field's text, or when it is empty the
+// host name up to its first dot, with every other character made '-'.
+QString screenNameOr(const QString &fieldText);
+// The display protocol's own file names: "YYYYMMDDHHMM.csv".
+bool isProtocolFileName(const QString &name);
+
+} // namespace kadrel::fleet

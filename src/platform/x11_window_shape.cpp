@@ -1,0 +1,201 @@
+#include "x11_window_shape.h"
+
+#include "common/colour.h"
+#include "x11_shm_painter.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kadrel {
+
+namespace {
+
+Q_LOGGING_CATEGORY(shapeLog, "kadrel.platform.shape")
+
+// Region coordinates are 16-bit: a stretch never reaches past them.
+constexpr int maxStretchPx = 16384;
+// How far ahead of the window a region reaches: a new one every second or so at common speeds.
+constexpr int aheadPx = 512;
+
+} // namespace
+
+std::unique_ptr<X11WindowShape> X11WindowShape::create(xcb_connection_t *connection, quintptr windowId)
+{
+    if (!connection || windowId == 0)
+        return nullptr;
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (!extension || !extension->present)
+        return nullptr;
+    return std::unique_ptr<X11WindowShape>(new X11WindowShape(connection, windowId));
+}
+
+X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window)
+    : m_connection(connection), m_window(window)
+{
+}
+
+X11WindowShape::~X11WindowShape()
+{
+    xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), 0, 0, XCB_NONE);
+    // Handled before the connection may close: a server that sees a client go may drop what it had not read.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+std::vector<xcb_rectangle_t> X11WindowShape::letterRectangles(const QImage &strip, int from, int to, QRgb key)
+{
+    std::vector<xcb_rectangle_t> rectangles;
+    from = std::max(0, from);
+    to = std::min(strip.width(), to);
+    if (strip.isNull() || from >= to)
+        return rectangles;
+    // Each row's runs; a row whose runs are those of the row above makes that band a row taller.
+    std::vector<std::pair<int, int>> band, row;
+    int bandTop = 0;
+    const auto closeBand = [&](int bottom) {
+        for (const auto &[x, width] : band)
+            rectangles.push_back({int16_t(x), int16_t(bandTop), uint16_t(width), uint16_t(bottom - bandTop)});
+    };
+    const QImage rgb = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32
+                           ? strip
+                           : strip.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        row.clear();
+        const auto *pixels = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = from; x < to;) {
+            // The key itself is most of a strip: it is passed over at once.
+            const auto letter = [&](int at) {
+                const QRgb pixel = pixels[at] | 0xFF000000u;
+                return pixel != (key | 0xFF000000u) && colourKeyAlpha(pixel, key) > 127;
+            };
+            if (!letter(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < to && letter(x))
+                ++x;
+            row.emplace_back(start, x - start);
+        }
+        if (row != band) {
+            closeBand(y);
+            band.swap(row);
+            bandTop = y;
+        }
+    }
+    closeBand(rgb.height());
+    return rectangles;
+}
+
+void X11WindowShape::setEmpty()
+{
+    if (m_empty)
+        return;
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         xcb_window_t(m_window), 0, 0, 0, nullptr);
+    m_empty = true;
+    m_strip = 0;
+    m_rectangleCount = 0;
+}
+
+void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSize, QRgb key)
+{
+    // The strip's columns on the window.
+    const int shownFrom = std::max(0, -stripAt.x());
+    const int shownTo = std::min(strip.width(), windowSize.width() - stripAt.x());
+    if (strip.isNull() || shownFrom >= shownTo || stripAt.y() >= windowSize.height()
+        || stripAt.y() + strip.height() <= 0) {
+        setEmpty();
+        return;
+    }
+    key |= 0xFF000000u;
+    const bool sameRegion = !m_empty && m_strip == strip.cacheKey() && m_key == key && m_windowSize == windowSize
+                            && shownFrom >= m_from && shownTo <= m_to;
+    if (sameRegion) {
+        const QPoint by = stripAt - m_at;
+        if (!by.isNull())
+            xcb_shape_offset(m_connection, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), int16_t(by.x()),
+                             int16_t(by.y()));
+        m_at = stripAt;
+        return;
+    }
+    // A new stretch: what is on the window and a window's width ahead of it (the strip goes left).
+    m_from = shownFrom;
+    m_to = std::min({strip.width(), shownFrom + std::max(1, windowSize.width()) + aheadPx, shownFrom + maxStretchPx});
+    m_to = std::max(m_to, shownTo);
+    const std::vector<xcb_rectangle_t> rectangles = letterRectangles(strip, m_from, m_to, key);
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                         xcb_window_t(m_window), int16_t(stripAt.x()), int16_t(stripAt.y()),
+                         uint32_t(rectangles.size()), rectangles.data());
+    m_strip = strip.cacheKey();
+    m_key = key;
+    m_windowSize = windowSize;
+    m_at = stripAt;
+    m_empty = false;
+    m_rectangleCount = int(rectangles.size());
+    ++m_builds;
+}
+
+std::unique_ptr<FrameTarget> ShapedFrameTarget::wrap(std::unique_ptr<X11ShmPainter> painter)
+{
+    if (!painter)
+        return nullptr;
+    std::unique_ptr<X11WindowShape> shape = X11WindowShape::create(painter->connection(), painter->windowId());
+    if (!shape) {
+        qCWarning(shapeLog) << "the X server has no SHAPE extension: the string's window stays opaque";
+        return painter;
+    }
+    return std::unique_ptr<FrameTarget>(new ShapedFrameTarget(std::move(painter), std::move(shape)));
+}
+
+ShapedFrameTarget::ShapedFrameTarget(std::unique_ptr<X11ShmPainter> painter, std::unique_ptr<X11WindowShape> shape)
+    : m_painter(std::move(painter)), m_shape(std::move(shape))
+{
+}
+
+ShapedFrameTarget::~ShapedFrameTarget() = default;
+
+bool ShapedFrameTarget::prepare(QSize size)
+{
+    m_windowSize = size;
+    return m_painter->prepare(size);
+}
+
+void ShapedFrameTarget::paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill)
+{
+    // The shape first: where it grows, the picture that follows paints the window's new part.
+    m_shape->follow(image, imageAt, m_windowSize.isEmpty() ? QSize(area.right() + 1, area.bottom() + 1) : m_windowSize,
+                    fill);
+    m_painter->paint(area, image, imageAt, fill);
+}
+
+X11ExposeRedirect::X11ExposeRedirect(quintptr windowId, std::function<bool()> toolkitWaits,
+                                     std::function<void()> repaint)
+    : m_window(windowId), m_toolkitWaits(std::move(toolkitWaits)), m_repaint(std::move(repaint))
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11ExposeRedirect::~X11ExposeRedirect()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11ExposeRedirect::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_EXPOSE
+        || reinterpret_cast<const xcb_expose_event_t *>(event)->window != xcb_window_t(m_window))
+        return false;
+    m_repaint();
+    return !m_toolkitWaits();
+}
+
+} // namespace kadrel
