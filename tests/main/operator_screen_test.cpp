@@ -231,14 +231,7 @@ int runningNumber(const test::ProgramCopy &copy, const char *key)
 // Moves the pointer to a point of the window (from its top-left corner) and clicks button there.
 void clickAt(const QString &window, QPoint point, const char *button, int clicks = 1)
 {
-    const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
-    QPoint corner;
-    for (const QString &line : geometry.split(u'\n')) {
-        if (line.startsWith("X="))
-            corner.setX(line.mid(2).toInt());
-        if (line.startsWith("Y="))
-            corner.setY(line.mid(2).toInt());
-    }
+    const QPoint corner = test::windowCorner(window);
     xdotool({"mousemove", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y())});
     QThread::msleep(200);
     xdotool({"click", "--repeat", QString::number(clicks), "--delay", "50", button});

@@ -43,7 +43,7 @@ QStringList visibleWindowTitles(const QString &windowClass)
     return titles;
 }
 
-void clickIn(const QString &window, QPoint point)
+QPoint windowCorner(const QString &window)
 {
     const QString geometry = xdotool({"getwindowgeometry", "--shell", window});
     QPoint corner;
@@ -53,6 +53,12 @@ void clickIn(const QString &window, QPoint point)
         if (line.startsWith("Y="))
             corner.setY(line.mid(2).toInt());
     }
+    return corner;
+}
+
+void clickIn(const QString &window, QPoint point)
+{
+    const QPoint corner = windowCorner(window);
     xdotool({"mousemove", "--sync", QString::number(corner.x() + point.x()), QString::number(corner.y() + point.y()),
              "click", "1"});
 }

@@ -19,6 +19,8 @@ QString visibleWindow(const QString &title);
 // The titles of the visible windows of a window class ("libreoffice").
 QStringList visibleWindowTitles(const QString &windowClass);
 
+// The top-left corner of a shown window on the screen.
+QPoint windowCorner(const QString &window);
 // Clicks at a point of a shown window, given from the window's top-left corner.
 void clickIn(const QString &window, QPoint point);
 
