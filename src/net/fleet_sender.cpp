@@ -235,10 +235,8 @@ void FleetSender::send()
                           .arg(account.port)
                           .arg(fleet::screenFolder(request.remoteFolder, screenName));
     request.sentBefore = m_sent;
-    if (!protocolFolder.isEmpty()) {
+    if (!protocolFolder.isEmpty())
         request.protocolFolder = QDir(m_context.programFolder).absoluteFilePath(protocolFolder);
-        request.protocolFiles = fleet::pendingProtocolFiles(request.protocolFolder, m_sent, request.sentKey);
-    }
 
     m_busy = true;
     const bool permanent = connection.permanentLink();
@@ -246,7 +244,12 @@ void FleetSender::send()
         m_upload.connection().run<fleet::SendRun>(
             [account, request](FtpClient &client) {
                 client.setAccount(account);
-                return fleet::send(client, request);
+                // Weeks of protocol files are listed here, off the UI thread.
+                fleet::SendRequest listed = request;
+                if (!listed.protocolFolder.isEmpty())
+                    listed.protocolFiles =
+                        fleet::pendingProtocolFiles(listed.protocolFolder, listed.sentBefore, listed.sentKey);
+                return fleet::send(client, listed);
             },
             [this, permanent, request](WorkResult<fleet::SendRun> result) {
                 m_busy = false;
