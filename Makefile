@@ -22,6 +22,7 @@ run: build
 test: deps
 	scripts/check-layers
 	scripts/check-format
+	scripts/check-commits
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKADREL_WERROR=ON -DKADREL_SANITIZE=ON -DKADREL_BENCH=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz
