@@ -32,6 +32,16 @@ TEST(KadrelctlStrings, ShowsTheBlockTheFileGivesAtTheMoment)
     EXPECT_TRUE(earlier.out.startsWith(QStringLiteral("counts 3 2 2\n"))) << earlier.out.toStdString();
 }
 
+TEST(KadrelctlStrings, ALineFromTheServerCannotDriveTheTerminal)
+{
+    test::ProgramFolder folder;
+    folder.write(QStringLiteral("a.str"), "1\x1b]0;owned\x07\x1b[2Jtext\\\r\n");
+    const test::ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), folder.file("a.str")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("counts 1 0 0\n"
+                                      "1\t\t\t1\\x1B]0;owned\\x07\\x1B[2Jtext\\\\\n"));
+}
+
 TEST(KadrelctlStrings, AFileItCannotReadIsAOneLineErrorAndAFailure)
 {
     const test::ToolRun missing =

@@ -33,17 +33,10 @@ const char *const usage = "fleet status [--file PATH] [--stale-after MIN] | "
 constexpr int exitStale = 3;
 constexpr qint64 defaultPeriodSeconds = 5 * 60;
 
-// A text from the server made safe to print: control characters as \xNN.
+// A text from the server made safe to print, and short.
 QString printable(const QString &text)
 {
-    QString shown;
-    for (QChar c : text.left(200)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
+    return kadrelctl::printable(text.left(200));
 }
 
 struct Server {

@@ -60,7 +60,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             for (const QString &line : SettingsFile::decodeLines(bytes)) {
                 SettingsLine setting;
                 if (SettingsFile::splitLine(line, setting))
-                    out << setting.key << ' ' << valueForDisplay(setting.key, setting.rawValue) << '\n';
+                    out << setting.key << ' ' << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue))
+                        << '\n';
             }
             out.flush();
             applyOrFail(file, bytes);
@@ -71,7 +72,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             const QString key = args.at(0);
             requireSetting(fields, key);
             applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
-            out << valueForDisplay(key, fields.valueText(key)) << '\n';
+            out << kadrelctl::printable(valueForDisplay(key, fields.valueText(key))) << '\n';
             out.flush();
             kadrelctl::reportNewerValues(path, fields, {key}, err);
             return 0;
