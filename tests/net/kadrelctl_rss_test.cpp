@@ -29,12 +29,13 @@ TEST(KadrelctlRss, ShowsTheLinesAFeedWouldAddAndRefusesWhatTheProgramRefuses)
     const ToolRun file = runTool(QStringLiteral("kadrelctl"), {"rss", "show", site.file("news.xml")});
     EXPECT_EQ(file.out, shown.out);
 
-    // A title is the server's text: a terminal control in it reaches neither the string nor the terminal.
+    // A title is the server's text: a terminal control in it reaches neither the string nor the terminal;
+    // a backslash stays as written.
     site.write(QStringLiteral("controls.xml"), QStringLiteral("<rss version=\"2.0\"><channel><item><title>a\u009B2Jb\\c"
                                                               "</title></item></channel></rss>")
                                                    .toUtf8());
     const ToolRun controls = runTool(QStringLiteral("kadrelctl"), {"rss", "show", base + "controls.xml"});
-    EXPECT_EQ(controls.out, QStringLiteral(" _ a 2Jb\\\\c\n"));
+    EXPECT_EQ(controls.out, QStringLiteral(" _ a 2Jb\\c\n"));
 
     const struct {
         QString address;

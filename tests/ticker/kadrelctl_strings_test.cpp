@@ -39,7 +39,7 @@ TEST(KadrelctlStrings, ALineFromTheServerCannotDriveTheTerminal)
     const test::ToolRun run = kadrelctl({QStringLiteral("strings"), QStringLiteral("show"), folder.file("a.str")});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("counts 1 0 0\n"
-                                      "1\t\t\t1\\x1B]0;owned\\x07\\x1B[2Jtext\\\\\n"));
+                                      "1\t\t\t1\\x1B]0;owned\\x07\\x1B[2Jtext\\\n"));
 }
 
 TEST(KadrelctlStrings, AFileItCannotReadIsAOneLineErrorAndAFailure)

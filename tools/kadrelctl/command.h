@@ -40,6 +40,9 @@ QString writeRefusal(const QString &folder);
 
 // text with every control character written as \xHH (and '\' as "\\"), so
 // that a name a server chose cannot drive the terminal it is printed on.
-QString printable(const QString &text);
+// Lines of the program's files keep their backslashes (Windows-style paths
+// in plans and settings read as written).
+enum class Backslash { Escaped, Kept };
+QString printable(const QString &text, Backslash backslash = Backslash::Escaped);
 
 } // namespace kadrelctl

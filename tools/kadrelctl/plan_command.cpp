@@ -21,7 +21,7 @@ int check(const QStringList &lines, QTextStream &out)
     const int year = QDate::currentDate().year();
     int problems = 0;
     auto problem = [&](int number, const QString &reason) {
-        out << "line " << number << ": " << kadrelctl::printable(reason) << "\n";
+        out << "line " << number << ": " << kadrelctl::printable(reason, kadrelctl::Backslash::Kept) << "\n";
         ++problems;
     };
     for (int i = 0; i < lines.size(); ++i) {
@@ -53,8 +53,8 @@ int next(const QStringList &lines, const QDateTime &now, QTextStream &out, QText
         if (!match)
             out << "end of plan\n";
         else
-            out << kadrelctl::printable(plan.rows().at(match->row)) << "\t" << millisecondsUntil(now, match->start)
-                << "\n";
+            out << kadrelctl::printable(plan.rows().at(match->row), kadrelctl::Backslash::Kept) << "\t"
+                << millisecondsUntil(now, match->start) << "\n";
         return 0;
     } catch (const Error &e) {
         err << e.text() << "\n";

@@ -43,7 +43,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     out.setEncoding(QStringConverter::Utf8);
     for (const QString &line : feed.lines)
-        out << kadrelctl::printable(line) << "\n";
+        out << kadrelctl::printable(line, kadrelctl::Backslash::Kept) << "\n";
     return 0;
 }
 

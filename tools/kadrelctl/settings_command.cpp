@@ -60,7 +60,9 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             for (const QString &line : SettingsFile::decodeLines(bytes)) {
                 SettingsLine setting;
                 if (SettingsFile::splitLine(line, setting))
-                    out << setting.key << ' ' << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue))
+                    out << setting.key << ' '
+                        << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue),
+                                                kadrelctl::Backslash::Kept)
                         << '\n';
             }
             out.flush();
@@ -72,7 +74,8 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             const QString key = args.at(0);
             requireSetting(fields, key);
             applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
-            out << kadrelctl::printable(valueForDisplay(key, fields.valueText(key))) << '\n';
+            out << kadrelctl::printable(valueForDisplay(key, fields.valueText(key)), kadrelctl::Backslash::Kept)
+                << '\n';
             out.flush();
             kadrelctl::reportNewerValues(path, fields, {key}, err);
             return 0;

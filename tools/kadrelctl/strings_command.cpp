@@ -68,7 +68,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     out << "counts " << block.texts().size() << ' ' << block.indexes().size() << ' ' << block.tariffs().size() << "\n";
     for (int i = 0; i < block.texts().size(); ++i)
         out << i + 1 << '\t' << block.indexAt(i) << '\t' << block.tariffAt(i) << '\t'
-            << kadrelctl::printable(block.textAt(i)) << "\n";
+            << kadrelctl::printable(block.textAt(i), kadrelctl::Backslash::Kept) << "\n";
     return 0;
 }
 
