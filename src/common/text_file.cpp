@@ -113,6 +113,19 @@ QString ownLinkTarget(const QString &path, const Failure &failure)
     throw failure(QStringLiteral("It is a chain of too many symbolic links."));
 }
 
+// The permissions for a file this writer creates or owns in folder: in a
+// folder its group shares (set-group-ID and group-writable, as the
+// installed program's folder is) the group may read and write it too,
+// whatever the writer's umask, so that the next operator of the group can
+// append to the display protocol and replace the settings.
+mode_t sharedMode(const QByteArray &folder, mode_t mode)
+{
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0 || !(info.st_mode & S_ISGID) || !(info.st_mode & S_IWGRP))
+        return mode;
+    return mode | S_IRGRP | S_IWGRP;
+}
+
 } // namespace
 
 QByteArray toCp1251(const QString &text)
@@ -268,8 +281,12 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         if (file.fd < 0 && (errno != EEXIST || attempt == 100))
             throw failure(systemReason());
     }
-    const bool written = writeAll(file.fd, bytes) && (!replacing || ::fchmod(file.fd, old.st_mode & 0777) == 0)
-                         && ::fsync(file.fd) == 0 && ::rename(temporary.constData(), targetName.constData()) == 0;
+    struct stat created {};
+    const mode_t mode = replacing ? old.st_mode & 0777
+                                  : sharedMode(QFile::encodeName(info.absolutePath()),
+                                               ::fstat(file.fd, &created) == 0 ? created.st_mode & 0777 : 0644);
+    const bool written = writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0
+                         && ::rename(temporary.constData(), targetName.constData()) == 0;
     if (!written) {
         const QString reason = systemReason();
         ::unlink(temporary.constData());
@@ -324,6 +341,11 @@ void appendLine(const QString &path, const QString &line)
         throw failure(systemReason());
     if (!S_ISREG(info.st_mode))
         throw failure(QStringLiteral("It is not a regular file."));
+    if (info.st_uid == ::geteuid()) {
+        const mode_t mode = sharedMode(QFile::encodeName(QFileInfo(target).absolutePath()), info.st_mode & 0777);
+        if (mode != (info.st_mode & 0777))
+            ::fchmod(file.fd, mode); // the line is written either way; only the next writer would miss it
+    }
     if (!writeAll(file.fd, joinCrLf({line})) || ::fdatasync(file.fd) != 0)
         throw failure(systemReason());
 }

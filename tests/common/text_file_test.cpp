@@ -140,3 +140,28 @@ TEST(TextFile, ReplacingAFileKeepsItsPermissionsAndLeavesNothingBeside)
     EXPECT_THROW(textfile::writeLines(folder.file("plan.pln"), {"x"}), Error);
     EXPECT_TRUE(QFileInfo(folder.file("plan.pln")).isDir());
 }
+
+TEST(TextFile, AFileCreatedInTheGroupsSharedFolderIsTheGroupsToo)
+{
+    test::ProgramFolder plain;
+    test::ProgramFolder shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 02775), 0);
+    const mode_t umaskBefore = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+    for (test::ProgramFolder *folder : {&plain, &shared}) {
+        textfile::writeLines(folder->file("kadrel.cfg"), {"a"});
+        textfile::appendLine(folder->file("protocol.txt"), "b");
+    }
+    // A journal this user made before, with the umask's bits, is opened up at its next line.
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.file("protocol.txt")).constData(), 0644), 0);
+    textfile::appendLine(shared.file("protocol.txt"), "c");
+    ::umask(umaskBefore);
+    EXPECT_EQ(modeOf(plain.file("kadrel.cfg")), 0644u);
+    EXPECT_EQ(modeOf(plain.file("protocol.txt")), 0644u);
+    EXPECT_EQ(modeOf(shared.file("kadrel.cfg")), 0664u);
+    EXPECT_EQ(modeOf(shared.file("protocol.txt")), 0664u);
+    EXPECT_EQ(shared.read("protocol.txt"), QByteArray("b\r\nc\r\n"));
+}
