@@ -1,4 +1,4 @@
-#include "ticker/accessory_controls_window.h"
+#include "ticker/accessory_controls.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"

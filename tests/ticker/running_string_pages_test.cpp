@@ -6,7 +6,7 @@
 #include "common/colour.h"
 #include "common/error.h"
 #include "common/text_file.h"
-#include "ticker/running_string_pages_window.h"
+#include "ticker/running_string_pages.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
-#include "running_string_pages_window.h"
+#include "running_string_pages.h"
 
-#include "app/file_dialog_window.h"
-#include "app/line_list_edit_window.h"
+#include "app/file_dialog.h"
+#include "app/line_list_edit.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"
@@ -11,7 +11,7 @@
 #include "settings/fields.h"
 #include "common/guarded.h"
 #include "common/notifier.h"
-#include "ticker/accessory_controls_window.h"
+#include "ticker/accessory_controls.h"
 #include "ticker/clock_routine.h"
 #include "protocol_log.h"
 #include "string_block.h"

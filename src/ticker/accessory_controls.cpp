@@ -1,6 +1,6 @@
-#include "accessory_controls_window.h"
+#include "accessory_controls.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "clock_routine.h"
