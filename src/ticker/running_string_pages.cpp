@@ -18,6 +18,7 @@
 #include "string_block_counts.h"
 #include "tariff.h"
 #include "ticker_engine.h"
+#include "ticker_texts.h"
 #include "ticker_font.h"
 #include "ticker_window.h"
 
@@ -40,9 +41,8 @@ namespace kadrel {
 
 namespace {
 
-const char *const unequalCountsMessage = "Для обработки тарифов, количество строк должно быть одинаковым";
-const char *const outlineLoadMessage =
-    "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
+const char *const unequalCountsMessage = text::UnequalLineCounts;
+const char *const outlineLoadMessage = text::OutlineLoadWarning;
 
 void showColours(QWidget *widget, const QColor &background, const QColor &text)
 {
