@@ -26,8 +26,8 @@
 #include "dispatcher/plan_date_time.h"
 #include "dispatcher/plan_list.h"
 #include "dispatcher/state_file.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
+#include "platform/fake_parallel_port.h"
+#include "platform/fake_speaker.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -10,8 +10,8 @@
 #include "common/program_folder.h"
 #include "dispatcher/dispatcher.h"
 #include "outputs/web_outputs.h"
-#include "platform/parallel_port_ppdev.h"
-#include "platform/speaker_system.h"
+#include "platform/ppdev_parallel_port.h"
+#include "platform/system_speaker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "media_outputs.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "capture_window.h"

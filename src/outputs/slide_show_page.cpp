@@ -1,6 +1,6 @@
 #include "slide_show_page.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "common/context.h"

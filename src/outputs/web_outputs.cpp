@@ -1,6 +1,6 @@
 #include "web_outputs.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "settings/keys.h"
 #include "common/context.h"

@@ -6,6 +6,7 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "icon_slots.h"
+#include "ticker_texts.h"
 #include "outputs/mpv_player.h"
 
 #include <QFileInfo>
@@ -15,12 +16,6 @@
 #include <QtDebug>
 
 namespace kadrel {
-
-namespace {
-
-const char *const badGeometry = "Некорректно заданы параметры иконки";
-
-} // namespace
 
 IconWindow::IconWindow(Context &context, IconSlots &iconSlots, const QWidget &ticker, QWidget *parent)
     : KeyedOutputWindow(context.fields,
@@ -121,7 +116,7 @@ void IconWindow::place()
     try {
         applyGeometry();
     } catch (const Error &) {
-        m_context.notifier.message(QString::fromUtf8(badGeometry));
+        m_context.notifier.message(QString::fromUtf8(text::IconGeometryBad));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tariff.h"
 
+#include "ticker_texts.h"
 #include "settings/keys.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
@@ -66,8 +67,7 @@ void watchStopPoint(Fields &fields, Notifier &notifier, QObject *context)
         // A width that is not a number is reported where the width is used.
         const std::optional<int> widthPx = fields.integerIfValid(key::TickerWidthPx);
         if (widthPx && *widthPx < fields.number(key::StopPointPx))
-            notifier.message(
-                QStringLiteral("Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки"));
+            notifier.message(QString::fromUtf8(text::StopPointBeyondWidth));
     });
 }
 

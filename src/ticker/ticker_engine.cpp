@@ -11,6 +11,7 @@
 #include "line_renderer.h"
 #include "tariff.h"
 #include "ticker_font.h"
+#include "ticker_texts.h"
 #include "ticker_view.h"
 
 #include "colour_key.h"
@@ -31,12 +32,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(tickerLog, "kadrel.ticker")
 
-const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
-const char *const drawingError =
-    "Ошибка при выводе текста в строку!!Неправильно настроена цветовая палитра экрана или не хватает памяти ОЗУ.";
-const char *const protocolError = "Ошибка при записи протокола строки!!";
-const char *const shortStopError = "Ошибка в условии для тарифа \"Кратковременный стоп\"!!";
-const char *const workingStatus = "Работаем";
+const char *const tariffError = text::TickerTariffFault;
+const char *const drawingError = text::TickerDrawingFault;
+const char *const protocolError = text::TickerProtocolFault;
+const char *const shortStopError = text::TickerShortStopFault;
+const char *const workingStatus = text::TickerWorking;
 constexpr int hiddenIcon = 10;
 
 } // namespace

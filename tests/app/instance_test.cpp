@@ -4,6 +4,8 @@
 #include "channel_peers.h"
 #include "program_copy.h"
 
+#include "settings/keys.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -107,7 +109,7 @@ TEST(SingleInstance, FloodsOfIdlePeersLongLinesAndUnreadAnswersLeaveTheCopyAnswe
     // On air: a string file of one 20 MB line.
     run.folder().write(QStringLiteral("big.txt"), '1' + QByteArray(20 * 1024 * 1024, 'A') + "\r\n");
     ASSERT_EQ(kadrel::test::runTool(QStringLiteral("kadrelctl"),
-                                    {QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("SCEdit5"),
+                                    {QStringLiteral("settings"), QStringLiteral("set"), kadrel::key::StartStringFile,
                                      run.folder().file(QStringLiteral("big.txt")), QStringLiteral("--file"),
                                      run.folder().file(QStringLiteral("kadrel.cfg"))},
                                     run.instanceEnvironment())

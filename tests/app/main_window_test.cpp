@@ -67,13 +67,13 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
     }
     EXPECT_EQ(settings, 217); // the settings file's 210 and seven of this system's own
 
-    auto *pause = qobject_cast<QSpinBox *>(window.component("SpinEdit1"));
+    auto *pause = qobject_cast<QSpinBox *>(window.component(key::TickerPauseMs));
     pause->setValue(9);
     EXPECT_EQ(fields.number(key::TickerPauseMs), 9);
     fields.setText(key::StartStringFile, "block.str");
-    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit5"))->text(), "block.str");
-    fields.setHint("SCButton3", "new hint");
-    EXPECT_EQ(window.component("SCButton3")->toolTip(), "new hint");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component(key::StartStringFile))->text(), "block.str");
+    fields.setHint(key::StartStringButton, "new hint");
+    EXPECT_EQ(window.component(key::StartStringButton)->toolTip(), "new hint");
 }
 
 TEST(MainWindow, FilteredFieldsDropOrReplaceTypedCharacters)
@@ -85,24 +85,24 @@ TEST(MainWindow, FilteredFieldsDropOrReplaceTypedCharacters)
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(w, &press);
     };
-    auto *stopTime = qobject_cast<QLineEdit *>(window.component("SCEdit78"));
+    auto *stopTime = qobject_cast<QLineEdit *>(window.component(key::PowerOffTime));
     stopTime->clear();
     fields.setText(key::PowerOffTime, "");
-    type("SCEdit78", Qt::Key_1, "1");
-    type("SCEdit78", Qt::Key_A, "a");
-    type("SCEdit78", Qt::Key_Colon, ":");
+    type(key::PowerOffTime, Qt::Key_1, "1");
+    type(key::PowerOffTime, Qt::Key_A, "a");
+    type(key::PowerOffTime, Qt::Key_Colon, ":");
     EXPECT_EQ(fields.text(key::PowerOffTime), "1 :");
 
-    auto *stopMs = qobject_cast<QLineEdit *>(window.component("SCEdit3"));
+    auto *stopMs = qobject_cast<QLineEdit *>(window.component(key::StopHoldMs));
     stopMs->setText("50");
     stopMs->setCursorPosition(2);
-    type("SCEdit3", Qt::Key_Backspace, "\b");
-    type("SCEdit3", Qt::Key_X, "x");
+    type(key::StopHoldMs, Qt::Key_Backspace, "\b");
+    type(key::StopHoldMs, Qt::Key_X, "x");
     EXPECT_EQ(stopMs->text(), "50");
     stopMs->setCursorPosition(0);
-    type("SCEdit3", Qt::Key_Delete, "");
+    type(key::StopHoldMs, Qt::Key_Delete, "");
     EXPECT_EQ(stopMs->text(), "0");
-    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component("SCEdit104"))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(window.component(key::AdminPassword))->echoMode(), QLineEdit::Password);
 }
 
 TEST(MainWindow, PagesUseTheWholeWindowHeight)
@@ -110,7 +110,7 @@ TEST(MainWindow, PagesUseTheWholeWindowHeight)
     Fields fields(componentTable());
     MainWindow window(fields);
     auto *memo = new QPlainTextEdit;
-    window.install("Memo1", memo);
+    window.install(key::TextList, memo);
     auto *tabs = qobject_cast<QTabWidget *>(window.component("PageControl1"));
     ASSERT_NE(tabs, nullptr);
     window.show();

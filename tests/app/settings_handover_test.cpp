@@ -4,6 +4,8 @@
 
 #include "program_copy.h"
 
+#include "settings/keys.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -35,26 +37,26 @@ protected:
 
 TEST_F(SettingsWhileRunning, ASetGoesToTheRunningCopyAndSurvivesItsExit)
 {
-    ASSERT_EQ(kadrelctlAlone({"settings", "set", "SpinEdit1", "2"}).code, 0); // a settings file to start from
+    ASSERT_EQ(kadrelctlAlone({"settings", "set", key::TickerPauseMs, "2"}).code, 0); // a settings file to start from
     QProcess *program = m_copy.start();
     ASSERT_TRUE(m_copy.answers(30000));
 
-    test::ToolRun run = kadrelctl({"settings", "set", "SpinEdit1", "25"});
+    test::ToolRun run = kadrelctl({"settings", "set", key::TickerPauseMs, "25"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    run = kadrelctl({"settings", "get", "SpinEdit1"});
+    run = kadrelctl({"settings", "get", key::TickerPauseMs});
     EXPECT_EQ(run.out, "25\n") << "the running copy wrote its settings at once";
     EXPECT_EQ(run.err, "");
 
-    run = kadrelctl({"settings", "set", "SCEdit41", "Смайл 😀"});
+    run = kadrelctl({"settings", "set", key::ClockText, "Смайл 😀"});
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
 
     ASSERT_TRUE(m_copy.answers(1000));
     ASSERT_TRUE(m_copy.start({QStringLiteral("kill")})->waitForFinished(30000));
     ASSERT_TRUE(program->waitForFinished(30000));
-    run = kadrelctlAlone({"settings", "get", "SpinEdit1"});
+    run = kadrelctlAlone({"settings", "get", key::TickerPauseMs});
     EXPECT_EQ(run.out, "25\n") << "the exit wrote the running copy's values, the change among them";
-    run = kadrelctlAlone({"settings", "get", "SCEdit41"});
+    run = kadrelctlAlone({"settings", "get", key::ClockText});
     EXPECT_FALSE(run.out.contains(QStringLiteral("😀")));
 }
 
@@ -63,15 +65,15 @@ TEST_F(SettingsWhileRunning, GetAndDumpSayWhenTheRunningCopyHoldsOtherValues)
     QProcess *program = m_copy.start();
     ASSERT_TRUE(m_copy.answers(30000));
     // The file changes behind the running copy's back.
-    ASSERT_EQ(kadrelctlAlone({"settings", "set", "SpinEdit1", "40"}).code, 0);
+    ASSERT_EQ(kadrelctlAlone({"settings", "set", key::TickerPauseMs, "40"}).code, 0);
 
     const QString note =
         QStringLiteral("kadrelctl: the running Kadrel holds newer values, written when it saves its settings: ");
-    test::ToolRun run = kadrelctl({"settings", "get", "SpinEdit1"});
+    test::ToolRun run = kadrelctl({"settings", "get", key::TickerPauseMs});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "40\n");
     EXPECT_EQ(run.err, note + QStringLiteral("SpinEdit1\n"));
-    run = kadrelctl({"settings", "get", "SpinEdit2"});
+    run = kadrelctl({"settings", "get", key::TickerStepPx});
     EXPECT_EQ(run.err, "") << "that key is the same in both";
     run = kadrelctl({"settings", "dump"});
     EXPECT_EQ(run.code, 0);

@@ -52,9 +52,9 @@ TEST(SettingsRoundTrip, EverySettingSurvivesSaveAndRestart)
     }
     ASSERT_EQ(expected.size(), 217u);
     // The login entry is never stored; the administrator password is stored as a hash.
-    expected["SCEdit102"] = "";
+    expected[key::AdminPasswordEntry] = "";
     const QString adminPassword = saved.text(key::AdminPassword);
-    expected["SCEdit104"] = "";
+    expected[key::AdminPassword] = "";
 
     SettingsStorage(saved, secrets, folder.path()).write();
 

@@ -5,6 +5,7 @@
 
 #include "app/settings_file.h"
 #include "common/text_file.h"
+#include "settings/keys.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -51,7 +52,7 @@ TEST(SettingsAtStart, AFileThatKadrelctlCreatesReadsBackCleanInTheProgram)
 {
     ProgramCopy run;
     const QString cfg = run.folder().file("kadrel.cfg");
-    const test::ToolRun set = test::runTool("kadrelctl", {"settings", "set", "SCEdit41", "Время ", "--file", cfg});
+    const test::ToolRun set = test::runTool("kadrelctl", {"settings", "set", key::ClockText, "Время ", "--file", cfg});
     ASSERT_EQ(set.code, 0) << set.err.toStdString();
 
     QProcess *program = run.start({}, ProgramCopy::Log::Captured);
@@ -63,14 +64,14 @@ TEST(SettingsAtStart, AFileThatKadrelctlCreatesReadsBackCleanInTheProgram)
 
 TEST(SettingsAtStart, ANumberTextFieldThatIsNotANumberDoesNotEndTheImmediateStart)
 {
-    // Background colour, font size, ticker width, ticker top, clock top.
-    for (const char *key : {"SCEdit13", "SCEdit18", "SCEdit77", "SCEdit43", "SCEdit16"}) {
-        SCOPED_TRACE(key);
+    for (const char *name : {key::BackgroundColour.name(), key::FontSizePt.name(), key::TickerWidthPx.name(),
+                             key::TickerTopPx.name(), key::ClockTopPx.name()}) {
+        SCOPED_TRACE(name);
         ProgramCopy run;
         run.folder().write("block.txt", "1Строка\r\n");
         run.folder().write("kadrel.cfg",
                            settingsFileOf({"SCEdit5 " + run.folder().file("block.txt"), "SCEdit94 10", "SCEdit96 10",
-                                           "SCEdit97 10", "SCEdit98 10", QString::fromLatin1(key) + " abc"}));
+                                           "SCEdit97 10", "SCEdit98 10", QString::fromLatin1(name) + " abc"}));
         QProcess *program = run.start({"r"}, ProgramCopy::Log::Captured);
         const QString log = logUntil(program, damaged, 30000);
         EXPECT_TRUE(log.contains(damaged)) << log.toStdString();

@@ -5,7 +5,7 @@
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "common/text_file.h"
-#include "dispatcher/dispatcher_pages_window.h"
+#include "dispatcher/dispatcher_pages.h"
 #include "dispatcher/planner.h"
 #include "dispatcher_rig.h"
 

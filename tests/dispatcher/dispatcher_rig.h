@@ -12,8 +12,8 @@
 #include "dispatcher/dispatcher_view.h"
 #include "platform/master_mute.h"
 #include "dispatcher/running_string.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
+#include "platform/fake_parallel_port.h"
+#include "platform/fake_speaker.h"
 #include "test_support.h"
 
 #include <QStringList>

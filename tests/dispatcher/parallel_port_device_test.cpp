@@ -1,7 +1,7 @@
 // The ppdev port takes its device path from a setting at every access.
 
 #include "common/error.h"
-#include "platform/parallel_port_ppdev.h"
+#include "platform/ppdev_parallel_port.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

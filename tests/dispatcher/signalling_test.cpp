@@ -3,10 +3,10 @@
 
 #include "settings/keys.h"
 #include "dispatcher_rig.h"
-#include "platform/parallel_port_ppdev.h"
-#include "platform/speaker_console.h"
-#include "platform/speaker_evdev.h"
-#include "platform/speaker_system.h"
+#include "platform/ppdev_parallel_port.h"
+#include "platform/console_speaker.h"
+#include "platform/evdev_speaker.h"
+#include "platform/system_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "no_power.h"
 #include "outputs/external_player.h"
 #include "outputs/mpv_ipc_client.h"
-#include "panel/panel_wiring_window.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
+#include "panel/panel_wiring.h"
+#include "platform/fake_parallel_port.h"
+#include "platform/fake_speaker.h"
 #include "page_server.h"
 #include "program_copy.h"
 #include "trace_movie.h"
@@ -60,18 +60,18 @@ TEST_F(MediaProgram, APlanHoldsAndResumesAClipAndShowsTheBroadcastAtTheirRectang
     ASSERT_TRUE(copy.answers(30000));
     copy.start({QStringLiteral("kill")});
     ASSERT_TRUE(first->waitForFinished(30000));
-    set(QStringLiteral("SCEdit49"), clip);
-    set(QStringLiteral("SpinEdit19"), QStringLiteral("600")); // left
-    set(QStringLiteral("SpinEdit21"), QStringLiteral("100")); // top
-    set(QStringLiteral("SpinEdit20"), QStringLiteral("320")); // width
-    set(QStringLiteral("SpinEdit22"), QStringLiteral("240")); // height
-    set(QStringLiteral("SCEdit100"), QStringLiteral("av://lavfi:testsrc"));
-    set(QStringLiteral("SpinEdit53"), QStringLiteral("1000"));
-    set(QStringLiteral("SpinEdit55"), QStringLiteral("500"));
-    set(QStringLiteral("SpinEdit54"), QStringLiteral("200"));
-    set(QStringLiteral("SpinEdit56"), QStringLiteral("150"));
-    set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
-    set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    set(key::MediaFileSlots[0], clip);
+    set(key::ClipLeftPx, QStringLiteral("600"));
+    set(key::ClipTopPx, QStringLiteral("100"));
+    set(key::ClipWidthPx, QStringLiteral("320"));
+    set(key::ClipHeightPx, QStringLiteral("240"));
+    set(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
+    set(key::BroadcastLeftPx, QStringLiteral("1000"));
+    set(key::BroadcastTopPx, QStringLiteral("500"));
+    set(key::BroadcastWidthPx, QStringLiteral("200"));
+    set(key::BroadcastHeightPx, QStringLiteral("150"));
+    set(key::LoadPlanFile, QStringLiteral("True"));
+    set(key::PlanFilePath, copy.folder().file(QStringLiteral("plan.pln")));
     QProcess *program = copy.start();
     ASSERT_TRUE(copy.answers(30000));
 
@@ -202,18 +202,18 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
     ASSERT_TRUE(copy.answers(30000));
     copy.start({QStringLiteral("kill")});
     ASSERT_TRUE(first->waitForFinished(30000));
-    set(QStringLiteral("SCEdit1w2"), server.address(QStringLiteral("/plan-page")));
-    set(QStringLiteral("SCEdit38"), QStringLiteral("60"));  // top
-    set(QStringLiteral("SCEdit39"), QStringLiteral("700")); // left
-    set(QStringLiteral("SCEdit44"), QStringLiteral("400")); // width
-    set(QStringLiteral("SCEdit46"), QStringLiteral("300")); // height
-    set(QStringLiteral("SCEdit49"), copy.folder().file(QStringLiteral("trace.swf")));
-    set(QStringLiteral("SpinEdit45"), QStringLiteral("200")); // left
-    set(QStringLiteral("SpinEdit46"), QStringLiteral("320")); // width
-    set(QStringLiteral("SpinEdit47"), QStringLiteral("500")); // top
-    set(QStringLiteral("SpinEdit48"), QStringLiteral("240")); // height
-    set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
-    set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    set(key::WebTodayAddresses[1], server.address(QStringLiteral("/plan-page")));
+    set(key::WebTopPx, QStringLiteral("60"));
+    set(key::WebLeftPx, QStringLiteral("700"));
+    set(key::WebWidthPx, QStringLiteral("400"));
+    set(key::WebHeightPx, QStringLiteral("300"));
+    set(key::MediaFileSlots[0], copy.folder().file(QStringLiteral("trace.swf")));
+    set(key::FlashLeftPx, QStringLiteral("200"));
+    set(key::FlashWidthPx, QStringLiteral("320"));
+    set(key::FlashTopPx, QStringLiteral("500"));
+    set(key::FlashHeightPx, QStringLiteral("240"));
+    set(key::LoadPlanFile, QStringLiteral("True"));
+    set(key::PlanFilePath, copy.folder().file(QStringLiteral("plan.pln")));
     QProcess *program = copy.start({}, test::ProgramCopy::Log::Captured);
     ASSERT_TRUE(copy.answers(30000));
 

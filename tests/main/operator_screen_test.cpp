@@ -12,8 +12,8 @@
 #include "media_fixture.h"
 #include "no_power.h"
 #include "outputs/web_outputs.h"
-#include "platform/parallel_port_fake.h"
-#include "platform/speaker_fake.h"
+#include "platform/fake_parallel_port.h"
+#include "platform/fake_speaker.h"
 #include "program_copy.h"
 #include "settings/keys.h"
 #include "x_windows.h"
@@ -129,13 +129,13 @@ TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperato
     ASSERT_TRUE(copy.answers(30000));
     copy.start({QStringLiteral("kill")});
     ASSERT_TRUE(first->waitForFinished(30000));
-    copy.setSetting(QStringLiteral("SCEdit49"), clip);
-    copy.setSetting(QStringLiteral("SpinEdit19"), QStringLiteral("300")); // left
-    copy.setSetting(QStringLiteral("SpinEdit21"), QStringLiteral("300")); // top
-    copy.setSetting(QStringLiteral("SpinEdit20"), QStringLiteral("640")); // width
-    copy.setSetting(QStringLiteral("SpinEdit22"), QStringLiteral("480")); // height
-    copy.setSetting(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
-    copy.setSetting(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    copy.setSetting(key::MediaFileSlots[0], clip);
+    copy.setSetting(key::ClipLeftPx, QStringLiteral("300"));
+    copy.setSetting(key::ClipTopPx, QStringLiteral("300"));
+    copy.setSetting(key::ClipWidthPx, QStringLiteral("640"));
+    copy.setSetting(key::ClipHeightPx, QStringLiteral("480"));
+    copy.setSetting(key::LoadPlanFile, QStringLiteral("True"));
+    copy.setSetting(key::PlanFilePath, copy.folder().file(QStringLiteral("plan.pln")));
     QProcess *program = copy.start({QStringLiteral("r")});
     ASSERT_TRUE(copy.answers(30000));
     const qulonglong ticker = windowId(tickerTitle);

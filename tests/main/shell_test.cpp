@@ -260,7 +260,7 @@ TEST(Shell, ProtocolRecordsAreWrittenOnTheWayOutNotByTheSaveButtons)
     p.clock.advance(100); // the first lines are shown and recorded
     ASSERT_TRUE(p.shell->block().countsEqual());
     const QDir protocols(p.folder.path() + "protocol", "*.csv");
-    test::click(p.shell->mainWindow().component("SCButton10")); // "Сохранить настройки"
+    test::click(p.shell->mainWindow().component(key::SaveSettingsButtons[0])); // "Сохранить настройки"
     EXPECT_TRUE(protocols.entryList().isEmpty());
     p.shell->exitProgram();
     protocols.refresh();

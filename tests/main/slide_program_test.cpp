@@ -6,6 +6,8 @@
 #include "media_fixture.h"
 #include "program_copy.h"
 
+#include "settings/keys.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
@@ -56,13 +58,13 @@ TEST_F(SlideProgram, APlanRunsHoldsAndRunsAgainAShowAndTheEndClosesOurOffice)
     ASSERT_TRUE(copy.answers(30000));
     copy.start({QStringLiteral("kill")});
     ASSERT_TRUE(first->waitForFinished(30000));
-    set(QStringLiteral("SCEdit49"), show);
-    set(QStringLiteral("SpinEdit26"), QStringLiteral("600")); // left
-    set(QStringLiteral("SpinEdit28"), QStringLiteral("100")); // top
-    set(QStringLiteral("SpinEdit27"), QStringLiteral("320")); // width
-    set(QStringLiteral("SpinEdit29"), QStringLiteral("240")); // height
-    set(QStringLiteral("SCCheckbox19"), QStringLiteral("True"));
-    set(QStringLiteral("SCEditn10"), copy.folder().file(QStringLiteral("plan.pln")));
+    set(key::MediaFileSlots[0], show);
+    set(key::SlideShowLeftPx, QStringLiteral("600"));
+    set(key::SlideShowTopPx, QStringLiteral("100"));
+    set(key::SlideShowWidthPx, QStringLiteral("320"));
+    set(key::SlideShowHeightPx, QStringLiteral("240"));
+    set(key::LoadPlanFile, QStringLiteral("True"));
+    set(key::PlanFilePath, copy.folder().file(QStringLiteral("plan.pln")));
     QProcess *program = copy.start();
     ASSERT_TRUE(copy.answers(30000));
 

@@ -280,8 +280,8 @@ TEST_F(FtpTest, AutomaticTransfersTakeTheirIntervalsFromTheFieldsAtStartAndOnCha
 {
     Timer &download = downloader.connection().transferTimer();
     Timer &upload = uploader.connection().transferTimer();
-    EXPECT_EQ(download.name(), QStringLiteral("Timer5"));
-    EXPECT_EQ(upload.name(), QStringLiteral("Timer6"));
+    EXPECT_EQ(download.name(), QString(key::FtpDownloadTimer));
+    EXPECT_EQ(upload.name(), QString(key::FtpUploadTimer));
     fields.setNumber(key::FtpDownloadIntervalMin, 10);
     fields.setOn(key::FtpAutoDownload, true);
     EXPECT_TRUE(download.isActive());

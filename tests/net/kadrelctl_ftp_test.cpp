@@ -1,6 +1,8 @@
 #include "local_server.h"
 #include "test_support.h"
 
+#include "settings/net_keys.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,9 +26,17 @@ TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassw
     const QString cfg = folder.file("kadrel.cfg");
     const QString port = QString::number(server.port());
     const QList<QStringList> settings = {
-        {"SCEdit4", "127.0.0.1"}, {"SCEdit8", port},      {"SCEdit75", "op"},        {"SCEdit76", password},
-        {"SCEdit83", "in"},       {"SCEdit84", "inbox"},  {"SCEdit89", "127.0.0.1"}, {"SCEdit90", port},
-        {"SCEdit91", "op"},       {"SCEdit92", password}, {"SCEdit93", "/out"},
+        {kadrel::key::FtpReceiveHost, "127.0.0.1"},
+        {kadrel::key::FtpReceivePort, port},
+        {kadrel::key::FtpReceiveUser, "op"},
+        {kadrel::key::FtpReceivePassword, password},
+        {kadrel::key::FtpReceiveRemoteFolder, "in"},
+        {kadrel::key::FtpReceiveLocalFolder, "inbox"},
+        {kadrel::key::FtpSendHost, "127.0.0.1"},
+        {kadrel::key::FtpSendPort, port},
+        {kadrel::key::FtpSendUser, "op"},
+        {kadrel::key::FtpSendPassword, password},
+        {kadrel::key::FtpSendRemoteFolder, "/out"},
     };
     for (const QStringList &setting : settings)
         ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code,
@@ -44,7 +54,10 @@ TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassw
     EXPECT_EQ(folder.read("server/out/price.txt"), QByteArray("price list"));
 
     // A refused login: one line, a non-zero exit, and never the password.
-    ASSERT_EQ(runTool("kadrelctl", {"settings", "set", "SCEdit76", "wrong-" + password, "--file", cfg}, env).code, 0);
+    ASSERT_EQ(runTool("kadrelctl",
+                      {"settings", "set", kadrel::key::FtpReceivePassword, "wrong-" + password, "--file", cfg}, env)
+                  .code,
+              0);
     const ToolRun refused = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err.count(u'\n'), 1) << refused.err.toStdString();
@@ -65,9 +78,10 @@ TEST(KadrelctlFtp, PrintsServerNamesWithControlCharactersEscaped)
     QProcessEnvironment env;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.file("config"));
     const QString cfg = folder.file("kadrel.cfg");
-    const QList<QStringList> settings = {{"SCEdit4", "127.0.0.1"}, {"SCEdit8", QString::number(server.port())},
-                                         {"SCEdit75", "op"},       {"SCEdit76", "pw"},
-                                         {"SCEdit83", "in"},       {"SCEdit84", "inbox"}};
+    const QList<QStringList> settings = {
+        {kadrel::key::FtpReceiveHost, "127.0.0.1"},  {kadrel::key::FtpReceivePort, QString::number(server.port())},
+        {kadrel::key::FtpReceiveUser, "op"},         {kadrel::key::FtpReceivePassword, "pw"},
+        {kadrel::key::FtpReceiveRemoteFolder, "in"}, {kadrel::key::FtpReceiveLocalFolder, "inbox"}};
     for (const QStringList &setting : settings)
         ASSERT_EQ(runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code,
                   0);

@@ -79,7 +79,7 @@ TEST(NetWiring, FtpButtonsDownloadIntoTheListAndPublishTheStringOnAir)
     EXPECT_TRUE(p.shell->ftpDownload().connection().linkTimer().isActive()); // its first minute from start
 
     clickButton(p, key::FtpDownloadButton);
-    auto *list = p.shell->mainWindow().findChild<QListWidget *>(QStringLiteral("lbList"));
+    auto *list = p.shell->mainWindow().findChild<QListWidget *>(QString(key::FtpDownloadedList));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return list->count() == 1; }));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("plan.pln"));

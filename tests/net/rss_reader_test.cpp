@@ -174,7 +174,7 @@ TEST_F(RssReaderTest, AnOldVersionAddsItsErrorLineOnce)
 TEST_F(RssReaderTest, TheTimerTakesItsIntervalFromTheFieldAtStartAndOnEveryChange)
 {
     Timer &timer = reader.timer();
-    EXPECT_EQ(timer.name(), QStringLiteral("TimerRSS"));
+    EXPECT_EQ(timer.name(), QString(key::RssTimer));
     fields.setNumber(key::RssIntervalMin, 7);
     fields.setOn(key::RssAtProgramStart, true);
     fields.setText(key::RssAddress, url("cp1251.xml"));

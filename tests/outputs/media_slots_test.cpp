@@ -16,7 +16,7 @@ TEST(MediaSlots, DigitsOneToNineThenZeroNameTheTenSlots)
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("1")), QStringLiteral("file0"));
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("9")), QStringLiteral("file8"));
     EXPECT_EQ(mediaSlotPath(fields, QStringLiteral("0")), QStringLiteral("file9"));
-    EXPECT_STREQ(mediaSlotKey(QStringLiteral("0")), "SCEdit58");
+    EXPECT_STREQ(mediaSlotKey(QStringLiteral("0")), key::MediaFileSlots[9].name());
     for (const char *bad : {"", " ", "x", "12", "-", "\u0661"})
         EXPECT_THROW(mediaSlotKey(QString::fromUtf8(bad)), Error) << bad;
 }

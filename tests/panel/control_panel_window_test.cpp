@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "app/protected_settings.h"
 #include "control_panel_window_fixture.h"
-#include "panel/panel_wiring_window.h"
+#include "panel/panel_wiring.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -101,8 +101,8 @@ TEST(Fields, RefuseAKeyMadeAtRunTimeForARowOfAnotherKind)
     EXPECT_THROW(fields.isOn(BoolKey(pauseMs.name())), std::logic_error);
     EXPECT_THROW(fields.number(NumberKey(transparent.name())), std::logic_error);
     EXPECT_THROW(fields.text(TextKey(player.name())), std::logic_error);
-    EXPECT_THROW(fields.textOf(QStringLiteral("SpinEdit1")), std::logic_error);
+    EXPECT_THROW(fields.textOf(QString(pauseMs)), std::logic_error);
     // By the name in its row, the table-driven code reaches texts and choices alike.
-    fields.setTextOf(QStringLiteral("ComboBox2"), QStringLiteral("BSPlayer"));
+    fields.setTextOf(QString(player), QStringLiteral("BSPlayer"));
     EXPECT_EQ(fields.choice(player), "BSPlayer");
 }

@@ -1,9 +1,10 @@
-#include "ticker/accessory_controls_window.h"
+#include "ticker/accessory_controls.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "ticker/clock_routine.h"
 #include "ticker/icon_slots.h"
+#include "ticker/ticker_texts.h"
 #include "panel_fixture.h"
 
 #include <QApplication>
@@ -85,9 +86,7 @@ TEST_F(AccessoryControlsTest, TheExclamationLabelExplainsTheIconPlace)
 {
     click(mainWindow.component(key::IconHintLabel));
     ASSERT_EQ(f.notifier.messages.size(), 1u);
-    EXPECT_EQ(f.notifier.messages[0],
-              QStringLiteral("Если здесь не настраивать, то на экране будет появляться белый квадрат. Можно задать "
-                             "здесь его положение вне зоны проката."));
+    EXPECT_EQ(f.notifier.messages[0], QString::fromUtf8(text::IconPlaceNote));
 }
 
 TEST_F(AccessoryControlsTest, TypingInTheClockReductionShowsTheResultingSize)

@@ -49,7 +49,7 @@ TEST_F(DisplayProtocolTest, RecordNamesPassMomentIndexTariffAndShownText)
     EXPECT_EQ(protocol.pending().at(0), QStringLiteral("3 повтор ;20100213_14_05_09;7;2;Скидки ] сегодня "));
     EXPECT_EQ(protocol.log().rowCount(), 1);
     EXPECT_EQ(protocol.log().data(protocol.log().index(0), Qt::DisplayRole).toString(), protocol.pending().at(0));
-    EXPECT_EQ(protocol.log().objectName(), QStringLiteral("MemoLog"));
+    EXPECT_EQ(protocol.log().objectName(), QString(key::ProtocolList));
 }
 
 TEST_F(DisplayProtocolTest, Timer7RunsExactlyWhileWritingIsOnAndFollowsThePeriod)

@@ -2,6 +2,7 @@
 
 #include "settings/keys.h"
 #include "ticker/icon_slots.h"
+#include "ticker/ticker_texts.h"
 #include "panel_fixture.h"
 
 #include <QMenu>
@@ -87,7 +88,7 @@ TEST_F(IconWindowTest, TheLayoutReportsABadGeometryFieldAndKeepsTheRemainingValu
     f.fields.setText(key::IconWidthPx, QStringLiteral("6x"));
     window.place();
     ASSERT_EQ(f.notifier.messages.size(), 1u);
-    EXPECT_EQ(f.notifier.messages[0], QStringLiteral("Некорректно заданы параметры иконки"));
+    EXPECT_EQ(f.notifier.messages[0], QString::fromUtf8(text::IconGeometryBad));
     EXPECT_EQ(window.geometry(), QRect(120, 2000, 30, 40));
 
     // The show event reports the conversion error itself.

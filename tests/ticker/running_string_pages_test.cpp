@@ -6,7 +6,8 @@
 #include "common/colour.h"
 #include "common/error.h"
 #include "common/text_file.h"
-#include "ticker/running_string_pages_window.h"
+#include "ticker/running_string_pages.h"
+#include "ticker/ticker_texts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -30,9 +31,8 @@ namespace {
 using test::click;
 using test::lines;
 
-const char *const unequalCounts = "Для обработки тарифов, количество строк должно быть одинаковым";
-const char *const outlineLoad =
-    "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
+const char *const unequalCounts = text::UnequalLineCounts;
+const char *const outlineLoad = text::OutlineLoadWarning;
 
 struct Dispstart {
     bool running = false;
@@ -412,8 +412,7 @@ TEST_F(RunningStringPagesTest, TheStopPointWarningAndTheAccessoriesStartWithTheA
     EXPECT_EQ(clockRoutine.clockText(), QStringLiteral("Время "));
     fields.setNumber(key::StopPointPx, 600);
     ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_EQ(notifier.messages[0],
-              QStringLiteral("Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки"));
+    EXPECT_EQ(notifier.messages[0], QString::fromUtf8(text::StopPointBeyondWidth));
 
     // Icon fields open the picture dialog (the accessories are bound by the pages).
     click(component(key::IconFiles[2]));

@@ -5,6 +5,7 @@
 #include "common/notifier.h"
 #include "ticker/tariff.h"
 #include "ticker/ticker_font.h"
+#include "ticker/ticker_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,7 @@ TEST(Tariff, AStopPointBeyondTheWindowWidthIsToldButKept)
     fields.setNumber(key::StopPointPx, 400);
     EXPECT_TRUE(notifier.messages.empty()) << "the default width is 400";
     fields.setNumber(key::StopPointPx, 401);
-    EXPECT_EQ(notifier.messages,
-              std::vector<QString>{QStringLiteral(
-                  "Заданное значение смещения точки стопа (см.тарифы строки) больше ширины окна строки")});
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(text::StopPointBeyondWidth)});
     EXPECT_EQ(fields.number(key::StopPointPx), 401);
     fields.setText(key::TickerWidthPx, QStringLiteral("wide"));
     fields.setNumber(key::StopPointPx, 402);

@@ -11,6 +11,7 @@
 #include "ticker/line_renderer.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_font.h"
+#include "ticker/ticker_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ struct Move {
     qint64 atMs;
     qint64 stripLeftPx;
 };
-
-const char *const tariffError = "Ошибка в обработке настроек тарифов!!";
-const char *const drawingError =
-    "Ошибка при выводе текста в строку!!Неправильно настроена цветовая палитра экрана или не хватает памяти ОЗУ.";
-const char *const shortStopError = "Ошибка в условии для тарифа \"Кратковременный стоп\"!!";
 
 class EngineTest : public testing::Test {
 protected:
@@ -264,7 +260,7 @@ TEST_F(EngineTest, ContinueAfterStopShowsTheLineAfterTheInterruptedOne)
 
     engine.ContinueTicker();
     EXPECT_EQ(view.rows, std::vector<ClockWindow>{ClockWindow::Show});
-    EXPECT_EQ(fields.caption(key::DispatcherStatus), QStringLiteral("Работаем"));
+    EXPECT_EQ(fields.caption(key::DispatcherStatus), QString::fromUtf8(text::TickerWorking));
     EXPECT_EQ(view.placeCalls, 1) << "continue keeps the layout";
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[3].text, QStringLiteral("d "));
@@ -530,7 +526,7 @@ TEST_F(EngineTest, ABadTariffFieldIsReportedAndTheLineIsStillDrawn)
     fields.setText(key::TemporaryFontSizePt, QStringLiteral("large"));
     setBlock(lines({"1x"}), lines({"1"}), lines({"4"}));
     engine.StartTicker();
-    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(tariffError)});
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(text::TickerTariffFault)});
     EXPECT_FALSE(engine.stripImage().isNull());
     EXPECT_GT(engine.lineWidthPx(), 0);
 }
@@ -540,7 +536,7 @@ TEST_F(EngineTest, ABadColourIsReportedAsADrawingErrorAndTheLoopGoesOn)
     fields.setText(key::BackgroundColour, QStringLiteral("blue"));
     setBlock(lines({"1x", "2y"}));
     engine.StartTicker();
-    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(drawingError)});
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(text::TickerDrawingFault)});
     EXPECT_TRUE(engine.stripImage().isNull());
     fields.setText(key::BackgroundColour, QStringLiteral("84214"));
     runUntilShown(2);
@@ -549,7 +545,7 @@ TEST_F(EngineTest, ABadColourIsReportedAsADrawingErrorAndTheLoopGoesOn)
 
 TEST_F(EngineTest, AFaultThatRepeatsAtEveryLineIsReportedOnceUntilALineGoesThroughClean)
 {
-    const std::vector<QString> once{QString::fromUtf8(drawingError)};
+    const std::vector<QString> once{QString::fromUtf8(text::TickerDrawingFault)};
     fields.setText(key::TickerWidthPx, QStringLiteral("40"));
     fields.setText(key::BackgroundColour, QStringLiteral("blue"));
     setBlock(lines({"1x", "2y", "3z"}));
@@ -570,7 +566,7 @@ TEST_F(EngineTest, ABadStopFieldIsReportedOnceAndTheCheckRepeats)
     setBlock(lines({"1a]b", "2c"}), lines({"1", "2"}), lines({"1", "0"}));
     engine.StartTicker();
     clock.advance(100);
-    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(shortStopError)});
+    EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(text::TickerShortStopFault)});
     EXPECT_TRUE(engine.isStopPending());
     fields.setText(key::TickerWidthPx, QStringLiteral("400"));
     runUntilShown(2);

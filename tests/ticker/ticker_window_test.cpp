@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "ticker/line_renderer.h"
 #include "ticker/ticker_font.h"
+#include "ticker/ticker_texts.h"
 
 #include <QMenu>
 #include <QScreen>
@@ -64,7 +65,7 @@ TEST_F(TickerWindowTest, ABadIconFieldIsReportedAndTheLayoutGoesOn)
     fields.setText(key::IconHeightPx, QStringLiteral("6 4"));
     ticker.PlaceTicker();
     ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_EQ(notifier.messages[0], QStringLiteral("Некорректно заданы параметры иконки"));
+    EXPECT_EQ(notifier.messages[0], QString::fromUtf8(text::IconGeometryBad));
     EXPECT_EQ(icon.geometry().topLeft(), QPoint(620, 2000));
     EXPECT_EQ(icon.width(), 64);
     EXPECT_EQ(hooks.last(), QStringLiteral("focusPanel"));

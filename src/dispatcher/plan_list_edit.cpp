@@ -1,6 +1,6 @@
-#include "plan_list_edit_window.h"
+#include "plan_list_edit.h"
 
-#include "app/line_list_edit_window.h"
+#include "app/line_list_edit.h"
 
 #include "plan_list.h"
 

@@ -1,4 +1,4 @@
-#include "speaker_evdev.h"
+#include "evdev_speaker.h"
 
 #include "common/error.h"
 #include "speaker_texts.h"

@@ -1,6 +1,6 @@
-#include "dispatcher_pages_window.h"
+#include "dispatcher_pages.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"
@@ -9,7 +9,7 @@
 #include "settings/fields.h"
 #include "dispatcher.h"
 #include "common/guarded.h"
-#include "plan_list_edit_window.h"
+#include "plan_list_edit.h"
 #include "planner.h"
 #include "signalling.h"
 

@@ -1,8 +1,8 @@
-#include "speaker_system.h"
+#include "system_speaker.h"
 
 #include "common/error.h"
-#include "speaker_console.h"
-#include "speaker_evdev.h"
+#include "console_speaker.h"
+#include "evdev_speaker.h"
 #include "speaker_texts.h"
 
 namespace kadrel {

@@ -1,6 +1,6 @@
-#include "accessory_controls_window.h"
+#include "accessory_controls.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "settings/keys.h"
 #include "app/main_window.h"
 #include "clock_routine.h"
@@ -9,6 +9,7 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "icon_slots.h"
+#include "ticker_texts.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,8 +20,6 @@ namespace kadrel {
 
 namespace {
 
-const char *const iconPlaceNote = "Если здесь не настраивать, то на экране будет появляться белый квадрат. Можно "
-                                  "задать здесь его положение вне зоны проката.";
 constexpr int previewSidePx = 48;
 
 } // namespace
@@ -45,7 +44,7 @@ AccessoryControls::AccessoryControls(Context &context, MainWindow &mainWindow, I
     connect(&m_iconSlots, &IconSlots::slotChanged, this, [this](int k) { showPreview(k); });
 
     m_mainWindow.bindClick(key::IconHintLabel,
-                           [this] { m_context.notifier.message(QString::fromUtf8(iconPlaceNote)); });
+                           [this] { m_context.notifier.message(QString::fromUtf8(text::IconPlaceNote)); });
 
     if (auto *reduction = qobject_cast<QLineEdit *>(m_mainWindow.component(key::ClockFontReductionPt))) {
         connect(reduction, &QLineEdit::textEdited, this, [this] { m_clockRoutine.recomputeClockFontSize(); });

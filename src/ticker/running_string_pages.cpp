@@ -1,7 +1,7 @@
-#include "running_string_pages_window.h"
+#include "running_string_pages.h"
 
-#include "app/file_dialog_window.h"
-#include "app/line_list_edit_window.h"
+#include "app/file_dialog.h"
+#include "app/line_list_edit.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"
@@ -11,13 +11,14 @@
 #include "settings/fields.h"
 #include "common/guarded.h"
 #include "common/notifier.h"
-#include "ticker/accessory_controls_window.h"
+#include "ticker/accessory_controls.h"
 #include "ticker/clock_routine.h"
 #include "protocol_log.h"
 #include "string_block.h"
 #include "string_block_counts.h"
 #include "tariff.h"
 #include "ticker_engine.h"
+#include "ticker_texts.h"
 #include "ticker_font.h"
 #include "ticker_window.h"
 
@@ -40,9 +41,8 @@ namespace kadrel {
 
 namespace {
 
-const char *const unequalCountsMessage = "Для обработки тарифов, количество строк должно быть одинаковым";
-const char *const outlineLoadMessage =
-    "Использование обводки сильно загружает процессор при обработке длинных строчек обьявлений!";
+const char *const unequalCountsMessage = text::UnequalLineCounts;
+const char *const outlineLoadMessage = text::OutlineLoadWarning;
 
 void showColours(QWidget *widget, const QColor &background, const QColor &text)
 {

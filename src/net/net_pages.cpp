@@ -1,11 +1,11 @@
-#include "net_pages_window.h"
+#include "net_pages.h"
 
 #include "dial_link.h"
 #include "ftp_download.h"
 #include "ftp_upload.h"
 #include "rss_reader.h"
 
-#include "app/file_dialog_window.h"
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "settings/net_keys.h"
 #include "common/context.h"

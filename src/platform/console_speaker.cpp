@@ -1,4 +1,4 @@
-#include "speaker_console.h"
+#include "console_speaker.h"
 
 #include "speaker_texts.h"
 

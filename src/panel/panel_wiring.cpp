@@ -1,4 +1,4 @@
-#include "panel_wiring_window.h"
+#include "panel_wiring.h"
 
 #include "settings/keys.h"
 #include "app/main_window.h"

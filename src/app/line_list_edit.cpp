@@ -1,4 +1,4 @@
-#include "line_list_edit_window.h"
+#include "line_list_edit.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

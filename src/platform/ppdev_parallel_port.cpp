@@ -1,4 +1,4 @@
-#include "parallel_port_ppdev.h"
+#include "ppdev_parallel_port.h"
 
 #include "common/error.h"
 

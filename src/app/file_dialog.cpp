@@ -1,4 +1,4 @@
-#include "file_dialog_window.h"
+#include "file_dialog.h"
 
 #include "settings/fields.h"
 
