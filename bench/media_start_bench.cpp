@@ -327,9 +327,7 @@ void planMinute(Services &s)
     CaptureWindow captureWindow(s.context);
     PulseMasterMute pulse;
     BackgroundMute mute(pulse, s.notifier);
-    bool muted = false;
-    CaptureOutput capture(s.fields, captureWindow, mute, {[&] { return muted; }, [&](bool on) { muted = on; }});
-    dispatcher.setMasterMute(&mute);
+    CaptureOutput capture(s.fields, captureWindow, mute);
 
     // Line: letter, slot, hold, start and stop in seconds from the first whole second after now + 3 s.
     struct Line {

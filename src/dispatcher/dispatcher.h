@@ -24,7 +24,6 @@
 namespace kadrel {
 
 class DispatcherView;
-class MuteSwitch;
 class ParallelPort;
 class RunningString;
 class Speaker;
@@ -50,7 +49,6 @@ public:
     Signalling &signalling() { return m_signalling; }
     StartHandlers &handlers() { return m_handlers; }
     void setRunningString(RunningString *runningString) { m_handlers.setRunningString(runningString); }
-    void setMasterMute(MuteSwitch *mute) { m_handlers.setMasterMute(mute); }
     void setView(DispatcherView *view) { m_view = view; }
 
     // Program start with the dispatcher on: sets the first-start flag, runs

@@ -6,7 +6,6 @@
 #include "dispatcher_texts.h"
 #include "outputs/output_texts.h"
 #include "common/guarded.h"
-#include "platform/master_mute.h"
 #include "outputs/output_table.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
@@ -119,15 +118,6 @@ void StartHandlers::frontStep()
         m_runningString->bringToFront();
 }
 
-void StartHandlers::setMute(bool muted, std::function<void()> then)
-{
-    if (!m_mute) {
-        m_context.notifier.error(text::OutputNotConnected);
-        return;
-    }
-    m_mute->setMasterMuteValue(muted, std::move(then));
-}
-
 void StartHandlers::startString(const PlanLine &line, const std::function<void()> &done)
 {
     Fields &fields = m_context.fields;
@@ -138,12 +128,11 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
         return;
     }
     RunningString &string = *m_runningString;
-    const QString holdCode = QStringLiteral("s") + line.holdCharacter();
     // A string held by an "sz" line resumes where it stopped; anything else reloads.
-    if (m_holdCode != QLatin1String("sz")) {
+    if (!m_outputs.lastStartHeld(u's')) {
         string.setRunning(false);
         string.resetSavedLinePosition();
-        m_holdCode = holdCode;
+        m_outputs.setHoldCode(u's', line.holdCharacter());
         try {
             const int slot = line.slotNumber();
             if (slot == 0)
@@ -161,7 +150,7 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
             m_context.notifier.message(text::StringFileLoadFailed);
         }
     }
-    m_holdCode = holdCode;
+    m_outputs.setHoldCode(u's', line.holdCharacter());
     string.startTicker();
     signalThen(fields.isOn(key::StringStartBeep), key::StartToneHz, fields.isOn(key::StringPortControl), PinLevel::On,
                [this, done] {
@@ -176,7 +165,7 @@ void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, co
     OutputOperations &output = m_outputs.operations(kind.letter);
     output.prepare();
     fillDisplay(line, false);
-    m_holdCode = QString(QChar(kind.letter)) + line.holdCharacter();
+    m_outputs.setHoldCode(kind.letter, line.holdCharacter());
     fields.setCaption(key::DispatcherStatus, text::Working);
     const OutputStart request{line.text(), kind.trimsSlot ? line.slotText().trimmed() : line.slotText()};
     if (!output.isConnected()) {
@@ -187,19 +176,12 @@ void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, co
     }
     signalThen(kind.clipSignals && fields.isOn(key::ClipStartBeep), key::StartToneHz,
                kind.clipSignals && fields.isOn(key::ClipPortControl), PinLevel::On, [this, &kind, request, done] {
-                   const auto startOutput = [this, &kind, request, done] {
+                   m_outputs.operations(kind.letter).beforeStart([this, &kind, request, done] {
                        m_outputs.operations(kind.letter).start(request);
                        if (kind.frontStep)
                            frontStep();
                        done();
-                   };
-                   // The sound goes off before the picture shows.
-                   if (kind.mutesSound && m_context.fields.isOn(key::MuteDuringBroadcast)) {
-                       m_broadcastMuted = true;
-                       setMute(true, startOutput);
-                   } else {
-                       startOutput();
-                   }
+                   });
                });
 }
 
@@ -220,17 +202,18 @@ void StartHandlers::stopOutput(const OutputKind &kind)
 {
     Fields &fields = m_context.fields;
     // The hold code of the last start of any kind decides, as it is now.
-    const Hold hold = kind.holds && m_holdCode == QString(QChar(kind.letter)) + u'z' ? Hold::Keep : Hold::Unload;
+    const Hold hold = m_outputs.holdAtStop(kind.letter);
     if (kind.clearsDisplay) {
         fields.setText(key::MediaSlot, QString());
         fields.setText(key::MediaDuration, QString());
         fields.setText(key::MediaStopTime, QString());
         fields.setText(key::MediaStartedAt, QString());
     }
-    const auto stopOutput = [this, &kind, hold] {
+    OutputOperations &output = m_outputs.operations(kind.letter);
+    if (!output.isConnected())
+        return;
+    output.beforeStop([this, &kind, hold] {
         Fields &fields = m_context.fields;
-        if (!m_outputs.operations(kind.letter).isConnected())
-            return;
         signalThen(kind.stopSignals && fields.isOn(key::ClipStopBeep), key::StopToneHz,
                    kind.stopSignals && fields.isOn(key::ClipPortControl), PinLevel::Off, [this, &kind, hold] {
                        OutputOperations &output = m_outputs.operations(kind.letter);
@@ -243,15 +226,7 @@ void StartHandlers::stopOutput(const OutputKind &kind)
                        } catch (const std::exception &) {
                        }
                    });
-    };
-    // The program's own mute is always undone, even when the box was unticked meanwhile:
-    // a broadcast never leaves the sound off by mistake. The sound comes back before the picture goes.
-    if (kind.mutesSound && m_broadcastMuted) {
-        m_broadcastMuted = false;
-        setMute(false, stopOutput);
-    } else {
-        stopOutput();
-    }
+    });
 }
 
 } // namespace kadrel

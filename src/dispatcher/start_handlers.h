@@ -1,9 +1,11 @@
 #pragma once
 
 // The start handler and the stop operation of every type letter, with their
-// stop timers, the hold code and the dispatcher page's display fields. The
-// outputs are reached through the OutputTable (and RunningString for "s");
-// what each kind does around its start and stop is a row of one table.
+// stop timers and the dispatcher page's display fields. The outputs are
+// reached through the OutputTable (and RunningString for "s"), which also
+// keeps the hold code; what each kind does around its start and stop is a row
+// of one table, and a kind's own step before its picture (the broadcast's
+// sound) is its operations'.
 
 #include "common/context.h"
 #include "moment_timer.h"
@@ -18,7 +20,6 @@
 
 namespace kadrel {
 
-class MuteSwitch;
 class OutputTable;
 class PlanLine;
 class RunningString;
@@ -30,7 +31,6 @@ public:
     ~StartHandlers();
 
     void setRunningString(RunningString *runningString) { m_runningString = runningString; }
-    void setMasterMute(MuteSwitch *mute) { m_mute = mute; }
 
     // Starts the line by its type letter. done runs once the handler has
     // finished, which may be after a start tone; it does not run when the
@@ -43,9 +43,6 @@ public:
     void disarmClipAndStringStops();
     void followWallClock();
 
-    QString holdCode() const { return m_holdCode; }
-    bool isBroadcastMuted() const { return m_broadcastMuted; }
-    void setBroadcastMuted(bool muted) { m_broadcastMuted = muted; } // shared with the broadcast buttons
     const MomentTimer &stopTimer(QChar letter) const;
 
 private:
@@ -56,17 +53,12 @@ private:
     QDateTime fillDisplay(const PlanLine &line, bool stringDisplay);
     void signalThen(bool toneOn, IntKey toneKey, bool pinOn, PinLevel level, std::function<void()> then);
     void frontStep();
-    // Switches the sound, then runs `then`; without a switch wired, reports it and stops there.
-    void setMute(bool muted, std::function<void()> then);
 
     Context m_context;
     Signalling &m_signalling;
     OutputTable &m_outputs;
     RunningString *m_runningString = nullptr;
-    MuteSwitch *m_mute = nullptr;
     std::map<char16_t, std::unique_ptr<MomentTimer>> m_stopTimers;
-    QString m_holdCode;
-    bool m_broadcastMuted = false;
 };
 
 } // namespace kadrel

@@ -28,6 +28,8 @@
 #include "outputs/media_outputs.h"
 #include "outputs/slide_show_page.h"
 #include "panel/panel_wiring.h"
+#include "platform/background_mute.h"
+#include "platform/pulse_master_mute.h"
 #include "ticker/display_protocol.h"
 #include "ticker/html_export.h"
 #include "ticker/running_string_pages.h"
@@ -67,14 +69,10 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setEngine(*m_engine);
 
     m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
-    StartHandlers &handlers = m_dispatcher->handlers();
-    m_media = std::make_unique<MediaOutputs>(
-        m_context, *m_mainWindow, m_dispatcher->outputs(),
-        BroadcastMuteFlag{[&handlers] { return handlers.isBroadcastMuted(); },
-                          [&handlers](bool muted) { handlers.setBroadcastMuted(muted); }});
-    m_dispatcher->setMasterMute(&m_media->masterMute());
-    m_slides = std::make_unique<SlideShowPage>(m_context, *m_mainWindow, m_dispatcher->outputs(),
-                                               [&handlers] { return handlers.holdCode(); });
+    m_pulseMute = std::make_unique<PulseMasterMute>();
+    m_mute = std::make_unique<BackgroundMute>(*m_pulseMute, m_notifier);
+    m_media = std::make_unique<MediaOutputs>(m_context, *m_mainWindow, m_dispatcher->outputs(), *m_mute);
+    m_slides = std::make_unique<SlideShowPage>(m_context, *m_mainWindow, m_dispatcher->outputs());
     m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);

@@ -35,6 +35,8 @@ class FtpDownload;
 class FtpUpload;
 class IconWindow;
 class MediaOutputs;
+class BackgroundMute;
+class PulseMasterMute;
 class SlideShowPage;
 class NetPages;
 class PanelClockRoutine;
@@ -118,6 +120,8 @@ private:
     std::unique_ptr<ClockFaceWindow> m_clockWindow;
     std::unique_ptr<TickerEngine> m_engine;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<PulseMasterMute> m_pulseMute; // the sound's mute, switched by the broadcast
+    std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<MediaOutputs> m_media;
     std::unique_ptr<SlideShowPage> m_slides;
     std::unique_ptr<EngineRunningString> m_runningString;

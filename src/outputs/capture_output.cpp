@@ -7,9 +7,25 @@
 
 namespace kadrel {
 
-CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute, BroadcastMuteFlag flag)
-    : m_fields(fields), m_window(window), m_mute(mute), m_flag(std::move(flag))
+CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute)
+    : m_fields(fields), m_window(window), m_mute(mute)
 {
+}
+
+void CaptureOutput::beforeStart(std::function<void()> show)
+{
+    if (m_fields.isOn(key::MuteDuringBroadcast))
+        soundOff(std::move(show));
+    else
+        show();
+}
+
+void CaptureOutput::beforeStop(std::function<void()> hide)
+{
+    if (m_mutedByProgram)
+        soundOn(std::move(hide));
+    else
+        hide();
 }
 
 void CaptureOutput::start(const OutputStart &request)
@@ -27,29 +43,23 @@ void CaptureOutput::stop(Hold)
 
 void CaptureOutput::startButton()
 {
-    if (m_fields.isOn(key::MuteDuringBroadcast))
-        soundOff([this] { m_window.startBroadcast(); });
-    else
-        m_window.startBroadcast();
+    beforeStart([this] { m_window.startBroadcast(); });
 }
 
 void CaptureOutput::stopButton()
 {
-    if (m_flag.isSet())
-        soundOn([this] { m_window.stopBroadcast(); });
-    else
-        m_window.stopBroadcast();
+    beforeStop([this] { m_window.stopBroadcast(); });
 }
 
 void CaptureOutput::soundOn(std::function<void()> then)
 {
-    m_flag.set(false);
+    m_mutedByProgram = false;
     m_mute.setMasterMuteValue(false, std::move(then));
 }
 
 void CaptureOutput::soundOff(std::function<void()> then)
 {
-    m_flag.set(true);
+    m_mutedByProgram = true;
     m_mute.setMasterMuteValue(true, std::move(then));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // The broadcast kind "t" in the output registry, and the page "Трансляция"'s
-// own start and stop. The sound is muted through the MuteSwitch while the
-// program's own mute flag (shared with the dispatcher) is set; a stop undoes
-// the program's own mute whatever the box says now. The picture shows once
-// the sound is off, and goes once it is back on; a failed switch interrupts
-// the start or stop there.
+// own start and stop. The program's own mute lives here: with "Отключать
+// звуковой выход" ticked the sound goes off through the MuteSwitch before the
+// picture shows (a plan line's start and the page's start button alike), and
+// a stop turns it back on before the picture goes whenever the program muted
+// it, whatever the box says now, so a broadcast never leaves the sound off by
+// mistake. A failed switch interrupts the start or stop there.
 
 #include "output_operations.h"
 
@@ -17,32 +18,33 @@ class CaptureWindow;
 class Fields;
 class MuteSwitch;
 
-struct BroadcastMuteFlag {
-    std::function<bool()> isSet;
-    std::function<void(bool)> set;
-};
-
 class CaptureOutput : public OutputOperations {
 public:
-    CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute, BroadcastMuteFlag flag);
+    CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute);
 
-    // A plan line: placed and started (the dispatcher mutes); by hand (the panel): shown and started.
+    // A plan line's: the sound off when ticked, then show.
+    void beforeStart(std::function<void()> show) override;
+    // A plan line's: the program's own mute undone, then hide.
+    void beforeStop(std::function<void()> hide) override;
+    // A plan line: placed and started (after beforeStart); by hand (the panel): shown and started.
     void start(const OutputStart &request) override;
     void stop(Hold hold) override;
 
-    // key::CaptureStartButton: mute when "Отключать звуковой выход" is ticked, then the start.
+    // key::CaptureStartButton: beforeStart, then the start.
     void startButton();
-    // key::CaptureStopButton: the program's own mute undone, then the stop.
+    // key::CaptureStopButton: beforeStop, then the stop.
     void stopButton();
-    // key::SoundOnButton / key::SoundOffButton: the sound test.
+    // key::SoundOnButton / key::SoundOffButton: the sound test, which also sets the program's own mute.
     void soundOn(std::function<void()> then = {});
     void soundOff(std::function<void()> then = {});
+    // The program muted the sound and has not turned it back on yet.
+    bool isMutedByProgram() const { return m_mutedByProgram; }
 
 private:
     Fields &m_fields;
     CaptureWindow &m_window;
     MuteSwitch &m_mute;
-    BroadcastMuteFlag m_flag;
+    bool m_mutedByProgram = false;
 };
 
 } // namespace kadrel

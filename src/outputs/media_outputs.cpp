@@ -11,8 +11,6 @@
 #include "common/guarded.h"
 #include "external_player.h"
 #include "output_table.h"
-#include "platform/background_mute.h"
-#include "platform/pulse_master_mute.h"
 #include "platform/top_level_windows.h"
 #include "platform/video_devices.h"
 #include "player_choice.h"
@@ -24,16 +22,14 @@
 
 namespace kadrel {
 
-MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, BroadcastMuteFlag muteFlag)
+MediaOutputs::MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, MuteSwitch &mute)
     : m_context(context), m_mainWindow(mainWindow), m_outputs(outputs),
       m_choice(std::make_unique<PlayerChoice>(context.fields)), m_clipWindow(std::make_unique<ClipWindow>(context)),
       m_external(std::make_unique<ExternalPlayer>(context, ExternalPlayer::defaultSocketPath())),
       m_clip(std::make_unique<ClipOutput>(context.fields, *m_clipWindow, *m_external, *m_choice)),
       m_externalOutput(std::make_unique<ExternalPlayerOutput>(context, *m_external, *m_choice)),
-      m_pulseMute(std::make_unique<PulseMasterMute>()),
-      m_mute(std::make_unique<BackgroundMute>(*m_pulseMute, context.notifier)),
       m_captureWindow(std::make_unique<CaptureWindow>(context)),
-      m_capture(std::make_unique<CaptureOutput>(context.fields, *m_captureWindow, *m_mute, std::move(muteFlag)))
+      m_capture(std::make_unique<CaptureOutput>(context.fields, *m_captureWindow, mute))
 {
     m_outputs.registerOutput(u't', m_capture.get());
     bindCapturePage();
@@ -49,11 +45,6 @@ MediaOutputs::~MediaOutputs()
     m_outputs.registerOutput(u'k', nullptr);
     m_outputs.registerOutput(u'b', nullptr);
     m_outputs.registerOutput(u't', nullptr);
-}
-
-MuteSwitch &MediaOutputs::masterMute()
-{
-    return *m_mute;
 }
 
 void MediaOutputs::closeWindows()

@@ -2,7 +2,8 @@
 
 // The media outputs of the program: the clip window with its trial-run
 // group on the page "Видео клипы", registered in the output registry for
-// their type letters. Created once by the shell; lives until the end.
+// their type letters. Created once by the shell, which hands it the sound's
+// MuteSwitch for the broadcast; lives until the end.
 
 #include "capture_output.h"
 #include "settings/typed_key.h"
@@ -22,16 +23,15 @@ class ClipWindow;
 class ExternalPlayer;
 class ExternalPlayerOutput;
 class MainWindow;
+class MuteSwitch;
 class OutputTable;
 class PlayerChoice;
-class BackgroundMute;
-class PulseMasterMute;
 struct Context;
 
 class MediaOutputs : public QObject {
     Q_OBJECT
 public:
-    MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, BroadcastMuteFlag muteFlag);
+    MediaOutputs(Context &context, MainWindow &mainWindow, OutputTable &outputs, MuteSwitch &mute);
     ~MediaOutputs() override;
 
     ClipWindow &clipWindow() { return *m_clipWindow; }
@@ -39,7 +39,6 @@ public:
     PlayerChoice &playerChoice() { return *m_choice; }
     ExternalPlayer &externalPlayer() { return *m_external; }
     CaptureWindow &captureWindow() { return *m_captureWindow; }
-    MuteSwitch &masterMute();
     // Every way out: the players release what they hold.
     void closeWindows();
 
@@ -67,8 +66,6 @@ private:
     std::unique_ptr<ExternalPlayer> m_external;
     std::unique_ptr<ClipOutput> m_clip;
     std::unique_ptr<ExternalPlayerOutput> m_externalOutput;
-    std::unique_ptr<PulseMasterMute> m_pulseMute;
-    std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<CaptureWindow> m_captureWindow;
     std::unique_ptr<CaptureOutput> m_capture;
     QComboBox *m_devicePicker = nullptr;

@@ -8,6 +8,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 namespace kadrel {
 
 enum class Hold {
@@ -30,6 +32,12 @@ public:
     // Runs before the line's display fields are filled (the clip kinds set
     // the player choice here). Must not fail.
     virtual void prepare() {}
+    // The kind's own step between the dispatcher's start signal and the start
+    // (the broadcast turns the sound off here): calls show once it is done, or
+    // never when it failed (it reports the failure, and the start ends there).
+    virtual void beforeStart(std::function<void()> show) { show(); }
+    // Likewise before the dispatcher's stop and its stop signal.
+    virtual void beforeStop(std::function<void()> hide) { hide(); }
     // Tells the output to start and returns; throws kadrel::Error with the
     // operator-facing text on failure.
     virtual void start(const OutputStart &request) = 0;

@@ -55,7 +55,6 @@ constexpr OutputKind kinds[] = {
     {.letter = u't',
      .stopTimer = key::BroadcastStopTimer,
      .frontStep = true,
-     .mutesSound = true,
      .rectangle = {.top = key::BroadcastTopPx,
                    .left = key::BroadcastLeftPx,
                    .width = key::BroadcastWidthPx,
@@ -109,6 +108,22 @@ OutputOperations &OutputTable::operations(QChar letter) const
 {
     OutputOperations *entry = m_entries.value(letter, nullptr);
     return entry ? *entry : *m_unconnected;
+}
+
+void OutputTable::setHoldCode(QChar letter, QChar holdCharacter)
+{
+    m_holdCode = QString(letter) + holdCharacter;
+}
+
+bool OutputTable::lastStartHeld(QChar letter) const
+{
+    return m_holdCode == QString(letter) + u'z';
+}
+
+Hold OutputTable::holdAtStop(QChar letter) const
+{
+    const OutputKind *kind = findOutputKind(letter);
+    return kind && kind->holds && lastStartHeld(letter) ? Hold::Keep : Hold::Unload;
 }
 
 } // namespace kadrel

@@ -32,12 +32,12 @@ private:
     SlideShow &m_owner;
 };
 
-SlideShow::SlideShow(Context &context, ImpressShow &show, std::function<QString()> holdCode, QObject *parent)
-    : QObject(parent), m_context(context), m_show(show), m_holdCode(std::move(holdCode)),
+SlideShow::SlideShow(Context &context, ImpressShow &show, const OutputTable &outputs, QObject *parent)
+    : QObject(parent), m_context(context), m_show(show), m_outputs(outputs),
       m_lengthTimer(context.clock.createTimer(key::SlideShowLengthTimer)), m_held(std::make_unique<Held>(*this))
 {
     m_lengthTimer->setSingleShot(true);
-    m_lengthTimer->setCallback([this] { stop(m_holdCode() == QStringLiteral("pz") ? Hold::Keep : Hold::Unload); });
+    m_lengthTimer->setCallback([this] { stop(m_outputs.holdAtStop(u'p')); });
 }
 
 SlideShow::~SlideShow() = default;

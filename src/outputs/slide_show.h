@@ -6,7 +6,8 @@
 // on the second monitor with direct output) and arms
 // key::SlideShowLengthTimer with that total. The stop (the dispatcher's or
 // key::SlideShowLengthTimer's) holds the show above the desktop when the
-// hold code is "pz" and closes our document and our office otherwise. The
+// dispatcher's hold code, as the OutputTable keeps it, holds "p"
+// (OutputTable::holdAtStop) and closes our document and our office otherwise. The
 // office works on its own: each step is applied when its answer arrives, and
 // a stop or a newer start makes the answers of an older start moot.
 
@@ -15,11 +16,11 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 namespace kadrel {
 
+class OutputTable;
 class Timer;
 struct Context;
 
@@ -29,7 +30,8 @@ public:
     // The second monitor, as the office counts displays.
     static constexpr int directOutputDisplay = 2;
 
-    SlideShow(Context &context, ImpressShow &show, std::function<QString()> holdCode, QObject *parent = nullptr);
+    // outputs: the registry whose hold code decides at key::SlideShowLengthTimer's stop.
+    SlideShow(Context &context, ImpressShow &show, const OutputTable &outputs, QObject *parent = nullptr);
     ~SlideShow() override;
 
     // `StartPPT`: a plan line's start takes its slot text; a start by hand the file field's text.
@@ -55,7 +57,7 @@ private:
 
     Context &m_context;
     ImpressShow &m_show;
-    std::function<QString()> m_holdCode;
+    const OutputTable &m_outputs;
     std::unique_ptr<Timer> m_lengthTimer;
     std::unique_ptr<Held> m_held;
     OutputStart m_request; // the start being served

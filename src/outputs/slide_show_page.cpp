@@ -14,10 +14,9 @@
 
 namespace kadrel {
 
-SlideShowPage::SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs,
-                             std::function<QString()> holdCode)
+SlideShowPage::SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs)
     : m_context(context), m_outputs(outputs), m_engine(std::make_unique<ImpressShow>(ImpressShow::defaultSetup())),
-      m_slideShow(std::make_unique<SlideShow>(context, *m_engine, std::move(holdCode)))
+      m_slideShow(std::make_unique<SlideShow>(context, *m_engine, outputs))
 {
     m_outputs.registerOutput(u'p', m_slideShow.get());
     mainWindow.bindButton(key::SlideShowStartButton,

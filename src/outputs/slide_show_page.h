@@ -6,7 +6,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 namespace kadrel {
@@ -20,7 +19,7 @@ struct Context;
 class SlideShowPage : public QObject {
     Q_OBJECT
 public:
-    SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs, std::function<QString()> holdCode);
+    SlideShowPage(Context &context, MainWindow &mainWindow, OutputTable &outputs);
     ~SlideShowPage() override;
 
     SlideShow &slideShow() { return *m_slideShow; }

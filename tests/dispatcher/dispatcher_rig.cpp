@@ -18,7 +18,6 @@ Dispatcher &DispatcherRig::create()
     dispatcher.reset();
     dispatcher = std::make_unique<Dispatcher>(context, port, speaker);
     dispatcher->setRunningString(&string);
-    dispatcher->setMasterMute(&mute);
     dispatcher->setView(&view);
     registerOutputs();
     return *dispatcher;

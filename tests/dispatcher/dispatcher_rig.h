@@ -1,7 +1,7 @@
 #pragma once
 
 // A dispatcher on the simulated clock, with recording fakes for every output,
-// the running string, the mute, the view, the port and the speaker. Every call
+// the running string, the view, the port and the speaker. Every call
 // an output receives is logged as "hh:mm:ss.zzz <letter> <operation>".
 
 #include "settings/component_table.h"
@@ -10,7 +10,6 @@
 #include "common/simulated_clock.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_view.h"
-#include "platform/master_mute.h"
 #include "dispatcher/running_string.h"
 #include "platform/fake_parallel_port.h"
 #include "platform/fake_speaker.h"
@@ -53,7 +52,14 @@ public:
         if (!failStop.isEmpty())
             throw Error(failStop);
     }
+    void beforeStart(std::function<void()> show) override
+    {
+        beforeStartStep ? beforeStartStep(std::move(show)) : show();
+    }
+    void beforeStop(std::function<void()> hide) override { beforeStopStep ? beforeStopStep(std::move(hide)) : hide(); }
     QString failStart, failStop;
+    // The kind's own step before its picture; without one the output goes on at once.
+    std::function<void(std::function<void()>)> beforeStartStep, beforeStopStep;
 
 private:
     QChar m_letter;
@@ -87,21 +93,6 @@ public:
     void bringToFront() override { m_log.add("s front"); }
     bool running = false;
     QString failLoad;
-
-private:
-    EventLog &m_log;
-};
-
-// Switches at once.
-class RecordingMute : public MuteSwitch {
-public:
-    explicit RecordingMute(EventLog &log) : m_log(log) {}
-    void setMasterMuteValue(bool muted, std::function<void()> then) override
-    {
-        m_log.add(muted ? "mute on" : "mute off");
-        if (then)
-            then();
-    }
 
 private:
     EventLog &m_log;
@@ -150,7 +141,6 @@ struct DispatcherRig {
     FakeSpeaker speaker;
     EventLog log{clock};
     RecordingString string{log};
-    RecordingMute mute{log};
     RecordingView view;
     std::vector<std::unique_ptr<RecordingOutput>> outputs;
     std::unique_ptr<Dispatcher> dispatcher;

@@ -1,6 +1,6 @@
 // Start handlers and stop operations per type letter: hold code, string
-// resume, display fields, front step, broadcast mute, unconnected outputs and
-// failing outputs.
+// resume, display fields, front step, a kind's own step before its picture,
+// unconnected outputs and failing outputs.
 
 #include "settings/keys.h"
 #include "dispatcher_rig.h"
@@ -47,7 +47,7 @@ TEST_F(Handlers, AHeldOutputIsHeldOnlyWhenNoOtherLineStartedBeforeItsStop)
     EXPECT_EQ(matching(log, " p "), (QStringList{"12:04:00.000 p start 1", "12:04:10.000 p hold",
                                                  "12:05:00.000 p start 1", "12:05:10.000 p unload"}));
     EXPECT_EQ(matching(log, " f "), (QStringList{"12:06:00.000 f start 1", "12:06:10.000 f unload"}));
-    EXPECT_EQ(dispatcher.handlers().holdCode(), "fz");
+    EXPECT_EQ(dispatcher.outputs().holdCode(), "fz");
 }
 
 TEST_F(Handlers, AHeldStringResumesWithoutLoadingTheNextSlot)
@@ -127,23 +127,37 @@ TEST_F(Handlers, StartsFillTheDisplayAndStopsEmptyIt)
     EXPECT_EQ(rig.field(key::StringStartedAt), "13.10.2010 12:00:10");
 }
 
-TEST_F(Handlers, BroadcastMutesWhileTheBoxIsTickedAndItsStopUndoesItsOwnMuteEvenWhenUnticked)
+// The broadcast's sound is such a step: the sound server answers in its own time.
+TEST_F(Handlers, AKindsOwnStepRunsBeforeItsPictureAndTheStartCycleWaitsForIt)
 {
-    rig.fields.setOn(key::MuteDuringBroadcast, true);
+    std::function<void()> pending;
+    RecordingOutput &broadcast = rig.output(u't');
+    broadcast.beforeStartStep = [&](std::function<void()> show) {
+        rig.log.add("t sound off");
+        pending = std::move(show);
+    };
+    broadcast.beforeStopStep = [&](std::function<void()> hide) {
+        rig.log.add("t sound on");
+        pending = std::move(hide);
+    };
     rig.startWithPlan({"13.10.10 12:00:10|t1|00|13.10.10 12:00:20", "13.10.10 12:00:30|t2|00|13.10.10 12:00:40"});
-    rig.advanceTo("13.10.2010 12:00:35");
-    rig.fields.setOn(key::MuteDuringBroadcast, false);
-    rig.advanceTo("13.10.2010 12:01:00");
-    // The sound goes off before the picture shows and comes back before it goes.
-    EXPECT_EQ(rig.log.take(), (QStringList{"12:00:10.000 mute on", "12:00:10.000 t start 1", "12:00:20.000 mute off",
-                                           "12:00:20.000 t unload", "12:00:30.000 mute on", "12:00:30.000 t start 2",
-                                           "12:00:40.000 mute off", "12:00:40.000 t unload"}));
-    EXPECT_FALSE(dispatcher.handlers().isBroadcastMuted());
+    rig.advanceTo("13.10.2010 12:00:15");
+    EXPECT_EQ(rig.log.take(), QStringList{"12:00:10.000 t sound off"});
+    EXPECT_FALSE(dispatcher.startTimer().isActive()) << "the next line was armed before the picture showed";
+    std::exchange(pending, {})();
+    EXPECT_EQ(rig.log.take(), QStringList{"12:00:15.000 t start 1"});
+    EXPECT_TRUE(dispatcher.startTimer().isActive());
 
-    // Unticked at the start: nothing muted, so nothing to undo.
-    rig.startWithPlan({"13.10.10 12:01:10|t1|00|13.10.10 12:01:20"});
-    rig.advanceTo("13.10.2010 12:02:00");
-    EXPECT_EQ(rig.log.take(), (QStringList{"12:01:10.000 t start 1", "12:01:20.000 t unload"}));
+    rig.advanceTo("13.10.2010 12:00:25");
+    EXPECT_EQ(rig.log.take(), QStringList{"12:00:20.000 t sound on"});
+    std::exchange(pending, {})();
+    EXPECT_EQ(rig.log.take(), QStringList{"12:00:25.000 t unload"});
+
+    // A step that never goes on (a failed switch) ends the start there; its stop still comes at its time.
+    rig.advanceTo("13.10.2010 12:00:35");
+    pending = {};
+    rig.advanceTo("13.10.2010 12:00:45");
+    EXPECT_EQ(rig.log.take(), (QStringList{"12:00:30.000 t sound off", "12:00:40.000 t sound on"}));
 }
 
 TEST_F(Handlers, ASecondLineOfTheSameKindRearmsTheStop)

@@ -77,9 +77,8 @@ protected:
     PulseDaemon pulse;
     PulseMasterMute pulseMute{pulse.server()};
     BackgroundMute mute{pulseMute, f.notifier};
-    bool muted = false;
     CaptureWindow window{f.context};
-    CaptureOutput capture{f.fields, window, mute, {[this] { return muted; }, [this](bool on) { muted = on; }}};
+    CaptureOutput capture{f.fields, window, mute};
 };
 
 TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopHidesIt)
@@ -88,7 +87,7 @@ TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopH
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), QRect(900, 500, 320, 240));
     EXPECT_TRUE(waitUntil([&] { return coloursShown() > 4; })) << "the test picture is not on screen";
-    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no")) << "a dispatcher start leaves the sound to the dispatcher";
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no")) << "the start itself leaves the sound to beforeStart";
     capture.stop(Hold::Unload);
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.player().isActive());
@@ -115,14 +114,14 @@ TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenW
 {
     f.fields.setOn(key::MuteDuringBroadcast, true);
     capture.startButton();
-    EXPECT_TRUE(muted);
+    EXPECT_TRUE(capture.isMutedByProgram());
     EXPECT_FALSE(window.isVisible()) << "the picture shows before the sound is off";
     EXPECT_TRUE(waitUntil([&] { return window.isVisible(); }));
     EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
 
     f.fields.setOn(key::MuteDuringBroadcast, false);
     capture.stopButton();
-    EXPECT_FALSE(muted);
+    EXPECT_FALSE(capture.isMutedByProgram());
     EXPECT_TRUE(window.isVisible()) << "the picture goes before the sound is back";
     EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
     EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
@@ -131,6 +130,35 @@ TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenW
     EXPECT_TRUE(waitUntil([&] { return pulse.sinkMute() == QStringLiteral("Mute: yes"); }));
     capture.soundOn(); // "Вкл"
     EXPECT_TRUE(waitUntil([&] { return pulse.sinkMute() == QStringLiteral("Mute: no"); }));
+    EXPECT_TRUE(f.notifier.errors.empty());
+}
+
+// The dispatcher's start and stop of a plan line: the same mute as the page's buttons.
+TEST_F(CaptureTest, APlanLineMutesBeforeItsPictureWhenTickedAndItsStopUndoesItEvenWhenUntickedMeanwhile)
+{
+    const OutputStart line{QStringLiteral("01.03.24 14:06:00 t1 01.03.24 14:07:00"), QStringLiteral("1")};
+    const auto planStart = [&] { capture.beforeStart([&] { capture.start(line); }); };
+    const auto planStop = [&] { capture.beforeStop([&] { capture.stop(Hold::Unload); }); };
+    f.fields.setOn(key::MuteDuringBroadcast, true);
+    planStart();
+    EXPECT_TRUE(capture.isMutedByProgram());
+    EXPECT_FALSE(window.isVisible()) << "the picture shows before the sound is off";
+    EXPECT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+
+    f.fields.setOn(key::MuteDuringBroadcast, false);
+    planStop();
+    EXPECT_TRUE(window.isVisible()) << "the picture goes before the sound is back";
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+    EXPECT_FALSE(capture.isMutedByProgram());
+
+    // Unticked at the start: no switch, so the picture shows at once and the stop has nothing to undo.
+    planStart();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(capture.isMutedByProgram());
+    planStop();
+    EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(f.notifier.errors.empty());
 }
 
@@ -146,8 +174,7 @@ TEST_F(CaptureTest, AFailedMuteNeverHoldsTheProgramAndInterruptsTheStartWithTheM
         f.notifier.errors.clear();
         PulseMasterMute nowhere(QStringLiteral("unix:") + pulse.dir.filePath(name));
         BackgroundMute switchNowhere(nowhere, f.notifier);
-        CaptureOutput failing{
-            f.fields, window, switchNowhere, {[this] { return muted; }, [this](bool on) { muted = on; }}};
+        CaptureOutput failing{f.fields, window, switchNowhere};
         f.fields.setOn(key::MuteDuringBroadcast, true);
         failing.startButton();
         EXPECT_TRUE(f.notifier.errors.empty()) << "the button waited for the sound server";

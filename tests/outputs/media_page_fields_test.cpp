@@ -6,6 +6,8 @@
 #include "outputs/media_outputs.h"
 #include "outputs/output_table.h"
 #include "panel_fixture.h"
+#include "platform/background_mute.h"
+#include "platform/pulse_master_mute.h"
 #include "platform/top_level_windows.h"
 #include "settings/keys.h"
 
@@ -29,7 +31,9 @@ protected:
     test::PanelFixture f;
     MainWindow mainWindow{f.fields};
     OutputTable table{f.notifier};
-    MediaOutputs media{f.context, mainWindow, table, {[] { return false; }, [](bool) {}}};
+    PulseMasterMute pulseMute;
+    BackgroundMute mute{pulseMute, f.notifier};
+    MediaOutputs media{f.context, mainWindow, table, mute};
 };
 
 // A window of another program, with a title.

@@ -6,6 +6,8 @@
 #include "outputs/media_outputs.h"
 #include "outputs/output_table.h"
 #include "panel_fixture.h"
+#include "platform/background_mute.h"
+#include "platform/pulse_master_mute.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -32,7 +34,9 @@ protected:
     test::PanelFixture f;
     MainWindow mainWindow{f.fields};
     OutputTable table{f.notifier};
-    MediaOutputs media{f.context, mainWindow, table, {[] { return false; }, [](bool) {}}};
+    PulseMasterMute pulseMute;
+    BackgroundMute mute{pulseMute, f.notifier};
+    MediaOutputs media{f.context, mainWindow, table, mute};
 };
 
 TEST_F(MediaPages, ClipPlayerAndBroadcastAreConnectedInTheRegistry)

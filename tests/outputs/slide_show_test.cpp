@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "x_windows.h"
 #include "outputs/impress_show.h"
+#include "outputs/output_table.h"
 #include "outputs/slide_show.h"
 #include "outputs/slide_show_texts.h"
 
@@ -100,7 +101,7 @@ protected:
     explicit SlideShowOffice(ImpressShow::Setup setup = testSetup())
         : clock(QDateTime(QDate(2026, 3, 2), QTime(10, 0))),
           fields(componentTable()), context{clock, notifier, fields, QDir::tempPath() + QLatin1Char('/')},
-          engine(std::move(setup)), show(context, engine, [this] { return holdCode; })
+          engine(std::move(setup)), outputs(notifier), show(context, engine, outputs)
     {
         QObject::connect(&show, &SlideShow::running, [this] { ++runs; });
         fields.setNumber(key::SlideShowLeftPx, 200);
@@ -135,7 +136,7 @@ protected:
     Fields fields;
     Context context;
     ImpressShow engine;
-    QString holdCode;
+    OutputTable outputs; // keeps the dispatcher's hold code
     SlideShow show;
     int runs = 0;
 };
@@ -169,7 +170,7 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     ASSERT_TRUE(processAlive(office));
 
     // Timer_ppt after a "pz" line: the show goes above the desktop, the office stays.
-    holdCode = QStringLiteral("pz");
+    outputs.setHoldCode(u'p', u'z');
     clock.advance(4000);
     EXPECT_TRUE(show.isHeld());
     EXPECT_TRUE(waitUntil([] { return screenPixel(rectangleCentre) != red; }));
@@ -183,7 +184,7 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     EXPECT_EQ(show.lengthTimer().intervalMs(), 4000);
 
     // Any other hold code closes our document and our office; a later stop finds nothing to close.
-    holdCode = QStringLiteral("p0");
+    outputs.setHoldCode(u'p', u'0');
     clock.advance(4000);
     EXPECT_FALSE(show.isHeld());
     EXPECT_TRUE(waitUntil([&] { return !engine.isOpen() && !processAlive(office); }, officeWaitMs));
@@ -317,7 +318,8 @@ TEST(SlideShowBrokenOffice, AMissingOrSilentOfficeIsOneErrorAndNothingHangs)
         Fields fields(componentTable());
         Context context{clock, notifier, fields, QDir::tempPath() + QLatin1Char('/')};
         ImpressShow engine(setup);
-        SlideShow show(context, engine, [] { return QString(); });
+        OutputTable outputs(notifier);
+        SlideShow show(context, engine, outputs);
         show.start({QStringLiteral("p"), QStringLiteral("/tmp/any.odp")});
         EXPECT_TRUE(waitUntil([&] { return !notifier.errors.empty(); }, 30000)) << c.name;
         EXPECT_EQ(notifier.errors, std::vector<QString>{c.error}) << c.name;
