@@ -8,9 +8,9 @@
 #include "common/guarded.h"
 #include "platform/master_mute.h"
 #include "outputs/output_table.h"
+#include "outputs/running_string.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
-#include "running_string.h"
 #include "signalling.h"
 
 #include <QLoggingCategory>
@@ -153,9 +153,6 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
                 fields.setText(key::StartStringFile, path);
                 string.loadStringFile(path);
             }
-            string.setRunning(true);
-            string.placeTicker();
-            string.refreshClock();
         } catch (const Error &error) {
             qCWarning(startLog).noquote() << error.text();
             m_context.notifier.message(text::StringFileLoadFailed);

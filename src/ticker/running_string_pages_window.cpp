@@ -319,13 +319,10 @@ void RunningStringPages::saveStringFile(const QString &path)
 void RunningStringPages::startRunningString()
 {
     guarded([this] {
-        TickerEngine &engine = m_parts.engine;
-        engine.setRunning(true);
-        engine.PlaceTicker();
-        m_parts.clockRoutine.requestRedraw();
-        if (m_context.fields.isOn(key::DispatcherOn) && m_parts.dispstart)
-            m_parts.dispstart();
-        engine.StartTicker();
+        m_parts.engine.StartTicker([this] {
+            if (m_context.fields.isOn(key::DispatcherOn) && m_parts.dispstart)
+                m_parts.dispstart();
+        });
     });
 }
 

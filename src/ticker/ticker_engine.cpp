@@ -73,7 +73,7 @@ qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
 
 // ---- Operations
 
-void TickerEngine::StartTicker()
+void TickerEngine::StartTicker(const std::function<void()> &afterPlacing)
 {
     m_running = true;
     try {
@@ -84,6 +84,8 @@ void TickerEngine::StartTicker()
     }
     m_view.requestClockRedraw();
     m_view.showPanel();
+    if (afterPlacing)
+        afterPlacing();
     RunStringLoop();
 }
 
@@ -114,14 +116,18 @@ void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 {
     ClearTickerStrip();
     m_savedLinePosition = 0;
-    PlaceTicker();
-    if (afterPlacing)
-        afterPlacing();
-    // The loop running now ends; the new one takes over from the first line.
-    m_running = false;
-    endLoop();
-    m_running = true;
-    StartTicker();
+    const bool wasRunning = m_running;
+    try {
+        StartTicker([&] {
+            if (afterPlacing)
+                afterPlacing();
+            // The loop running now ends; the new one takes over from the first line.
+            endLoop();
+        });
+    } catch (...) {
+        m_running = wasRunning; // a failed restart leaves the loop on air as it was
+        throw;
+    }
 }
 
 void TickerEngine::ClearTickerStrip()

@@ -11,7 +11,7 @@
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_view.h"
 #include "platform/master_mute.h"
-#include "dispatcher/running_string.h"
+#include "outputs/running_string.h"
 #include "platform/parallel_port_fake.h"
 #include "platform/speaker_fake.h"
 #include "test_support.h"
@@ -69,7 +69,6 @@ public:
         if (!failLoad.isEmpty())
             throw Error(failLoad);
     }
-    void placeTicker() override { m_log.add("s place"); }
     void startTicker() override
     {
         running = true;
@@ -83,7 +82,6 @@ public:
     void resetSavedLinePosition() override { m_log.add("s first line"); }
     bool isRunning() const override { return running; }
     void setRunning(bool on) override { running = on; }
-    void refreshClock() override { m_log.add("s clock"); }
     void bringToFront() override { m_log.add("s front"); }
     bool running = false;
     QString failLoad;
