@@ -40,6 +40,7 @@ public:
     void showClockWindow() override {}
     void requestClockRedraw() override {}
     void showPanel() override {}
+    void bringToFront() override {}
 };
 
 void report(const char *what, const std::function<void()> &run, int runs = 20)

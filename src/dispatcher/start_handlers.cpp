@@ -7,9 +7,9 @@
 #include "outputs/output_texts.h"
 #include "common/guarded.h"
 #include "outputs/output_table.h"
+#include "outputs/running_string.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
-#include "running_string.h"
 #include "signalling.h"
 
 #include <QLoggingCategory>
@@ -142,9 +142,6 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
                 fields.setText(key::StartStringFile, path);
                 string.loadStringFile(path);
             }
-            string.setRunning(true);
-            string.placeTicker();
-            string.refreshClock();
         } catch (const Error &error) {
             qCWarning(startLog).noquote() << error.text();
             m_context.notifier.message(text::StringFileLoadFailed);

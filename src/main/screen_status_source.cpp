@@ -6,7 +6,7 @@
 #include "outputs/media_slots.h"
 #include "outputs/output_table.h"
 #include "panel/panel_dispatcher.h"
-#include "panel/panel_ticker.h"
+#include "outputs/running_string.h"
 #include "settings/fields.h"
 #include "settings/keys.h"
 

@@ -1,7 +1,5 @@
 #include "shell.h"
 
-#include "block_ticker_text.h"
-#include "engine_running_string.h"
 #include "screen_status_source.h"
 
 #include "settings/component_table.h"
@@ -14,10 +12,8 @@
 #include "ticker/clock_routine.h"
 #include "ticker/icon_slots.h"
 #include "ticker/icon_window.h"
-#include "main/panel_clock_routine.h"
 #include "main/panel_dispatcher_link.h"
 #include "main/panel_dispatcher_window.h"
-#include "main/panel_engine_ticker.h"
 #include "net/dial_link.h"
 #include "net/fleet_sender.h"
 #include "net/ftp_download.h"
@@ -32,6 +28,7 @@
 #include "platform/pulse_master_mute.h"
 #include "ticker/display_protocol.h"
 #include "ticker/html_export.h"
+#include "ticker/running_string_control.h"
 #include "ticker/running_string_pages.h"
 #include "ticker/string_block.h"
 #include "ticker/string_block_counts.h"
@@ -67,17 +64,16 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow = std::make_unique<TickerWindow>(m_context, *m_clockRoutine, hooks);
     m_engine = std::make_unique<TickerEngine>(m_context, *m_block, *m_protocol, *m_tickerWindow);
     m_tickerWindow->setEngine(*m_engine);
+    m_runningString = std::make_unique<RunningStringControl>(*m_engine, *m_block, *m_clockRoutine, *m_tickerWindow);
 
     m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
     m_pulseMute = std::make_unique<PulseMasterMute>();
     m_mute = std::make_unique<BackgroundMute>(*m_pulseMute, m_notifier);
     m_media = std::make_unique<MediaOutputs>(m_context, *m_mainWindow, m_dispatcher->outputs(), *m_mute);
     m_slides = std::make_unique<SlideShowPage>(m_context, *m_mainWindow, m_dispatcher->outputs());
-    m_panelTicker = std::make_unique<PanelEngineTicker>(*m_engine);
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
-    m_panelClock = std::make_unique<PanelClockRoutine>(*m_clockRoutine);
     m_panel = std::make_unique<PanelWiring>(m_context, *m_mainWindow, m_secrets,
-                                            PanelLinks{*m_panelTicker, *m_panelDispatcher, *m_panelClock,
+                                            PanelLinks{*m_runningString, *m_panelDispatcher, *m_runningString,
                                                        m_dispatcher->outputs(), [this] { exitProgram(); }},
                                             QCoreApplication::applicationFilePath());
 
@@ -86,7 +82,6 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setCompanions(*m_iconWindow, *m_clockWindow);
     m_panel->window().setStringWindows(m_tickerWindow.get(), m_clockWindow.get());
 
-    m_runningString = std::make_unique<EngineRunningString>(*m_engine, *m_clockRoutine, *m_tickerWindow);
     m_dispatcher->setRunningString(m_runningString.get());
     m_dispatcherView = std::make_unique<PanelDispatcherWindow>(m_panel->window(), *m_mainWindow);
     m_dispatcher->setView(m_dispatcherView.get());
@@ -98,19 +93,18 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
     connect(&m_fields, &Fields::changed, this, [this](const QString &key) { warnIfNotStorable(key); });
-    m_tickerText = std::make_unique<BlockTickerText>(*m_block);
-    m_rss = std::make_unique<RssReader>(m_context, *m_tickerText);
+    m_rss = std::make_unique<RssReader>(m_context, *m_runningString);
     auto dialLink = std::make_unique<NetworkManagerDialLink>();
     dialLink->onDialRefused = [this](const QString &text) { m_notifier.error(text); };
     m_dialLink = std::move(dialLink);
     m_ftpDownload = std::make_unique<FtpDownload>(m_context, *m_dialLink);
-    m_ftpUpload = std::make_unique<FtpUpload>(m_context, *m_dialLink, *m_tickerText,
+    m_ftpUpload = std::make_unique<FtpUpload>(m_context, *m_dialLink, *m_runningString,
                                               [this](const QString &source, const QString &target) {
                                                   htmlexport::FileStrToHtml(source, target, m_context.clock.now());
                                               });
     m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow,
                                             NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
-    m_screenStatus = std::make_unique<ScreenStatusSource>(m_context, *m_panelDispatcher, *m_panelTicker,
+    m_screenStatus = std::make_unique<ScreenStatusSource>(m_context, *m_panelDispatcher, *m_runningString,
                                                           [this] { return m_tickerWindow->frameGeometry(); });
     m_fleetSender = std::make_unique<FleetSender>(
         m_context, *m_ftpUpload, *m_dialLink, [this] { return m_screenStatus->state(); },
@@ -230,19 +224,14 @@ bool Shell::immediateStart()
     }
     if (m_fields.isOn(key::DispatcherOn))
         m_dispatcher->dispstart();
-    m_engine->setRunning(true);
     try {
-        m_engine->PlaceTicker();
+        m_engine->StartTicker();
     } catch (const Error &e) {
         // A layout value that is not a number: the start-up goes on without
-        // the string, and the operator is told where to look.
+        // the string (its running flag cleared), and the operator is told where to look.
         qCWarning(shellLog).noquote() << "immediate start: the ticker cannot be laid out:" << e.text();
-        m_engine->setRunning(false);
         m_notifier.message(QString::fromUtf8(damagedSettingsMessage));
-        return true;
     }
-    m_clockRoutine->setRefreshCounter(59);
-    m_engine->RunStringLoop();
     return true;
 }
 

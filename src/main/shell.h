@@ -21,14 +21,12 @@
 
 namespace kadrel {
 
-class BlockTickerText;
 class ClockFaceWindow;
 class ClockRoutine;
 class DialLink;
 class DisplayProtocol;
 class Dispatcher;
 class DispatcherPages;
-class EngineRunningString;
 class FleetSender;
 class IconSlots;
 class FtpDownload;
@@ -39,13 +37,12 @@ class BackgroundMute;
 class PulseMasterMute;
 class SlideShowPage;
 class NetPages;
-class PanelClockRoutine;
 class PanelDispatcherLink;
 class PanelDispatcherWindow;
-class PanelEngineTicker;
 class PanelWiring;
 class ParallelPort;
 class RssReader;
+class RunningStringControl;
 class RunningStringPages;
 class ScreenStatusSource;
 class Speaker;
@@ -124,16 +121,13 @@ private:
     std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<MediaOutputs> m_media;
     std::unique_ptr<SlideShowPage> m_slides;
-    std::unique_ptr<EngineRunningString> m_runningString;
-    std::unique_ptr<PanelEngineTicker> m_panelTicker;
+    std::unique_ptr<RunningStringControl> m_runningString; // what the dispatcher, the panel and the net call
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
-    std::unique_ptr<PanelClockRoutine> m_panelClock;
     std::unique_ptr<PanelWiring> m_panel;
     std::unique_ptr<PanelDispatcherWindow> m_dispatcherView;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
     QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
-    std::unique_ptr<BlockTickerText> m_tickerText;
     std::unique_ptr<RssReader> m_rss;
     std::unique_ptr<DialLink> m_dialLink;
     std::unique_ptr<FtpDownload> m_ftpDownload;

@@ -5,7 +5,7 @@
 // expanded) and no document larger than maxFeedBytes or nested deeper than
 // maxFeedDepth; it reads the first maxFeedItems items and passes over the rest.
 
-#include "ticker_text.h"
+#include "outputs/running_string.h"
 
 #include <QByteArray>
 #include <QString>

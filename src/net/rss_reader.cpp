@@ -1,6 +1,6 @@
 #include "rss_reader.h"
 
-#include "ticker_text.h"
+#include "outputs/running_string.h"
 
 #include "settings/net_keys.h"
 #include "common/context.h"

@@ -9,7 +9,7 @@
 
 #include "feed_fetcher.h"
 #include "rss_feed.h"
-#include "ticker_text.h"
+#include "outputs/running_string.h"
 
 #include "common/clock.h"
 #include "common/worker.h"

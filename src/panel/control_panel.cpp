@@ -9,10 +9,9 @@
 #include "common/text_file.h"
 #include "control_panel_table.h"
 #include "control_panel_texts.h"
-#include "panel_clock.h"
 #include "panel_dispatcher.h"
 #include "outputs/output_table.h"
-#include "panel_ticker.h"
+#include "outputs/running_string.h"
 #include "panel_windows.h"
 
 #include <QFileInfo>

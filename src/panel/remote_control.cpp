@@ -2,7 +2,7 @@
 
 #include "control_panel.h"
 #include "panel_dispatcher.h"
-#include "panel_ticker.h"
+#include "outputs/running_string.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

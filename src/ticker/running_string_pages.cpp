@@ -7,7 +7,6 @@
 #include "app/main_window.h"
 #include "common/colour.h"
 #include "common/context.h"
-#include "common/error.h"
 #include "settings/fields.h"
 #include "common/guarded.h"
 #include "common/notifier.h"
@@ -319,13 +318,10 @@ void RunningStringPages::saveStringFile(const QString &path)
 void RunningStringPages::startRunningString()
 {
     guarded([this] {
-        TickerEngine &engine = m_parts.engine;
-        engine.setRunning(true);
-        engine.PlaceTicker();
-        m_parts.clockRoutine.requestRedraw();
-        if (m_context.fields.isOn(key::DispatcherOn) && m_parts.dispstart)
-            m_parts.dispstart();
-        engine.StartTicker();
+        m_parts.engine.StartTicker([this] {
+            if (m_context.fields.isOn(key::DispatcherOn) && m_parts.dispstart)
+                m_parts.dispstart();
+        });
     });
 }
 
@@ -356,20 +352,10 @@ void RunningStringPages::openFontDialog(const QString &objectName, const QFont &
 void RunningStringPages::chooseFont()
 {
     const Fields &fields = m_context.fields;
-    QFont initial(fields.text(key::FontName));
-    try {
-        initial = tickerfont::baseFont(fields);
-    } catch (const Error &) {
-        // A size or style that is not a number: the dialog starts from the name alone.
-    }
+    // A size or style that is not a number: the dialog starts from the name alone.
+    const QFont initial = tickerfont::baseFontIfValid(fields).value_or(QFont(fields.text(key::FontName)));
     openFontDialog(QStringLiteral("FontDialog1"), initial, [this](const QFont &font) {
-        QColor colour;
-        try {
-            colour = tickerfont::baseColour(m_context.fields);
-        } catch (const Error &) {
-            colour = Qt::yellow;
-        }
-        fontChosen(font, colour);
+        fontChosen(font, tickerfont::baseColourIfValid(m_context.fields).value_or(Qt::yellow));
     });
 }
 
@@ -382,12 +368,8 @@ void RunningStringPages::fontChosen(const QFont &font, const QColor &colour)
 
 void RunningStringPages::chooseFontColour()
 {
-    QColor initial = Qt::yellow;
-    try {
-        initial = tickerfont::baseColour(m_context.fields);
-    } catch (const Error &) {
-        // Not a number yet: the dialog starts from the default colour.
-    }
+    // Not a number yet: the dialog starts from the default colour.
+    const QColor initial = tickerfont::baseColourIfValid(m_context.fields).value_or(Qt::yellow);
     openColourDialog(QStringLiteral("FontColorDialog"), initial, [this](const QColor &colour) {
         guarded([&] { fontChosen(tickerfont::baseFont(m_context.fields), colour); });
     });
@@ -395,12 +377,7 @@ void RunningStringPages::chooseFontColour()
 
 void RunningStringPages::chooseBackgroundColour()
 {
-    QColor initial;
-    try {
-        initial = tickerfont::backgroundColour(m_context.fields);
-    } catch (const Error &) {
-        initial = Qt::black;
-    }
+    const QColor initial = tickerfont::backgroundColourIfValid(m_context.fields).value_or(Qt::black);
     openColourDialog(QStringLiteral("ColorDialog1"), initial,
                      [this](const QColor &colour) { backgroundChosen(colour); });
 }
@@ -428,12 +405,7 @@ void RunningStringPages::outlineColourChosen(const QColor &colour)
 
 void RunningStringPages::chooseTemporaryColour()
 {
-    QColor initial;
-    try {
-        initial = tickerfont::temporaryColour(m_context.fields);
-    } catch (const Error &) {
-        initial = Qt::black;
-    }
+    const QColor initial = tickerfont::temporaryColourIfValid(m_context.fields).value_or(Qt::black);
     openColourDialog(QStringLiteral("ColorDialog3"), initial,
                      [this](const QColor &colour) { temporaryColourChosen(colour); });
 }
@@ -511,15 +483,14 @@ void RunningStringPages::showColourField(ColourKey key)
     QWidget *field = m_parts.mainWindow.component(key);
     if (!field)
         return;
-    try {
-        const Fields &fields = m_context.fields;
-        const QColor colour = key == key::BackgroundColour  ? tickerfont::backgroundColour(fields)
-                              : key == key::TemporaryColour ? tickerfont::temporaryColour(fields)
-                                                            : fields.colour(key);
-        showColours(field, colour, readableOn(colour));
-    } catch (const Error &) {
+    const Fields &fields = m_context.fields;
+    const std::optional<QColor> colour = key == key::BackgroundColour  ? tickerfont::backgroundColourIfValid(fields)
+                                         : key == key::TemporaryColour ? tickerfont::temporaryColourIfValid(fields)
+                                                                       : fields.colourIfValid(key);
+    if (colour)
+        showColours(field, *colour, readableOn(*colour));
+    else
         field->setPalette(QPalette());
-    }
 }
 
 void RunningStringPages::showFontSample()
@@ -528,12 +499,15 @@ void RunningStringPages::showFontSample()
     if (!sample)
         return;
     const Fields &fields = m_context.fields;
-    try {
-        sample->setFont(tickerfont::baseFont(fields));
-        showColours(sample, tickerfont::backgroundColour(fields), tickerfont::baseColour(fields));
-    } catch (const Error &) {
-        // The sample keeps its last look until the fields are numbers again.
-    }
+    // The sample keeps its last look until the fields are numbers again.
+    const std::optional<QFont> font = tickerfont::baseFontIfValid(fields);
+    if (!font)
+        return;
+    sample->setFont(*font);
+    const std::optional<QColor> background = tickerfont::backgroundColourIfValid(fields);
+    const std::optional<QColor> text = tickerfont::baseColourIfValid(fields);
+    if (background && text)
+        showColours(sample, *background, *text);
 }
 
 void RunningStringPages::showTemporaryFont()

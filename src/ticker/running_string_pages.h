@@ -84,9 +84,9 @@ public:
     // path once a file of that name exists. An empty block writes nothing.
     void saveStringFile(const QString &path);
 
-    // ---- Start button key::StartStringButton: running flag, PlaceTicker,
-    // clock redraw, dispstart when key::DispatcherOn is on, StartTicker. An
-    // error ends the sequence and goes to the general error handler.
+    // ---- Start button key::StartStringButton: StartTicker, with dispstart
+    // (when key::DispatcherOn is on) once the windows are placed. An error
+    // ends the sequence and goes to the general error handler.
     void startRunningString();
 
     // ---- The string's font and colours (page "Строка")

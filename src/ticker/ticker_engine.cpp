@@ -53,12 +53,9 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
         if (!m_preparingLine)
             prepareNextAhead();
     });
-    try {
-        m_drawingFont = tickerfont::baseFont(m_context.fields);
-        m_fontColour = tickerfont::baseColour(m_context.fields);
-    } catch (const Error &) {
-        // The loop and PlaceTicker read them again; the settings are fixed by then.
-    }
+    // A field that is not a number: the loop and PlaceTicker read them again; the settings are fixed by then.
+    m_drawingFont = tickerfont::baseFontIfValid(m_context.fields).value_or(m_drawingFont);
+    m_fontColour = tickerfont::baseColourIfValid(m_context.fields).value_or(m_fontColour);
 }
 
 TickerEngine::~TickerEngine() = default;
@@ -73,7 +70,7 @@ qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
 
 // ---- Operations
 
-void TickerEngine::StartTicker()
+void TickerEngine::StartTicker(const std::function<void()> &afterPlacing)
 {
     m_running = true;
     try {
@@ -84,6 +81,8 @@ void TickerEngine::StartTicker()
     }
     m_view.requestClockRedraw();
     m_view.showPanel();
+    if (afterPlacing)
+        afterPlacing();
     RunStringLoop();
 }
 
@@ -114,14 +113,18 @@ void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 {
     ClearTickerStrip();
     m_savedLinePosition = 0;
-    PlaceTicker();
-    if (afterPlacing)
-        afterPlacing();
-    // The loop running now ends; the new one takes over from the first line.
-    m_running = false;
-    endLoop();
-    m_running = true;
-    StartTicker();
+    const bool wasRunning = m_running;
+    try {
+        StartTicker([&] {
+            if (afterPlacing)
+                afterPlacing();
+            // The loop running now ends; the new one takes over from the first line.
+            endLoop();
+        });
+    } catch (...) {
+        m_running = wasRunning; // a failed restart leaves the loop on air as it was
+        throw;
+    }
 }
 
 void TickerEngine::ClearTickerStrip()
@@ -250,11 +253,8 @@ void TickerEngine::startLoop()
     loop.active = true;
     loop.generation = m_loop.generation + 1;
     loop.outline = fields.number(key::OutlineWidthPx) > 0;
-    try {
-        m_fontColour = tickerfont::baseColour(fields);
-    } catch (const Error &) {
-        // The line's tariff step reports the field.
-    }
+    // A colour that is not a number: the line's tariff step reports the field.
+    m_fontColour = tickerfont::baseColourIfValid(fields).value_or(m_fontColour);
     m_view.colourIconLikeTicker();
     loop.delayMs = fields.number(key::TickerPauseMs);
     loop.stepPx = fields.number(key::TickerStepPx);
@@ -584,12 +584,11 @@ std::optional<TickerEngine::NextLine> TickerEngine::nextLine() const
 
 std::optional<qint64> TickerEngine::stopHoldUs() const
 {
-    try {
-        m_context.fields.integer(key::TickerWidthPx);
-        return qint64(std::max(0, m_context.fields.integer(key::StopHoldMs))) * 1000;
-    } catch (const Error &) {
+    const Fields &fields = m_context.fields;
+    const std::optional<int> holdMs = fields.integerIfValid(key::StopHoldMs);
+    if (!fields.integerIfValid(key::TickerWidthPx) || !holdMs)
         return {};
-    }
+    return qint64(std::max(0, *holdMs)) * 1000;
 }
 
 void TickerEngine::prepareNextAhead()

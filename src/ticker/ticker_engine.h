@@ -83,17 +83,21 @@ public:
     ~TickerEngine() override;
 
     // ---- Operations
-    // Running flag := true; PlaceTicker; clock redraw; show the panel; a new
-    // loop from the saved line position (it takes over from a running one).
-    void StartTicker();
-    // A new loop from the saved line position, without the layout (the immediate start's form).
+    // The one start of the string: running flag := true; PlaceTicker (a
+    // failure clears the flag and is thrown); clock redraw; show the panel;
+    // afterPlacing, if any (what must run once the windows are placed and
+    // before the string moves: the start button's dispstart); a new loop from
+    // the saved line position (it takes over from a running one).
+    void StartTicker(const std::function<void()> &afterPlacing = {});
+    // A new loop from the saved line position, without the layout (what StartTicker and ContinueTicker end with).
     void RunStringLoop();
     // Windows above the screen, running flag := false, strip left := -30; the loop ends.
     void StopTicker();
     // Windows back to their rows, then a new loop: the line after the interrupted one comes first.
     void ContinueTicker();
-    // Clear the strip, saved line position := 0, PlaceTicker, a new loop from the first line.
-    // afterPlacing runs between the placing and the new loop (the panel starts the dispatcher there).
+    // Clear the strip, saved line position := 0, then StartTicker: a new loop from the first line.
+    // afterPlacing runs between the placing and the new loop (the panel starts the dispatcher there);
+    // the loop running until then ends after it.
     void RestartTicker(const std::function<void()> &afterPlacing = {});
     // Fills the strip with the background: nothing of the current line stays visible.
     void ClearTickerStrip();

@@ -5,6 +5,7 @@
 #include "settings/fields.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kadrel::tickerfont {
 
@@ -58,31 +59,93 @@ QString styleName(int style)
     return name;
 }
 
-QFont baseFont(const Fields &fields)
+namespace {
+
+// What a field that is not a number does to a look: throws its conversion error, or leaves the look unknown.
+enum class NotANumber { Throws, None };
+
+std::optional<int> integerOf(const Fields &fields, IntKey key, NotANumber bad)
+{
+    return bad == NotANumber::Throws ? fields.integer(key) : fields.integerIfValid(key);
+}
+
+std::optional<QFont> baseFontOf(const Fields &fields, NotANumber bad)
 {
     if (fields.hasBuiltInLook(key::FontSample))
         return builtInFont();
+    const std::optional<int> size = integerOf(fields, key::FontSizePt, bad);
+    const std::optional<int> style = integerOf(fields, key::FontStyle, bad);
+    if (!size || !style)
+        return std::nullopt;
     QFont font(fields.text(key::FontName));
-    font.setPointSize(std::max(1, fields.integer(key::FontSizePt)));
-    return withStyle(font, fields.integer(key::FontStyle));
+    font.setPointSize(std::max(1, *size));
+    return withStyle(font, *style);
+}
+
+// A colour field's colour; lookKey names the field whose built-in look it keeps until settings are applied.
+std::optional<QColor> colourOf(const Fields &fields, const QString &lookKey, int builtInBgr, ColourKey key,
+                               NotANumber bad)
+{
+    if (fields.hasBuiltInLook(lookKey))
+        return colourFromBgr(builtInBgr);
+    return bad == NotANumber::Throws ? fields.colour(key) : fields.colourIfValid(key);
+}
+
+std::optional<QColor> baseColourOf(const Fields &fields, NotANumber bad)
+{
+    return colourOf(fields, key::FontSample, builtInFontColourBgr, key::FontColour, bad);
+}
+
+std::optional<QColor> backgroundColourOf(const Fields &fields, NotANumber bad)
+{
+    return colourOf(fields, key::BackgroundColour, builtInBackgroundBgr, key::BackgroundColour, bad);
+}
+
+std::optional<QColor> temporaryColourOf(const Fields &fields, NotANumber bad)
+{
+    return colourOf(fields, key::TemporaryColour, builtInTemporaryColourBgr, key::TemporaryColour, bad);
+}
+
+} // namespace
+
+QFont baseFont(const Fields &fields)
+{
+    return *baseFontOf(fields, NotANumber::Throws);
 }
 
 QColor baseColour(const Fields &fields)
 {
-    return fields.hasBuiltInLook(key::FontSample) ? colourFromBgr(builtInFontColourBgr)
-                                                  : fields.colour(key::FontColour);
+    return *baseColourOf(fields, NotANumber::Throws);
 }
 
 QColor backgroundColour(const Fields &fields)
 {
-    return fields.hasBuiltInLook(key::BackgroundColour) ? colourFromBgr(builtInBackgroundBgr)
-                                                        : fields.colour(key::BackgroundColour);
+    return *backgroundColourOf(fields, NotANumber::Throws);
 }
 
 QColor temporaryColour(const Fields &fields)
 {
-    return fields.hasBuiltInLook(key::TemporaryColour) ? colourFromBgr(builtInTemporaryColourBgr)
-                                                       : fields.colour(key::TemporaryColour);
+    return *temporaryColourOf(fields, NotANumber::Throws);
+}
+
+std::optional<QFont> baseFontIfValid(const Fields &fields)
+{
+    return baseFontOf(fields, NotANumber::None);
+}
+
+std::optional<QColor> baseColourIfValid(const Fields &fields)
+{
+    return baseColourOf(fields, NotANumber::None);
+}
+
+std::optional<QColor> backgroundColourIfValid(const Fields &fields)
+{
+    return backgroundColourOf(fields, NotANumber::None);
+}
+
+std::optional<QColor> temporaryColourIfValid(const Fields &fields)
+{
+    return temporaryColourOf(fields, NotANumber::None);
 }
 
 void keepBuiltInLook(Fields &fields)

@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+
 namespace kadrel {
 
 class Fields;
@@ -26,6 +28,11 @@ QFont baseFont(const Fields &fields);
 QColor baseColour(const Fields &fields);
 QColor backgroundColour(const Fields &fields);
 QColor temporaryColour(const Fields &fields);
+// The same looks, or none where a field is not a number (a fall-back the caller names).
+std::optional<QFont> baseFontIfValid(const Fields &fields);
+std::optional<QColor> baseColourIfValid(const Fields &fields);
+std::optional<QColor> backgroundColourIfValid(const Fields &fields);
+std::optional<QColor> temporaryColourIfValid(const Fields &fields);
 // The start-up found no settings to apply: the three fields keep their built-in look.
 void keepBuiltInLook(Fields &fields);
 

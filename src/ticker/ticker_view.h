@@ -42,6 +42,9 @@ public:
     virtual void requestClockRedraw() = 0;
     // The control panel: visible, in its normal state, shown.
     virtual void showPanel() = 0;
+    // While the string runs: the clock window when key::ClockVisible is on, then
+    // the ticker window, raised above an output that has just started.
+    virtual void bringToFront() = 0;
     // When the line with that serial number (TickerEngine::lineSerial) was first seen on screen
     // (monotonic µs); none when the view cannot tell.
     virtual std::optional<qint64> lineShownAtUs(quint64 line) const

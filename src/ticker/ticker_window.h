@@ -69,7 +69,7 @@ public:
     void setTickerHeight(int heightPx) override;
     void moveAboveScreen() override;
     // The string window, and the clock window when it is to be seen, shown and in front (while the string runs).
-    void bringToFront();
+    void bringToFront() override;
     void returnToRows(ClockWindow clock) override;
     void selectIcon(int number) override;
     void colourIconLikeTicker() override;

@@ -41,9 +41,8 @@ TEST_F(Cycle, ArmsEachLineAtItsMillisecondAndSwitchesOffAtTheEnd)
     EXPECT_EQ(rig.field(key::CurrentPlanLine), k2);
     EXPECT_EQ(dispatcher.searchPosition(), 2);
     rig.advanceTo("13.10.2010 13:00:00");
-    EXPECT_EQ(rig.log.take(), (QStringList{"12:10:30.000 s first line", "12:10:30.000 s place", "12:10:30.000 s clock",
-                                           "12:10:30.000 s start", "12:20:00.000 s stop", "12:30:00.000 k prepare",
-                                           "12:30:00.000 k start 2", "12:40:00.000 k hold"}));
+    EXPECT_EQ(rig.log.take(), (QStringList{"12:10:30.000 s first line", "12:10:30.000 s start", "12:20:00.000 s stop",
+                                           "12:30:00.000 k prepare", "12:30:00.000 k start 2", "12:40:00.000 k hold"}));
     EXPECT_EQ(dispatcher.state(), DispatcherState::Off);
     EXPECT_FALSE(rig.fields.isOn(key::DispatcherOn));
     EXPECT_FALSE(rig.view.labelVisible);

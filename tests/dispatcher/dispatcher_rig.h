@@ -10,7 +10,7 @@
 #include "common/simulated_clock.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_view.h"
-#include "dispatcher/running_string.h"
+#include "outputs/running_string.h"
 #include "platform/fake_parallel_port.h"
 #include "platform/fake_speaker.h"
 #include "test_support.h"
@@ -75,7 +75,6 @@ public:
         if (!failLoad.isEmpty())
             throw Error(failLoad);
     }
-    void placeTicker() override { m_log.add("s place"); }
     void startTicker() override
     {
         running = true;
@@ -89,7 +88,6 @@ public:
     void resetSavedLinePosition() override { m_log.add("s first line"); }
     bool isRunning() const override { return running; }
     void setRunning(bool on) override { running = on; }
-    void refreshClock() override { m_log.add("s clock"); }
     void bringToFront() override { m_log.add("s front"); }
     bool running = false;
     QString failLoad;

@@ -11,7 +11,7 @@
 #include "common/simulated_clock.h"
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
-#include "dispatcher/running_string.h"
+#include "outputs/running_string.h"
 #include "platform/fake_parallel_port.h"
 #include "platform/fake_speaker.h"
 #include "test_support.h"
@@ -61,7 +61,6 @@ class SoakString : public RunningString {
 public:
     explicit SoakString(World &world) : m_world(world) {}
     void loadStringFile(const QString &path) override { m_world.add("s load " + path); }
-    void placeTicker() override {}
     void startTicker() override
     {
         m_running = true;
@@ -75,7 +74,6 @@ public:
     void resetSavedLinePosition() override {}
     bool isRunning() const override { return m_running; }
     void setRunning(bool running) override { m_running = running; }
-    void refreshClock() override {}
     void bringToFront() override {}
 
 private:

@@ -61,16 +61,12 @@ TEST_F(Handlers, AHeldStringResumesWithoutLoadingTheNextSlot)
         "13.10.10 12:01:20|w1|00|13.10.10 12:01:25", // another start in between: no resume
         "13.10.10 12:01:30|s2|00|13.10.10 12:01:40",
     });
-    EXPECT_EQ(matching(log, " s "), (QStringList{"12:00:10.000 s first line", "12:00:10.000 s load /strings/one.str",
-                                                 "12:00:10.000 s place",      "12:00:10.000 s clock",
-                                                 "12:00:10.000 s start",      "12:00:20.000 s stop",
-                                                 "12:00:30.000 s start",      "12:00:40.000 s stop",
-                                                 "12:01:00.000 s first line", "12:01:00.000 s load /strings/one.str",
-                                                 "12:01:00.000 s place",      "12:01:00.000 s clock",
-                                                 "12:01:00.000 s start",      "12:01:10.000 s stop",
-                                                 "12:01:30.000 s first line", "12:01:30.000 s load /strings/two.str",
-                                                 "12:01:30.000 s place",      "12:01:30.000 s clock",
-                                                 "12:01:30.000 s start",      "12:01:40.000 s stop"}));
+    EXPECT_EQ(matching(log, " s "),
+              (QStringList{"12:00:10.000 s first line", "12:00:10.000 s load /strings/one.str", "12:00:10.000 s start",
+                           "12:00:20.000 s stop", "12:00:30.000 s start", "12:00:40.000 s stop",
+                           "12:01:00.000 s first line", "12:01:00.000 s load /strings/one.str", "12:01:00.000 s start",
+                           "12:01:10.000 s stop", "12:01:30.000 s first line", "12:01:30.000 s load /strings/two.str",
+                           "12:01:30.000 s start", "12:01:40.000 s stop"}));
     EXPECT_EQ(rig.field(key::StartStringFile), "/strings/two.str");
 }
 
@@ -83,11 +79,10 @@ TEST_F(Handlers, StringSlotsThatCannotBeLoadedStillStartTheString)
         "13.10.10 12:00:30|sx|00|13.10.10 12:00:40", // not a digit
         "13.10.10 12:01:00|s0|00|13.10.10 12:01:10", // slot 10, whose file fails
     });
-    EXPECT_EQ(log,
-              (QStringList{"12:00:10.000 s first line", "12:00:10.000 s place", "12:00:10.000 s clock",
-                           "12:00:10.000 s start", "12:00:20.000 s stop", "12:00:30.000 s first line",
-                           "12:00:30.000 s start", "12:00:40.000 s stop", "12:01:00.000 s first line",
-                           "12:01:00.000 s load /strings/ten.str", "12:01:00.000 s start", "12:01:10.000 s stop"}));
+    EXPECT_EQ(log, (QStringList{"12:00:10.000 s first line", "12:00:10.000 s start", "12:00:20.000 s stop",
+                                "12:00:30.000 s first line", "12:00:30.000 s start", "12:00:40.000 s stop",
+                                "12:01:00.000 s first line", "12:01:00.000 s load /strings/ten.str",
+                                "12:01:00.000 s start", "12:01:10.000 s stop"}));
     EXPECT_EQ(rig.notifier.messages,
               (std::vector<QString>{"Ошибка загрузки файла строки!!", "Ошибка загрузки файла строки!!"}));
     EXPECT_TRUE(rig.notifier.errors.empty());

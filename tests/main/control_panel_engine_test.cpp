@@ -5,9 +5,10 @@
 #include "settings/keys.h"
 #include "../panel/control_panel_recorder.h"
 #include "panel/control_panel.h"
-#include "main/panel_engine_ticker.h"
 #include "panel_fixture.h"
+#include "ticker/clock_routine.h"
 #include "ticker/display_protocol.h"
+#include "ticker/running_string_control.h"
 #include "ticker/string_block.h"
 #include "ticker/ticker_engine.h"
 
@@ -52,7 +53,8 @@ protected:
     DisplayProtocol protocol{f.context};
     test::FakeTickerView view;
     TickerEngine engine{f.context, block, protocol, view};
-    PanelEngineTicker ticker{engine};
+    ClockRoutine clockRoutine{f.context, f.power};
+    RunningStringControl ticker{engine, block, clockRoutine, view};
     test::ControlPanelRecorder others;
     ControlPanel panel{f.context, PanelLinks{ticker, others, others, others.outputs, {}}};
     QStringList shown;

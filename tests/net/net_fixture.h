@@ -3,7 +3,7 @@
 // The services the network exchange is handed, on a simulated clock, and the
 // ticker's lines kept in memory.
 
-#include "net/ticker_text.h"
+#include "outputs/running_string.h"
 
 #include "settings/component_table.h"
 #include "common/context.h"

@@ -6,10 +6,9 @@
 #include "common/error.h"
 #include "common/notifier.h"
 #include "outputs/output_table.h"
+#include "outputs/running_string.h"
 #include "panel/control_panel.h"
-#include "panel/panel_clock.h"
 #include "panel/panel_dispatcher.h"
-#include "panel/panel_ticker.h"
 #include "panel/panel_windows.h"
 
 #include <QStringList>

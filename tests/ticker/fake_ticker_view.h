@@ -25,6 +25,7 @@ public:
     void showClockWindow() override { ++clockShows; }
     void requestClockRedraw() override { ++clockRedraws; }
     void showPanel() override { ++panelShows; }
+    void bringToFront() override { ++frontCalls; }
     std::optional<qint64> lineShownAtUs(quint64 line) const override
     {
         return shownAtUs ? shownAtUs(line) : std::nullopt;
@@ -37,6 +38,7 @@ public:
     int clockShows = 0;
     int clockRedraws = 0;
     int panelShows = 0;
+    int frontCalls = 0;
     std::vector<int> heights;
     std::vector<int> icons;
     std::vector<ClockWindow> rows;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kadrel;
 
 namespace {
@@ -143,6 +145,47 @@ TEST(TickerFont, DefaultsGiveVerdana32Yellow)
     EXPECT_EQ(tickerfont::baseColour(fields), QColor(255, 255, 0));
     fields.setText(key::FontSizePt, QStringLiteral("big"));
     EXPECT_THROW(tickerfont::baseFont(fields), Error);
+}
+
+// A look field that is no number: the reading throws its conversion error, the IfValid reading gives none;
+// a field that keeps its built-in look gives that look either way.
+TEST(TickerFont, ALookFieldThatIsNoNumberThrowsOrGivesNone)
+{
+    const struct {
+        const char *field;
+        std::function<bool(const Fields &)> readsNone; // the IfValid reading is empty
+        std::function<void(const Fields &)> read;      // the throwing reading
+    } cases[] = {
+        {key::FontSizePt.name(), [](const Fields &f) { return !tickerfont::baseFontIfValid(f); },
+         [](const Fields &f) { tickerfont::baseFont(f); }},
+        {key::FontStyle.name(), [](const Fields &f) { return !tickerfont::baseFontIfValid(f); },
+         [](const Fields &f) { tickerfont::baseFont(f); }},
+        {key::FontColour.name(), [](const Fields &f) { return !tickerfont::baseColourIfValid(f); },
+         [](const Fields &f) { tickerfont::baseColour(f); }},
+        {key::BackgroundColour.name(), [](const Fields &f) { return !tickerfont::backgroundColourIfValid(f); },
+         [](const Fields &f) { tickerfont::backgroundColour(f); }},
+        {key::TemporaryColour.name(), [](const Fields &f) { return !tickerfont::temporaryColourIfValid(f); },
+         [](const Fields &f) { tickerfont::temporaryColour(f); }},
+    };
+    for (const auto &c : cases) {
+        Fields fields(componentTable());
+        EXPECT_FALSE(c.readsNone(fields)) << c.field;
+        fields.setTextOf(QString::fromLatin1(c.field), QStringLiteral("4 0"));
+        EXPECT_TRUE(c.readsNone(fields)) << c.field;
+        try {
+            c.read(fields);
+            ADD_FAILURE() << c.field << " read without an error";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("'4 0' is not a valid integer value")) << c.field;
+        }
+        tickerfont::keepBuiltInLook(fields);
+        EXPECT_FALSE(c.readsNone(fields)) << c.field << ": the built-in look";
+        EXPECT_NO_THROW(c.read(fields)) << c.field;
+    }
+    Fields fields(componentTable());
+    tickerfont::keepBuiltInLook(fields);
+    EXPECT_EQ(tickerfont::baseFontIfValid(fields), tickerfont::baseFont(fields));
+    EXPECT_EQ(tickerfont::backgroundColourIfValid(fields), tickerfont::backgroundColour(fields));
 }
 
 } // namespace

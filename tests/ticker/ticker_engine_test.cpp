@@ -1,6 +1,7 @@
 #include "settings/component_table.h"
 #include "settings/keys.h"
 #include "common/colour.h"
+#include "common/error.h"
 #include "common/context.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
@@ -14,6 +15,8 @@
 #include "ticker/ticker_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kadrel;
 
@@ -297,6 +300,53 @@ TEST_F(EngineTest, RestartClearsTheStripAndTheFirstLineEntersOnceTheStripIsTwent
     // The new loop moves the cleared strip from `left` until it is at -20.
     EXPECT_EQ(shown[2].atMs - restartMs, 2 * (left + TickerEngine::gapPx));
     EXPECT_EQ(engine.passCounter(), passes) << "the pass counter is never reset";
+}
+
+// What runs between the placing and the loop (the start button's dispstart, the panel's restart) sees the
+// windows placed once, the clock redraw asked for and no new loop yet; neither start lays out twice.
+TEST_F(EngineTest, StartAndRestartPlaceOnceAndRunTheirStepBeforeTheLoop)
+{
+    setBlock(lines({"0first", "1second"}));
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void()> &)> start;
+    } cases[] = {
+        {"start", [this](const std::function<void()> &step) { engine.StartTicker(step); }},
+        {"restart", [this](const std::function<void()> &step) { engine.RestartTicker(step); }},
+    };
+    for (const auto &c : cases) {
+        engine.StopTicker();
+        const int placed = view.placeCalls, redraws = view.clockRedraws;
+        const size_t shownBefore = shown.size();
+        int steps = 0;
+        c.start([&] {
+            ++steps;
+            EXPECT_TRUE(engine.isRunning()) << c.name;
+            EXPECT_EQ(view.placeCalls, placed + 1) << c.name;
+            EXPECT_EQ(view.clockRedraws, redraws + 1) << c.name;
+            EXPECT_EQ(shown.size(), shownBefore) << c.name << ": no line before the step";
+        });
+        EXPECT_EQ(steps, 1) << c.name;
+        EXPECT_EQ(view.placeCalls, placed + 1) << c.name;
+        EXPECT_TRUE(engine.isLoopActive()) << c.name;
+        EXPECT_EQ(shown.size(), shownBefore + 1) << c.name;
+    }
+}
+
+TEST_F(EngineTest, ARestartWhoseLayoutFailsLeavesTheStringRunning)
+{
+    setBlock(lines({"0first", "1second"}));
+    engine.StartTicker();
+    fields.setText(key::FontSizePt, QStringLiteral("x"));
+    bool stepRan = false;
+    EXPECT_THROW(engine.RestartTicker([&] { stepRan = true; }), Error);
+    EXPECT_FALSE(stepRan);
+    EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(engine.isLoopActive());
+
+    // A start whose layout fails clears the flag: nothing runs that could be stopped.
+    EXPECT_THROW(engine.StartTicker(), Error);
+    EXPECT_FALSE(engine.isRunning());
 }
 
 TEST_F(EngineTest, ALineWiderThanTheStripIsCut)
