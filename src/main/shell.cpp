@@ -13,7 +13,7 @@
 #include "ticker/icon_slots.h"
 #include "ticker/icon_window.h"
 #include "main/panel_dispatcher_link.h"
-#include "main/panel_dispatcher_window.h"
+#include "main/panel_dispatcher_view.h"
 #include "net/dial_link.h"
 #include "net/fleet_sender.h"
 #include "net/ftp_download.h"
@@ -83,7 +83,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_panel->window().setStringWindows(m_tickerWindow.get(), m_clockWindow.get());
 
     m_dispatcher->setRunningString(m_runningString.get());
-    m_dispatcherView = std::make_unique<PanelDispatcherWindow>(m_panel->window(), *m_mainWindow);
+    m_dispatcherView = std::make_unique<PanelDispatcherView>(m_panel->window(), *m_mainWindow);
     m_dispatcher->setView(m_dispatcherView.get());
 
     m_pages = std::make_unique<RunningStringPages>(

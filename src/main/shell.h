@@ -38,7 +38,7 @@ class PulseMasterMute;
 class SlideShowPage;
 class NetPages;
 class PanelDispatcherLink;
-class PanelDispatcherWindow;
+class PanelDispatcherView;
 class PanelWiring;
 class ParallelPort;
 class RssReader;
@@ -124,7 +124,7 @@ private:
     std::unique_ptr<RunningStringControl> m_runningString; // what the dispatcher, the panel and the net call
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
     std::unique_ptr<PanelWiring> m_panel;
-    std::unique_ptr<PanelDispatcherWindow> m_dispatcherView;
+    std::unique_ptr<PanelDispatcherView> m_dispatcherView;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
     QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed

@@ -1,4 +1,4 @@
-#include "main/panel_dispatcher_window.h"
+#include "main/panel_dispatcher_view.h"
 
 #include "../panel/control_panel_window_fixture.h"
 #include "settings/keys.h"
@@ -6,11 +6,11 @@
 namespace kadrel {
 namespace {
 
-using PanelDispatcherWindowTest = test::ControlPanelWindowFixture;
+using PanelDispatcherViewTest = test::ControlPanelWindowFixture;
 
-TEST_F(PanelDispatcherWindowTest, DispatcherViewDrivesThePanelAndTheMainWindow)
+TEST_F(PanelDispatcherViewTest, DispatcherViewDrivesThePanelAndTheMainWindow)
 {
-    PanelDispatcherWindow view(window, mainWindow);
+    PanelDispatcherView view(window, mainWindow);
     mainWindow.show();
     view.showControlPanel();
     view.hideMainWindow();

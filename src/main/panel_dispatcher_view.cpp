@@ -1,21 +1,21 @@
-#include "panel_dispatcher_window.h"
+#include "panel_dispatcher_view.h"
 
 #include "app/main_window.h"
 #include "panel/control_panel_window.h"
 
 namespace kadrel {
 
-void PanelDispatcherWindow::showControlPanel()
+void PanelDispatcherView::showControlPanel()
 {
     m_panel.showPanel();
 }
 
-void PanelDispatcherWindow::hideMainWindow()
+void PanelDispatcherView::hideMainWindow()
 {
     m_mainWindow.hide();
 }
 
-void PanelDispatcherWindow::setDispatcherLabelVisible(bool visible)
+void PanelDispatcherView::setDispatcherLabelVisible(bool visible)
 {
     m_panel.setDispatcherLabelVisible(visible);
 }

@@ -9,11 +9,9 @@ class MainWindow;
 
 // The windows the dispatcher shows and hides: the control panel, its
 // "Диспетчер запущен!" label and the main window.
-class PanelDispatcherWindow : public DispatcherView {
+class PanelDispatcherView : public DispatcherView {
 public:
-    PanelDispatcherWindow(ControlPanelWindow &panel, MainWindow &mainWindow) : m_panel(panel), m_mainWindow(mainWindow)
-    {
-    }
+    PanelDispatcherView(ControlPanelWindow &panel, MainWindow &mainWindow) : m_panel(panel), m_mainWindow(mainWindow) {}
     void showControlPanel() override;
     void hideMainWindow() override;
     void setDispatcherLabelVisible(bool visible) override;
