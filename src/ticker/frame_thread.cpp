@@ -98,6 +98,7 @@ void FrameThread::run(const TargetFactory &openTarget)
     }
     const auto ready = [this] { return m_stopping || (m_showing && m_timeline && !m_size.isEmpty()); };
     bool idle = true;
+    std::shared_ptr<const MotionTimeline> staged; // the timeline whose strips were last handed to the target
     while (!m_stopping) {
         if (!ready()) {
             m_wake.wait(lock, ready);
@@ -162,6 +163,14 @@ void FrameThread::run(const TargetFactory &openTarget)
             const SentFrame frame = m_sent;
             lock.unlock();
             m_observer(frame);
+            lock.lock();
+        }
+        if (timeline != staged) {
+            // The next line's strip made ready between frames, not in the frame that brings it.
+            staged = timeline;
+            lock.unlock();
+            for (const TimelineStrip &strip : timeline->strips)
+                target->stage(QRect(QPoint(0, 0), size), strip.image, stripAt.y(), background);
             lock.lock();
         }
     }
