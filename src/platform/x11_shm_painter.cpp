@@ -224,9 +224,10 @@ void X11ShmPainter::sendPut(Buffer &frame)
     frame.readSequence = xcb_get_input_focus(m_connection).sequence;
     xcb_flush(m_connection);
     // An own connection asks for no events: what comes is an error (the window went while a frame was
-    // on its way), and nothing else reads them.
+    // on its way), and nothing else reads them. They came in with the replies the frames wait for: the
+    // queue is emptied without a read of its own.
     if (m_kind == Connection::Owned)
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
             std::free(event);
 }
 

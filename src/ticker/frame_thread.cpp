@@ -55,11 +55,15 @@ void FrameThread::setShowing(bool showing)
 
 void FrameThread::publish(std::shared_ptr<const MotionTimeline> timeline)
 {
+    bool first = false;
     {
         const std::lock_guard lock(m_mutex);
+        first = !m_timeline;
         m_timeline = std::move(timeline);
     }
-    m_wake.notify_all();
+    // A thread that sends frames finds the new one at its next frame; only one waiting for a first is woken.
+    if (first)
+        m_wake.notify_all();
 }
 
 bool FrameThread::hasFailed() const
