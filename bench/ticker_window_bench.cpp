@@ -350,8 +350,12 @@ int main(int argc, char **argv)
     const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
     // How long after the moment its position belongs to a paint was signalled.
     const auto paintLagMs = [&](const Paint &p) { return double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6; };
+    // Each line's pause (a tariff may slow it down), by its strip: the frame thread's frames tell their
+    // lines apart by the strip alone.
+    std::map<qint64, int> delayOfStrip;
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
+        delayOfStrip[engine.stripForPainting().cacheKey()] = engine.delayMs();
         if (measuring)
             lineStarts.push_back({wall.nsecsElapsed(), line, engine.lastPreparation()});
     });
@@ -432,9 +436,11 @@ int main(int argc, char **argv)
             const std::lock_guard lock(threadFramesMutex);
             for (const ThreadFrame &f : threadFrames) {
                 const auto found = lineOfStrip.try_emplace(f.strip, int(lineOfStrip.size()) + 1).first;
-                paints.push_back({f.ns, f.leftPx, found->second, fields.number(key::TickerPauseMs), f.frameUs,
-                                  f.stripWidthPx > 0 && f.leftPx < windowWidthPx && f.leftPx + f.stripWidthPx > 0,
-                                  false});
+                const auto delay = delayOfStrip.find(f.strip);
+                paints.push_back(
+                    {f.ns, f.leftPx, found->second,
+                     delay != delayOfStrip.end() ? delay->second : fields.number(key::TickerPauseMs), f.frameUs,
+                     f.stripWidthPx > 0 && f.leftPx < windowWidthPx && f.leftPx + f.stripWidthPx > 0, false});
             }
         }
 
