@@ -53,6 +53,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -161,16 +163,21 @@ struct LineStart {
     LinePreparation preparation;
 };
 
-// The frames of a window as an X client outside saw them: damage_watch.py's lines.
+// The frames of a window as an X client outside saw them: damage_watch.py's lines. They go to a file
+// and are read at the end: a pipe read as they come would wake the measured process at every frame.
 class DamageWatch {
 public:
     void start(const QString &script, const QStringList &which)
     {
+        m_lines.open();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(m_lines.fileName());
         m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + which);
         m_process.waitForStarted();
-        m_process.waitForReadyRead(30000); // "watching 0x…"
-        m_process.readLine();
+        QElapsedTimer waited; // until "watching 0x…"
+        waited.start();
+        while (m_lines.size() == 0 && waited.elapsed() < 30000 && m_process.state() == QProcess::Running)
+            QThread::msleep(20);
     }
     // Monotonic seconds of each event's arrival and the server's milliseconds.
     std::vector<std::pair<double, qint64>> stop()
@@ -178,7 +185,10 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
         std::vector<std::pair<double, qint64>> events;
-        for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
+        QFile file(m_lines.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return events;
+        for (const QByteArray &line : file.readAll().split('\n')) {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() == 2)
                 events.push_back({parts[0].toDouble(), parts[1].toLongLong()});
@@ -187,6 +197,7 @@ public:
     }
 
 private:
+    QTemporaryFile m_lines;
     QProcess m_process;
 };
 
@@ -339,8 +350,12 @@ int main(int argc, char **argv)
     const qint64 wallOffsetNs = wall.nsecsElapsed() - clock.monotonicUs() * 1000; // the two clocks apart
     // How long after the moment its position belongs to a paint was signalled.
     const auto paintLagMs = [&](const Paint &p) { return double(p.ns - wallOffsetNs - p.frameUs * 1000) / 1e6; };
+    // Each line's pause (a tariff may slow it down), by its strip: the frame thread's frames tell their
+    // lines apart by the strip alone.
+    std::map<qint64, int> delayOfStrip;
     QObject::connect(&engine, &TickerEngine::stripChanged, [&] {
         ++line;
+        delayOfStrip[engine.stripForPainting().cacheKey()] = engine.delayMs();
         if (measuring)
             lineStarts.push_back({wall.nsecsElapsed(), line, engine.lastPreparation()});
     });
@@ -421,9 +436,11 @@ int main(int argc, char **argv)
             const std::lock_guard lock(threadFramesMutex);
             for (const ThreadFrame &f : threadFrames) {
                 const auto found = lineOfStrip.try_emplace(f.strip, int(lineOfStrip.size()) + 1).first;
-                paints.push_back({f.ns, f.leftPx, found->second, fields.number(key::TickerPauseMs), f.frameUs,
-                                  f.stripWidthPx > 0 && f.leftPx < windowWidthPx && f.leftPx + f.stripWidthPx > 0,
-                                  false});
+                const auto delay = delayOfStrip.find(f.strip);
+                paints.push_back(
+                    {f.ns, f.leftPx, found->second,
+                     delay != delayOfStrip.end() ? delay->second : fields.number(key::TickerPauseMs), f.frameUs,
+                     f.stripWidthPx > 0 && f.leftPx < windowWidthPx && f.leftPx + f.stripWidthPx > 0, false});
             }
         }
 

@@ -16,6 +16,16 @@ public:
     // area (window coordinates) filled with fill, over it the part of image (Format_RGB32) that lies
     // there when the image's top left corner stands at imageAt; sent.
     virtual void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill) = 0;
+    // A picture that paint() will soon be asked for with these area, fill and image top (the image's
+    // left edge changes from frame to frame): a target that keeps pictures ready may make it ready now,
+    // between frames, rather than in the frame that first shows it.
+    virtual void stage(const QRect &area, const QImage &image, int imageTop, QRgb fill)
+    {
+        Q_UNUSED(area);
+        Q_UNUSED(image);
+        Q_UNUSED(imageTop);
+        Q_UNUSED(fill);
+    }
 };
 
 } // namespace kadrel

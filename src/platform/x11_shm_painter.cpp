@@ -95,6 +95,8 @@ X11ShmPainter::~X11ShmPainter()
 {
     for (Buffer &buffer : m_buffers)
         release(buffer);
+    for (Strip &strip : m_strips)
+        release(strip.memory);
     xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
     if (m_kind == Connection::Owned)
@@ -178,6 +180,19 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
         return;
     m_next = 1 - m_next;
 
+    if (Strip *strip = keptStrip(area.size(), image, imageAt.y() - area.y(), fill)) {
+        // The window's width of the padded strip where the strip's left edge lies at imageAt; a strip
+        // wholly beside the area shows a pad.
+        const int srcX = std::clamp(width - (imageAt.x() - area.x()), 0, width + image.width());
+        xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(strip->widthPx), uint16_t(height),
+                          uint16_t(srcX), 0, uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()),
+                          24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, strip->memory.segment, 0);
+        strip->sent = true;
+        m_lastStrip = int(strip - m_strips.data());
+        sendPut(buffer);
+        return;
+    }
+
     // Row by row: the image's part where it lies over the area, the fill around it.
     const QRect onImage = QRect(imageAt, image.size()) & area;
     const auto fillRun = [&](quint32 *row, int from, int to) {
@@ -201,13 +216,69 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
     xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(width), uint16_t(height), 0, 0,
                       uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()), 24,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
-    buffer.readSequence = xcb_get_input_focus(m_connection).sequence;
+    sendPut(buffer);
+}
+
+void X11ShmPainter::sendPut(Buffer &frame)
+{
+    frame.readSequence = xcb_get_input_focus(m_connection).sequence;
     xcb_flush(m_connection);
     // An own connection asks for no events: what comes is an error (the window went while a frame was
-    // on its way), and nothing else reads them.
+    // on its way), and nothing else reads them. They came in with the replies the frames wait for: the
+    // queue is emptied without a read of its own.
     if (m_kind == Connection::Owned)
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
             std::free(event);
+}
+
+void X11ShmPainter::stage(const QRect &area, const QImage &image, int imageTop, QRgb fill)
+{
+    if (!area.isEmpty())
+        keptStrip(area.size(), image, imageTop - area.y(), fill);
+}
+
+void X11ShmPainter::waitUntilAllRead()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+X11ShmPainter::Strip *X11ShmPainter::keptStrip(const QSize &area, const QImage &image, int imageTop, QRgb fill)
+{
+    // A put's source is at most 65535 pixels wide.
+    const qint64 widthPx = 2 * qint64(area.width()) + image.width();
+    if (image.isNull() || image.depth() != 32 || widthPx > 65535 || area.height() > 65535)
+        return nullptr;
+    fill |= 0xff000000u;
+    for (Strip &strip : m_strips)
+        if (strip.image == image.cacheKey() && strip.area == area && strip.imageTop == imageTop && strip.fill == fill)
+            return &strip;
+    // Never the one the last frame came from: it may be on its way still, and shows the strip on screen.
+    const int slot = m_lastStrip == 0 ? 1 : 0;
+    Strip &strip = m_strips[size_t(slot)];
+    if (strip.sent)
+        waitUntilAllRead();
+    strip.sent = false;
+    strip.image = 0;
+    if (!reserve(strip.memory, widthPx * area.height() * 4))
+        return nullptr;
+    const int pad = area.width();
+    for (int y = 0; y < area.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(strip.memory.pixels) + qsizetype(y) * widthPx;
+        const int imageY = y - imageTop;
+        if (imageY < 0 || imageY >= image.height()) {
+            std::fill(row, row + widthPx, quint32(fill));
+            continue;
+        }
+        std::fill(row, row + pad, quint32(fill));
+        std::memcpy(row + pad, image.constScanLine(imageY), size_t(image.width()) * 4);
+        std::fill(row + pad + image.width(), row + widthPx, quint32(fill));
+    }
+    strip.image = image.cacheKey();
+    strip.area = area;
+    strip.imageTop = imageTop;
+    strip.fill = fill;
+    strip.widthPx = int(widthPx);
+    return &strip;
 }
 
 } // namespace kadrel

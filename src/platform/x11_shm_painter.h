@@ -8,6 +8,13 @@
 // depth 24 on a local X server with MIT-SHM; elsewhere create() gives none and
 // the caller paints through the toolkit.
 //
+// A strip that moves across the window (an image far wider than the window,
+// painted at another left edge in each frame) is kept in shared memory of
+// its own, padded with the fill a window's width on either side, and each
+// frame is one put of the window's width from it at the offset the edge
+// gives: nothing is copied per frame, only when a new strip comes (staged
+// ahead, between frames, when the caller knows it).
+//
 // A painter made by connect() has an X connection of its own, so a thread of
 // its own can send frames while the toolkit's thread is busy; a painter is
 // used by one thread at a time.
@@ -49,6 +56,7 @@ public:
     // coordinates) filled with fill, over it the part of image (Format_RGB32)
     // that lies there when the image's top left corner stands at imageAt; sent.
     void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill) override;
+    void stage(const QRect &area, const QImage &image, int imageTop, QRgb fill) override;
 
 private:
     struct Buffer {
@@ -58,12 +66,29 @@ private:
         qsizetype bytes = 0;
         std::uint32_t readSequence = 0; // a request sent after the last put from it, 0 when none
     };
+    // A strip padded with the fill, kept for the frames that show it.
+    struct Strip {
+        Buffer memory;
+        qint64 image = 0; // cacheKey of the strip; 0: nothing kept
+        QSize area;       // the frames' size; the pads are its width
+        int imageTop = 0; // the strip's top within the area
+        QRgb fill = 0;
+        int widthPx = 0;   // pad, strip, pad
+        bool sent = false; // a put from it may still be unread by the server
+    };
     enum class Connection { Shared, Owned };
     static std::unique_ptr<X11ShmPainter> make(xcb_connection_t *connection, Connection kind, quintptr windowId);
     X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window);
     bool reserve(Buffer &buffer, qsizetype bytes);
     void release(Buffer &buffer);
     void waitUntilRead(Buffer &buffer);
+    // The kept strip for these, made when it is not kept yet; none when the strip cannot be kept (too
+    // wide for a put, no shared memory).
+    Strip *keptStrip(const QSize &area, const QImage &image, int imageTop, QRgb fill);
+    // The server has read every put sent so far.
+    void waitUntilAllRead();
+    // After a put that took the place of the frame buffer's picture: sent, the buffer marked in use.
+    void sendPut(Buffer &frame);
 
     xcb_connection_t *m_connection;
     Connection m_kind;
@@ -71,6 +96,8 @@ private:
     std::uint32_t m_gc = 0;
     std::array<Buffer, 2> m_buffers;
     int m_next = 0;
+    std::array<Strip, 2> m_strips;
+    int m_lastStrip = -1; // the kept strip the last frame came from
 };
 
 } // namespace kadrel

@@ -174,6 +174,11 @@ void ShapedFrameTarget::paint(const QRect &area, const QImage &image, QPoint ima
     m_painter->paint(area, image, imageAt, fill);
 }
 
+void ShapedFrameTarget::stage(const QRect &area, const QImage &image, int imageTop, QRgb fill)
+{
+    m_painter->stage(area, image, imageTop, fill);
+}
+
 X11ExposeRedirect::X11ExposeRedirect(quintptr windowId, std::function<bool()> toolkitWaits,
                                      std::function<void()> repaint)
     : m_window(windowId), m_toolkitWaits(std::move(toolkitWaits)), m_repaint(std::move(repaint))

@@ -82,6 +82,7 @@ public:
 
     bool prepare(QSize size) override;
     void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill) override;
+    void stage(const QRect &area, const QImage &image, int imageTop, QRgb fill) override;
 
 private:
     ShapedFrameTarget(std::unique_ptr<X11ShmPainter> painter, std::unique_ptr<X11WindowShape> shape);

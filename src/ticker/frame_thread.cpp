@@ -55,11 +55,15 @@ void FrameThread::setShowing(bool showing)
 
 void FrameThread::publish(std::shared_ptr<const MotionTimeline> timeline)
 {
+    bool first = false;
     {
         const std::lock_guard lock(m_mutex);
+        first = !m_timeline;
         m_timeline = std::move(timeline);
     }
-    m_wake.notify_all();
+    // A thread that sends frames finds the new one at its next frame; only one waiting for a first is woken.
+    if (first)
+        m_wake.notify_all();
 }
 
 bool FrameThread::hasFailed() const
@@ -98,6 +102,7 @@ void FrameThread::run(const TargetFactory &openTarget)
     }
     const auto ready = [this] { return m_stopping || (m_showing && m_timeline && !m_size.isEmpty()); };
     bool idle = true;
+    std::shared_ptr<const MotionTimeline> staged; // the timeline whose strips were last handed to the target
     while (!m_stopping) {
         if (!ready()) {
             m_wake.wait(lock, ready);
@@ -162,6 +167,14 @@ void FrameThread::run(const TargetFactory &openTarget)
             const SentFrame frame = m_sent;
             lock.unlock();
             m_observer(frame);
+            lock.lock();
+        }
+        if (timeline != staged) {
+            // The next line's strip made ready between frames, not in the frame that brings it.
+            staged = timeline;
+            lock.unlock();
+            for (const TimelineStrip &strip : timeline->strips)
+                target->stage(QRect(QPoint(0, 0), size), strip.image, stripAt.y(), background);
             lock.lock();
         }
     }

@@ -44,10 +44,22 @@ constexpr int hiddenIcon = 10;
 TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                            QObject *parent)
     : QObject(parent), m_context(context), m_block(block), m_protocol(protocol), m_view(view),
-      m_timer(context.clock.createTimer(QStringLiteral("RunStringLoop")))
+      m_motionLoop(context.clock, {.keepsRunning = [this] { return m_running; },
+                                   .iterate = [this]() -> std::optional<qint64> {
+                                       if (iterate() == Halt::No)
+                                           return std::nullopt;
+                                       return m_loop.holdUs;
+                                   },
+                                   .move = [this] { move(); },
+                                   .pauseUs = [this] { return pauseUs(m_loop.delayMs, m_loop.timing); },
+                                   .end = [this] { endLoop(); },
+                                   .moved =
+                                       [this](bool goesOn) {
+                                           emit moved();
+                                           if (goesOn)
+                                               publishMotion();
+                                       }})
 {
-    m_timer->setSingleShot(true);
-    m_timer->setCallback([this] { runDue(m_context.clock.monotonicUs()); });
     connect(&m_block, &StringBlock::changed, this, [this] {
         m_unequalCountsLogged = false;
         if (!m_preparingLine)
@@ -198,15 +210,15 @@ void TickerEngine::publishMotion()
     const auto standing = [&] {
         timeline->segments.push_back({nowUs, double(m_stripLeftPx), 0, double(m_stripLeftPx), current});
     };
-    if (!m_loop.active || m_loop.stepPx <= 0) {
+    if (!m_motionLoop.isActive() || m_loop.stepPx <= 0) {
         standing();
     } else {
         LineMotion line;
         line.strip = current;
         line.leftPx = double(m_stripLeftPx);
-        line.lastMoveUs = m_loop.lastMoveUs;
-        line.dueUs = m_loop.dueUs;
-        line.holding = m_loop.phase == Phase::Move;
+        line.lastMoveUs = m_motionLoop.lastMoveUs();
+        line.dueUs = m_motionLoop.dueUs();
+        line.holding = m_motionLoop.isHolding();
         line.stepPx = m_loop.stepPx;
         line.pauseUs = pauseUs(m_loop.delayMs, m_loop.timing);
         line.endPx = double(-m_loop.lineWidthPx - gapPx);
@@ -250,8 +262,6 @@ void TickerEngine::startLoop()
 {
     Fields &fields = m_context.fields;
     Loop loop;
-    loop.active = true;
-    loop.generation = m_loop.generation + 1;
     loop.outline = fields.number(key::OutlineWidthPx) > 0;
     // A colour that is not a number: the line's tariff step reports the field.
     m_fontColour = tickerfont::baseColourIfValid(fields).value_or(m_fontColour);
@@ -261,90 +271,24 @@ void TickerEngine::startLoop()
     loop.windowWidthPx = m_view.tickerWidthPx();
     loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
     m_linePosition = m_savedLinePosition;
-    const qint64 nowUs = m_context.clock.monotonicUs();
-    loop.dueUs = nowUs;
-    loop.lastMoveUs = nowUs;
-    const bool wasActive = m_loop.active;
     m_loop = loop;
-    if (!wasActive)
+    if (!m_motionLoop.start())
         emit loopActiveChanged(true);
-    runDue(nowUs);
+    m_motionLoop.runDue(m_motionLoop.dueUs());
     publishMotion();
 }
 
 void TickerEngine::endLoop()
 {
-    const bool wasActive = m_loop.active;
-    m_loop.active = false;
-    m_loop.generation += 1;
-    m_timer->stop();
-    if (wasActive)
+    if (m_motionLoop.stop())
         emit loopActiveChanged(false);
     publishMotion();
 }
 
 qint64 TickerEngine::advanceToUs(qint64 monotonicUs)
 {
-    m_lastPullUs = monotonicUs;
-    runDue(monotonicUs);
+    m_motionLoop.advanceTo(monotonicUs);
     return m_stripLeftPx;
-}
-
-void TickerEngine::runDue(qint64 nowUs)
-{
-    if (!m_loop.active)
-        return;
-    const quint64 generation = m_loop.generation;
-    const auto current = [&] { return m_loop.active && m_loop.generation == generation; };
-    bool movedAny = false;
-    if (nowUs - m_loop.dueUs > m_maxCatchUpUs) {
-        m_loop.dueUs = nowUs;
-        movedAny = true; // a new plan: the string resumes from where it stood
-    }
-    while (current() && m_loop.dueUs <= nowUs) {
-        if (m_loop.phase == Phase::Iteration) {
-            // The running flag is checked at the end of every iteration, that is, before the next one.
-            if (m_loop.checkRunning && !m_running) {
-                endLoop();
-                break;
-            }
-            m_loop.checkRunning = true;
-            const Halt halt = iterate();
-            if (!current())
-                break;
-            if (halt == Halt::Yes) {
-                m_loop.phase = Phase::Move;
-                m_loop.dueUs += m_loop.holdUs;
-                continue;
-            }
-        }
-        move();
-        movedAny = true;
-        m_loop.phase = Phase::Iteration;
-        m_loop.dueUs += pauseUs(m_loop.delayMs, m_loop.timing);
-    }
-    if (movedAny)
-        emit moved();
-    if (current()) {
-        armTimer();
-        if (movedAny)
-            publishMotion();
-    }
-}
-
-void TickerEngine::armTimer()
-{
-    const qint64 nowUs = m_context.clock.monotonicUs();
-    qint64 waitUs = std::max<qint64>(0, m_loop.dueUs - nowUs);
-    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs) {
-        // Standing in: an armed wait with half of it still ahead is left as it is, so frames do
-        // not re-arm the timer each time.
-        if (m_timer->isActive() && m_timerDueUs - nowUs >= fallbackTimerUs / 2)
-            return;
-        waitUs = std::max(waitUs, fallbackTimerUs);
-    }
-    m_timerDueUs = nowUs + waitUs;
-    m_timer->start((waitUs + 999) / 1000);
 }
 
 TickerEngine::Halt TickerEngine::iterate()
@@ -352,9 +296,9 @@ TickerEngine::Halt TickerEngine::iterate()
     if (m_context.fields.isOn(key::ClockVisible))
         m_view.showClockWindow();
     if (m_stripLeftPx <= -m_loop.lineWidthPx - gapPx) {
-        const quint64 generation = m_loop.generation;
+        const quint64 generation = m_motionLoop.generation();
         prepareLine();
-        if (!m_loop.active || m_loop.generation != generation)
+        if (!m_motionLoop.isActive() || m_motionLoop.generation() != generation)
             return Halt::No;
     }
     return shortStopCheck();
@@ -363,7 +307,6 @@ TickerEngine::Halt TickerEngine::iterate()
 void TickerEngine::move()
 {
     m_stripLeftPx -= m_loop.stepPx;
-    m_loop.lastMoveUs = m_loop.dueUs;
 }
 
 void TickerEngine::reportLineFault(const char *message, const QString &cause)
@@ -391,7 +334,7 @@ void TickerEngine::prepareLine()
     m_lineSerial += 1;
     // The line comes on screen when its first iteration is due, which, behind a busy UI thread, may
     // be a while before this runs; the view tells when it was shown if it has been.
-    const qint64 shownUs = m_view.lineShownAtUs(m_lineSerial).value_or(m_loop.dueUs);
+    const qint64 shownUs = m_view.lineShownAtUs(m_lineSerial).value_or(m_motionLoop.dueUs());
 
     const bool manual = m_manualPending;
     if (manual) {
@@ -545,7 +488,7 @@ void TickerEngine::drawLine()
 
 std::optional<TickerEngine::NextLine> TickerEngine::nextLine() const
 {
-    if (!m_loop.active)
+    if (!m_motionLoop.isActive())
         return {};
     int position = m_linePosition;
     QString text;
@@ -655,9 +598,9 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
 
 double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
 {
-    if (!m_loop.active || m_loop.phase != Phase::Iteration || m_loop.stepPx <= 0)
+    if (!m_motionLoop.isActive() || m_motionLoop.isHolding() || m_loop.stepPx <= 0)
         return m_stripLeftPx;
-    const qint64 spanUs = m_loop.dueUs - m_loop.lastMoveUs;
+    const qint64 spanUs = m_motionLoop.dueUs() - m_motionLoop.lastMoveUs();
     if (spanUs <= 0)
         return m_stripLeftPx;
     // The glide runs over the moves still to come, but not toward a move that will not come: the
@@ -675,7 +618,8 @@ double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
             return m_stripLeftPx;
         }
     }
-    const double moves = std::clamp(double(monotonicUs - m_loop.lastMoveUs) / double(spanUs), 0.0, double(movesLeft));
+    const double moves =
+        std::clamp(double(monotonicUs - m_motionLoop.lastMoveUs()) / double(spanUs), 0.0, double(movesLeft));
     return m_stripLeftPx - m_loop.stepPx * moves;
 }
 

@@ -10,8 +10,8 @@
 // 1 ms counts as 1 ms; without the accelerator key::FineTiming it is rounded up
 // to the 15.625 ms timer tick the settings were tuned on.
 //
-// The engine runs its iterations from its own timer "RunStringLoop"; the
-// ticker window also calls advanceTo() (once per frame when it paints through
+// The engine's motion loop (MotionLoop) times the iterations, from its timer
+// "RunStringLoop"; the ticker window also calls advanceTo() (once per frame when it paints through
 // Qt, every few frames when a frame thread draws), which runs every iteration
 // due by then; a window painting through Qt paints stripForPainting() at
 // stripLeftAtUs(). A line is rendered once. Its pixels are prepared ahead on a worker
@@ -31,6 +31,7 @@
 #include "common/context.h"
 #include "common/worker.h"
 #include "line_renderer.h"
+#include "motion_loop.h"
 #include "motion_timeline.h"
 #include "strip_preparation.h"
 #include "string_block.h"
@@ -66,14 +67,9 @@ class TickerEngine : public QObject {
 public:
     static constexpr int gapPx = 20; // travel between two lines beyond the window's width
     static constexpr int stoppedStripLeftPx = -30;
-    static constexpr qint64 timerTickUs = 15625;   // the default timer tick the pauses were tuned on
-    static constexpr qint64 maxCatchUpUs = 250000; // a longer stall is not made up: the string stood still
-    // With frames drawn off the UI thread the string did not stand still: a stall up to this is made up.
-    static constexpr qint64 maxCatchUpBehindFramesUs = 10000000;
-    // While a window pulls (frames, or a frame thread's window every few frames), the pulls run the
-    // iterations; the engine's own timer only stands in when they stop coming (window hidden, stalled).
-    static constexpr qint64 framePullWindowUs = 100000;
-    static constexpr qint64 fallbackTimerUs = 50000;
+    static constexpr qint64 timerTickUs = 15625; // the default timer tick the pauses were tuned on
+    static constexpr qint64 maxCatchUpUs = MotionLoop::maxCatchUpUs;
+    static constexpr qint64 maxCatchUpBehindFramesUs = MotionLoop::maxCatchUpBehindFramesUs;
     // A line is read by people walking by: a longer one is cut to this many
     // characters (with one log line) before any work is done on it.
     static constexpr qsizetype maxShownLineChars = 2000;
@@ -116,7 +112,7 @@ public:
     // The ticker running flag. Clearing it ends the loop before its next iteration.
     bool isRunning() const { return m_running; }
     void setRunning(bool running) { m_running = running; }
-    bool isLoopActive() const { return m_loop.active; }
+    bool isLoopActive() const { return m_motionLoop.isActive(); }
     int savedLinePosition() const { return m_savedLinePosition; }
     void setSavedLinePosition(int position) { m_savedLinePosition = position; }
     int linePosition() const { return m_linePosition; }
@@ -143,7 +139,7 @@ public:
     int delayMs() const { return m_loop.delayMs; }
     bool isStopPending() const { return m_stop.pending; }
     // The string stands at a short stop (the hold after it is reached).
-    bool isHolding() const { return m_loop.active && m_loop.phase == Phase::Move; }
+    bool isHolding() const { return m_motionLoop.isActive() && m_motionLoop.isHolding(); }
     qint64 stopOffsetPx() const { return m_stop.offsetPx; }
 
     // ---- The motion, for a frame thread
@@ -153,7 +149,7 @@ public:
     quint64 lineSerial() const { return m_lineSerial; }
     // How long a stall of the UI thread the iterations make up when it ends (maxCatchUpUs, or
     // maxCatchUpBehindFramesUs while a frame thread draws the timeline).
-    void setMaxCatchUpUs(qint64 us) { m_maxCatchUpUs = us; }
+    void setMaxCatchUpUs(qint64 us) { m_motionLoop.setMaxCatchUpUs(us); }
 
     // ---- Confirmed choices of the settings page
     void confirmFontChoice(const QFont &font, const QColor &colour);
@@ -176,12 +172,10 @@ signals:
     void motionChanged();                // motion() has a new plan
 
 private:
-    enum class Phase { Iteration, Move };
     enum class Halt { No, Yes };
 
+    // The loop's line: what its iterations show and how they move it.
     struct Loop {
-        bool active = false;
-        quint64 generation = 0;
         bool outline = false;
         int stepPx = 1;
         int windowWidthPx = 0;
@@ -190,11 +184,7 @@ private:
         qint64 lineWidthPx = 0;
         QString text;
         QChar lastIconSelector; // null: none seen yet
-        Phase phase = Phase::Iteration;
-        bool checkRunning = false;
-        qint64 dueUs = 0;
-        qint64 lastMoveUs = 0;
-        qint64 holdUs = 0;
+        qint64 holdUs = 0;      // the short stop's hold
     };
     struct ShortStop {
         bool pending = false;
@@ -206,8 +196,6 @@ private:
     static QString cutForScreen(const QString &text);
     void startLoop();
     void endLoop();
-    void runDue(qint64 nowUs);
-    void armTimer();
     Halt iterate();
     void prepareLine();
     void selectIcon();
@@ -241,7 +229,6 @@ private:
     StringBlock &m_block;
     DisplayProtocol &m_protocol;
     TickerView &m_view;
-    std::unique_ptr<Timer> m_timer;
 
     bool m_running = false;
     int m_linePosition = 0;
@@ -253,6 +240,7 @@ private:
     bool m_reloadFailing = false;       // the last reload at the end of a pass failed (and was reported)
     ShortStop m_stop;
     Loop m_loop;
+    MotionLoop m_motionLoop;
     QSet<QString> m_faultsReported; // message and cause
     bool m_lineFaulted = false;     // the line on screen met a failure
 
@@ -263,9 +251,6 @@ private:
     QImage m_stripImage;
     QImage m_paintImage;
     std::optional<QColor> m_paintKey;
-    qint64 m_lastPullUs = -1; // when a window last asked for a frame
-    qint64 m_timerDueUs = -1; // when the engine's own timer is armed to fire
-    qint64 m_maxCatchUpUs = maxCatchUpUs;
     quint64 m_lineSerial = 0;
     std::shared_ptr<const MotionTimeline> m_motion = std::make_shared<MotionTimeline>();
 
