@@ -223,15 +223,12 @@ void TickerEngine::publishMotion()
         line.pauseUs = pauseUs(m_loop.delayMs, m_loop.timing);
         line.endPx = double(-m_loop.lineWidthPx - gapPx);
         if (m_stop.pending && !line.holding) {
-            try {
-                const std::optional<qint64> holdUs = stopHoldUs();
-                if (holdUs) {
-                    line.stopMarginPx = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
-                                        - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
-                    line.holdUs = *holdUs;
-                }
-            } catch (const Error &) {
-                // No halt the frames could foresee: the iterations report the field.
+            // Without both fields no halt the frames could foresee: the iterations report the field.
+            const std::optional<qint64> holdUs = stopHoldUs();
+            const std::optional<qint64> marginPx = pendingStopMarginPx();
+            if (holdUs && marginPx) {
+                line.stopMarginPx = *marginPx;
+                line.holdUs = *holdUs;
             }
         }
         const qint64 nextLineUs = appendLineMotion(timeline->segments, line);
@@ -525,6 +522,14 @@ std::optional<TickerEngine::NextLine> TickerEngine::nextLine() const
     }
 }
 
+std::optional<qint64> TickerEngine::pendingStopMarginPx() const
+{
+    const std::optional<int> widthPx = m_context.fields.integerIfValid(key::TickerWidthPx);
+    if (!widthPx)
+        return {};
+    return qint64(*widthPx) + m_stop.offsetPx - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
+}
+
 std::optional<qint64> TickerEngine::stopHoldUs() const
 {
     const Fields &fields = m_context.fields;
@@ -610,13 +615,10 @@ double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
         return m_stripLeftPx;
     qint64 movesLeft = (m_stripLeftPx - endPx + m_loop.stepPx - 1) / m_loop.stepPx;
     if (m_stop.pending) {
-        try {
-            const qint64 marginPx = qint64(m_context.fields.integer(key::TickerWidthPx)) + m_stop.offsetPx
-                                    - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
-            movesLeft = std::min(movesLeft, marginPx < 0 ? 0 : marginPx / m_loop.stepPx);
-        } catch (const Error &) {
+        const std::optional<qint64> marginPx = pendingStopMarginPx();
+        if (!marginPx)
             return m_stripLeftPx;
-        }
+        movesLeft = std::min(movesLeft, *marginPx < 0 ? 0 : *marginPx / m_loop.stepPx);
     }
     const double moves =
         std::clamp(double(monotonicUs - m_motionLoop.lastMoveUs()) / double(spanUs), 0.0, double(movesLeft));

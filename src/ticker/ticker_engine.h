@@ -216,6 +216,9 @@ private:
     std::optional<NextLine> nextLine() const;
     // The short stop's hold, or none when its fields cannot be read.
     std::optional<qint64> stopHoldUs() const;
+    // How far the strip still moves before the pending stop's marker reaches the
+    // stop point; none while the string's width is no number.
+    std::optional<qint64> pendingStopMarginPx() const;
     void publishMotion();
     // Starts preparing the next line's pixels on the worker; an earlier preparation is dropped.
     void prepareNextAhead();
