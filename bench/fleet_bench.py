@@ -68,7 +68,9 @@ anon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES
 allow_writeable_chroot=YES\nsecure_chroot_dir={empty}\nport_enable=YES\nconnect_from_port_20=NO\npasv_enable=YES
 pasv_address=127.0.0.1\nxferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file={log}\ndual_log_enable=NO
 max_clients=5000\nmax_per_ip=5000\n""")
-    server = subprocess.Popen(["/usr/sbin/vsftpd", conf])
+    # Run as the launching user, vsftpd serves its working folder: the bench's own, never the caller's.
+    os.makedirs(root, exist_ok=True)
+    server = subprocess.Popen(["/usr/sbin/vsftpd", conf], cwd=root)
     for _ in range(100):
         try:
             socket.create_connection(("127.0.0.1", port), 0.2).close()
