@@ -199,7 +199,9 @@ try:
         sent_before = pictures_sent()
         d = xdisplay.Display(f":{number}")
         d.damage_query_version()
-        d.screen().root.damage_create(damage.DamageReportRawRectangles)
+        # One event per picture, taken off the damage at once: a see-through string's picture is clipped to
+        # its letters, and rectangle by rectangle it would bring thousands of events a frame.
+        watched = d.screen().root.damage_create(damage.DamageReportNonEmpty)
         # Each event's moment as it comes (the X server's damage timestamps do not advance without input);
         # the loop ends on time however many events wait.
         stamps = []
@@ -210,7 +212,10 @@ try:
                 continue
             event = d.next_event()
             area = getattr(event, "area", None)
-            if area is not None and area.y < top + band and area.y + area.height > top:
+            if area is None:
+                continue
+            d.damage_subtract(watched, X.NONE, X.NONE)
+            if area.y < top + band and area.y + area.height > top:
                 stamps.append(time.monotonic())
         d.close()
         sent = pictures_sent() - sent_before
