@@ -224,7 +224,9 @@ try:
         # Rectangles of one frame come together: a frame is a burst more than 2 ms after the last.
         starts = [t for i, t in enumerate(stamps) if i == 0 or t - stamps[i - 1] > 0.002]
         intervals = [(b - a) * 1000 for a, b in zip(starts, starts[1:])]
-        return intervals, sent
+        # When the long ones came, in seconds into the measured run.
+        late = [f"{starts[i + 1] - starts[0]:.1f}" for i, v in enumerate(intervals) if v > 1.5 * period]
+        return intervals, sent, late
 
     period, source = display_period_ms()
     print(f"\nThe string's frames on Xvfb 1920x1080 for {seconds} s (X DAMAGE on the string's band); "
@@ -235,7 +237,7 @@ try:
         if not sending:
             print("  the string " + ("see-through (colour key, X shape)" if see_through else "opaque"))
         label = "sending every 1 s" if sending else "not sending"
-        intervals, sent = frames(sending, see_through)
+        intervals, sent, late = frames(sending, see_through)
         if not intervals:
             print(f"    {label}: no frames seen")
             continue
@@ -243,7 +245,8 @@ try:
         over = sum(1 for i in intervals if i > 1.5 * period)
         print(f"    {label:18s} frames {len(intervals) + 1}, median interval {statistics.median(intervals):.2f} ms, "
               f"longest {worst:.2f} ms, above 1.5 x the display period: {over}"
-              + (f", pictures taken and sent: {sent}" if sending else ""))
+              + (f", pictures taken and sent: {sent}" if sending else "")
+              + (f" (at {', '.join(late[:8])} s)" if late else ""))
         if sending:
             print(f"      goal no interval above 1.5 x the display period ({1.5 * period:.1f} ms): "
                   f"{'met' if worst <= 1.5 * period and sent > 0 else 'NOT met'}")
