@@ -49,6 +49,10 @@ MediaOutputs::~MediaOutputs()
 
 void MediaOutputs::closeWindows()
 {
+    // The players end before their windows go: mpv reads the X errors of pictures sent to a window that
+    // went only as it closes its display, and then with Xlib's handler that ends the whole program.
+    m_clipWindow->player().end();
+    m_captureWindow->player().end();
     m_clipWindow->close();
     m_captureWindow->close();
 }

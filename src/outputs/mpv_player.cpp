@@ -39,6 +39,11 @@ MpvPlayer::MpvPlayer(quintptr windowId, Options options, QObject *parent)
 
 MpvPlayer::~MpvPlayer()
 {
+    end();
+}
+
+void MpvPlayer::end()
+{
     m_keepPrepared = false;
     destroy();
     discardSpare();

@@ -40,6 +40,9 @@ public:
     explicit MpvPlayer(quintptr windowId, QObject *parent = nullptr);
     MpvPlayer(quintptr windowId, Options options, QObject *parent = nullptr);
     ~MpvPlayer() override; // waits until its instances have ended
+    // Ends every instance, the prepared one too, and waits until they have: after this no picture goes
+    // to the window, which may then go. Later calls may make instances again.
+    void end();
 
     // Makes an instance ready in the background for the next setActive(true),
     // and another after every release.

@@ -1,13 +1,16 @@
 // The real kadrel7 on a real X server, as an operator meets it: a clip that
 // starts under the running string stays below the string and below the
 // settings window the operator brings to the front (with a window manager
-// that keeps "above" windows on top), and the mouse wheel over a settings
-// field without the focus scrolls the page instead of changing the value.
+// that keeps "above" windows on top), the clip shows between the letters of
+// a see-through string where no compositing manager runs, and the mouse
+// wheel over a settings field without the focus scrolls the page instead of
+// changing the value.
 
 #include "main/shell.h"
 
 #include "app/instance_channel.h"
 #include "common/simulated_clock.h"
+#include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "media_fixture.h"
 #include "no_power.h"
@@ -23,12 +26,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace kadrel;
 using test::waitUntil;
@@ -170,6 +176,94 @@ TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperato
 
     program->terminate();
     EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+// The string's colours as the settings have them by default: yellow letters on an orange-red key.
+const QColor letterColour(255, 255, 0);
+const QColor keyColour(246, 72, 1);
+const QColor clipColour(0, 0, 255);
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+}
+
+// With the colour key on and openbox (which composites nothing) as the window manager, the string's
+// window is cut to its letters: over a clip of one known colour, the string's rectangle read back from
+// the screen holds the clip's colour between the letters, the letters themselves, and no key colour.
+// The program then ends with the clip playing under the moving string without an X error.
+TEST(OperatorScreen, ASeeThroughStringShowsTheClipBetweenItsLettersWithoutACompositor)
+{
+    WindowManager manager;
+    QTemporaryDir media;
+    test::ProgramCopy copy;
+    const QString clip = test::makeColourClip(media, QStringLiteral("clip.mp4"), clipColour.name(), 60);
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    copy.folder().write(QStringLiteral("block.str"),
+                        textfile::joinCrLf(test::lines({"^1", "~0", "1HHHH MMMM WWWW HHHH MMMM WWWW HHHH MMMM WWWW"})));
+    for (const auto &[setting, value] : std::initializer_list<std::pair<const char *, QString>>{
+             {"SCEdit49", clip},
+             {"SpinEdit19", QStringLiteral("300")}, // the clip's rectangle
+             {"SpinEdit21", QStringLiteral("300")},
+             {"SpinEdit20", QStringLiteral("640")},
+             {"SpinEdit22", QStringLiteral("480")},
+             {"SCCheckbox19", QStringLiteral("True")},
+             {key::TickerLeftPx, QStringLiteral("340")}, // the string's, inside the clip's
+             {key::TickerTopPx, QStringLiteral("450")},
+             {key::TickerWidthPx, QStringLiteral("560")},
+             {key::FontSizePt, QStringLiteral("40")},
+             {key::TickerTransparent, QStringLiteral("True")},
+             {key::StartStringFile, copy.folder().file(QStringLiteral("block.str"))},
+             {"SCEditn10", copy.folder().file(QStringLiteral("plan.pln"))}})
+        copy.setSetting(QString::fromLatin1(setting), value);
+    QProcess *program = copy.start({QStringLiteral("r")}, test::ProgramCopy::Log::Captured);
+    ASSERT_TRUE(copy.answers(30000));
+    ASSERT_NE(windowId(tickerTitle), 0u) << "the string is not shown";
+    EXPECT_FALSE(run(QStringLiteral("xprop"), {"-root", "_NET_WM_CM_S0"}).contains("window id"));
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(3);
+    copy.folder().write(QStringLiteral("plan.pln"),
+                        (test::ProgramCopy::planMoment(start, 0) + QStringLiteral("|k1|00|")
+                         + test::ProgramCopy::planMoment(start, 60) + QStringLiteral("\r\n"))
+                            .toLatin1());
+    ASSERT_EQ(test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("dispatcher"), QStringLiteral("start")},
+                            copy.instanceEnvironment())
+                  .code,
+              0);
+    ASSERT_TRUE(waitUntil([] { return xWindow(clipTitle).mapped; }, 15000)) << "the clip did not start";
+
+    // The string's rectangle as the screen shows it, counted by colour.
+    struct Count {
+        int clip = 0, letters = 0, key = 0, other = 0;
+    } count;
+    const auto seen = [&] {
+        const QRect string = xWindow(tickerTitle).geometry;
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, string.x(), string.y(), string.width(), string.height())
+                                .toImage();
+        count = {};
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                int &bucket = near(c, clipColour)     ? count.clip
+                              : near(c, letterColour) ? count.letters
+                              : near(c, keyColour)    ? count.key
+                                                      : count.other;
+                ++bucket;
+            }
+        return count.clip > 1000 && count.letters > 1000 && count.key == 0;
+    };
+    EXPECT_TRUE(waitUntil(seen, 15000)) << "clip " << count.clip << ", letters " << count.letters << ", key "
+                                        << count.key << ", other " << count.other;
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
+    const QString log = QString::fromUtf8(program->readAllStandardError());
+    EXPECT_FALSE(log.contains(QStringLiteral("BadDrawable")) || log.contains(QStringLiteral("X Error")))
+        << log.toStdString();
 }
 
 // Where on the main window, from its top-left corner, the tabs of a page and
