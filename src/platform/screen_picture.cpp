@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <exception>
+#include <sched.h>
+#include <thread>
 
 namespace kadrel::screenpicture {
 
@@ -28,7 +31,7 @@ struct Connection {
 
 } // namespace
 
-QByteArray takePng(const QRect &area, int maxWidthPx)
+static QByteArray takePngHere(const QRect &area, int maxWidthPx)
 {
     Connection connection;
     int screenNumber = 0;
@@ -85,6 +88,29 @@ QByteArray takePng(const QRect &area, int maxWidthPx)
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "PNG"))
         throw Error(QStringLiteral("screen picture: PNG cannot be written"));
+    return png;
+}
+
+QByteArray takePng(const QRect &area, int maxWidthPx)
+{
+    // Reading, scaling and encoding the desktop is background work: it runs on
+    // a thread of its own that the processor serves only when nothing else
+    // wants it, so the string's frame thread never waits for it. (A thread
+    // lowered so cannot be raised again without privileges, hence its own.)
+    QByteArray png;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        const sched_param idle{};
+        ::sched_setscheduler(0, SCHED_IDLE, &idle); // best effort: at worst it runs as before
+        try {
+            png = takePngHere(area, maxWidthPx);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return png;
 }
 
