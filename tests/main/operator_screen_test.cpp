@@ -41,6 +41,7 @@ using test::waitUntil;
 
 namespace {
 
+using test::toolOutput;
 using test::visibleWindow;
 using test::xdotool;
 using test::xWindow;
@@ -49,22 +50,10 @@ const QString clipTitle = QStringLiteral("FormAVI");
 const QString tickerTitle = QStringLiteral("Tiv string");
 const QString mainTitle = QStringLiteral("Kadrel  v. 7.9.10");
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess tool;
-    tool.start(program, args);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 // The window manager's stacking of the windows it manages, bottom first.
 QList<qulonglong> stacking()
 {
-    const QString out = run(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    const QString out = toolOutput(QStringLiteral("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
     QList<qulonglong> windows;
     const qsizetype hash = out.indexOf(u'#');
     if (hash < 0)
@@ -96,7 +85,7 @@ bool above(qulonglong a, qulonglong b)
 
 QString netWmState(qulonglong window)
 {
-    return run(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"});
+    return toolOutput(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"});
 }
 
 // Openbox on the test's X server for as long as the object lives.
@@ -108,7 +97,7 @@ public:
         EXPECT_TRUE(m_process.waitForStarted(10000)) << "openbox does not start";
         EXPECT_TRUE(waitUntil(
             [] {
-                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+                return toolOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
             10000))
             << "openbox does not manage the screen";
@@ -222,7 +211,7 @@ TEST(OperatorScreen, ASeeThroughStringShowsTheClipBetweenItsLettersWithoutACompo
     QProcess *program = copy.start({QStringLiteral("r")}, test::ProgramCopy::Log::Captured);
     ASSERT_TRUE(copy.answers(30000));
     ASSERT_NE(windowId(tickerTitle), 0u) << "the string is not shown";
-    EXPECT_FALSE(run(QStringLiteral("xprop"), {"-root", "_NET_WM_CM_S0"}).contains("window id"));
+    EXPECT_FALSE(toolOutput(QStringLiteral("xprop"), {"-root", "_NET_WM_CM_S0"}).contains("window id"));
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(3);
     copy.folder().write(QStringLiteral("plan.pln"),

@@ -9,17 +9,22 @@
 
 namespace kadrel::test {
 
-QString xdotool(const QStringList &args)
+QString toolOutput(const QString &program, const QStringList &args)
 {
     QProcess tool;
-    tool.start(QStringLiteral("xdotool"), args);
+    tool.start(program, args);
     if (!tool.waitForFinished(10000)) {
         tool.kill();
         tool.waitForFinished();
-        ADD_FAILURE() << "xdotool " << args.join(u' ').toStdString() << " hangs";
+        ADD_FAILURE() << program.toStdString() << ' ' << args.join(u' ').toStdString() << " hangs";
         return {};
     }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+QString xdotool(const QStringList &args)
+{
+    return toolOutput(QStringLiteral("xdotool"), args).trimmed();
 }
 
 QString visibleWindow(const QString &title)
@@ -65,10 +70,7 @@ void clickIn(const QString &window, QPoint point)
 
 XWindow xWindow(const QString &name)
 {
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
-    info.waitForFinished(10000);
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QString out = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-name"), name});
     XWindow window;
     window.mapped = out.contains(QLatin1String("IsViewable"));
     const auto number = [&](const char *label) {

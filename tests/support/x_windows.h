@@ -10,7 +10,10 @@
 
 namespace kadrel::test {
 
-// xdotool's output, or an empty string when it fails or hangs.
+// What an X tool (xprop, xwininfo, ...) printed, or an empty string when it
+// fails or hangs (a hang fails the test).
+QString toolOutput(const QString &program, const QStringList &args);
+// xdotool's output, trimmed; empty when it fails or hangs.
 QString xdotool(const QStringList &args);
 
 // The first visible window whose title matches, waiting up to 30 s for it.
