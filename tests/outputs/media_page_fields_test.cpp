@@ -2,13 +2,8 @@
 // the desktop's windows, filled as it drops down, and the capture device
 // picker, whose typed name is taken when the operator leaves it.
 
-#include "app/main_window.h"
-#include "outputs/media_outputs.h"
-#include "outputs/output_table.h"
-#include "panel_fixture.h"
-#include "platform/background_mute.h"
-#include "platform/pulse_master_mute.h"
 #include "platform/top_level_windows.h"
+#include "media_outputs_fixture.h"
 #include "settings/keys.h"
 
 #include <QApplication>
@@ -24,16 +19,9 @@ using namespace kadrel;
 
 namespace {
 
-class MediaPageFields : public testing::Test {
+class MediaPageFields : public test::MediaOutputsFixture {
 protected:
     QComboBox *combo(const char *name) { return qobject_cast<QComboBox *>(mainWindow.component(name)); }
-
-    test::PanelFixture f;
-    MainWindow mainWindow{f.fields};
-    OutputTable table{f.notifier};
-    PulseMasterMute pulseMute;
-    BackgroundMute mute{pulseMute, f.notifier};
-    MediaOutputs media{f.context, mainWindow, table, mute};
 };
 
 // A window of another program, with a title.

@@ -1,13 +1,8 @@
 // The media outputs on the main window: the registry rows they fill and the
 // file pickers of the media slots, the trial file and the player program.
 
+#include "media_outputs_fixture.h"
 #include "settings/keys.h"
-#include "app/main_window.h"
-#include "outputs/media_outputs.h"
-#include "outputs/output_table.h"
-#include "panel_fixture.h"
-#include "platform/background_mute.h"
-#include "platform/pulse_master_mute.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -18,7 +13,7 @@ using namespace kadrel;
 
 namespace {
 
-class MediaPages : public testing::Test {
+class MediaPages : public test::MediaOutputsFixture {
 protected:
     // The dialog the click opened, answered with path.
     void choose(const QString &path)
@@ -30,13 +25,6 @@ protected:
         dialog->reject();
         delete dialog;
     }
-
-    test::PanelFixture f;
-    MainWindow mainWindow{f.fields};
-    OutputTable table{f.notifier};
-    PulseMasterMute pulseMute;
-    BackgroundMute mute{pulseMute, f.notifier};
-    MediaOutputs media{f.context, mainWindow, table, mute};
 };
 
 TEST_F(MediaPages, ClipPlayerAndBroadcastAreConnectedInTheRegistry)
