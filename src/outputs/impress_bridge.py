@@ -28,6 +28,11 @@ POS = 3  # com.sun.star.awt.PosSize.POS
 CONNECT_WAIT_S = 50
 QUIT_WAIT_S = 5
 MAX_REQUEST_BYTES = 64 * 1024
+# Where the office opens a presentation's window before the show places it: its own choice is the
+# whole screen, over the public screen until "run". One pixel in the corner instead.
+PRESENTATION_FACTORY = ("/org.openoffice.Setup/Office/Factories/"
+                        "org.openoffice.Setup:Factory['com.sun.star.presentation.PresentationDocument']")
+FIRST_WINDOW = "0,0,1,1;1;0,0,0,0;"  # x,y,width,height;normal;
 
 # The new profile shows no first-start tips and runs no document macros.
 PROFILE_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
@@ -197,6 +202,7 @@ class Bridge:
         # Only a presentation filter may load it: another one (plain text,
         # say) could stop at an options dialog that nobody answers.
         presentation_filter = self.presentation_filter(url)
+        self.open_windows_small()
         try:
             document = self.desktop.loadComponentFromURL(url, "_blank", 0, (
                 prop("MacroExecutionMode", NEVER_EXECUTE), prop("InteractionHandler", self.unattended),
@@ -217,6 +223,19 @@ class Bridge:
             seconds = float(page.getPropertyValue("HighResDuration")) if automatic else 0.0
             timings.append(seconds if math.isfinite(seconds) and seconds > 0 else 0.0)
         return {"timings": timings}
+
+    def open_windows_small(self):
+        """Set before every load: the office keeps the last show's window as the next one's start."""
+        try:
+            provider = self.context.ServiceManager.createInstanceWithContext(
+                "com.sun.star.configuration.ConfigurationProvider", self.context)
+            access = provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                          (prop("nodepath", PRESENTATION_FACTORY),))
+            access.setPropertyValue("ooSetupFactoryWindowAttributes", FIRST_WINDOW)
+            access.commitChanges()
+        except Exception as e:
+            # The show still runs; its window only opens at the office's own size first.
+            sys.stderr.write("impress_bridge: the first window's size is not set (%s)\n" % type(e).__name__)
 
     def declined_text(self):
         asked = self.unattended.take()

@@ -159,7 +159,15 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     fields.setText(key::MediaFileSlots[0],
                    test::writeSlideShow(media, QStringLiteral("показ 1.fodp"),
                                         {{QStringLiteral("#ff0000"), 2.5}, {QStringLiteral("#0000ff"), 2.5}}));
+    test::MappedWindows appeared;
     ASSERT_TRUE(startAndWait(planStart("1"))) << testing::PrintToString(notifier.errors);
+    // The office's window never covers the public screen beyond the show's rectangle, not even between
+    // its opening and its placing (a pixel in the corner at most).
+    const QRect rectangle(200, 150, 400, 300);
+    for (const QRect &window : appeared.mapped())
+        EXPECT_TRUE(rectangle.contains(window) || window.width() * window.height() <= 1)
+            << "a window mapped at " << window.x() << ',' << window.y() << ' ' << window.width() << 'x'
+            << window.height();
     EXPECT_EQ(caption(), QStringLiteral("4 с или 0мин.4 сек. для 2 слайдов"));
     EXPECT_TRUE(show.lengthTimer().isActive());
     EXPECT_EQ(show.lengthTimer().intervalMs(), 4000);

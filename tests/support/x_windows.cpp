@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace kadrel::test {
 
 QString toolOutput(const QString &program, const QStringList &args)
@@ -80,6 +84,54 @@ XWindow xWindow(const QString &name)
     window.geometry =
         QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
     return window;
+}
+
+MappedWindows::MappedWindows() : m_connection(xcb_connect(nullptr, nullptr))
+{
+    if (xcb_connection_has_error(m_connection)) {
+        ADD_FAILURE() << "no connection to the X server";
+        return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // Checked: the watch has begun when the constructor returns.
+    if (xcb_generic_error_t *error = xcb_request_check(
+            m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &events))) {
+        ADD_FAILURE() << "the root window cannot be watched";
+        std::free(error);
+    }
+}
+
+MappedWindows::~MappedWindows()
+{
+    xcb_disconnect(m_connection);
+}
+
+std::vector<QRect> MappedWindows::mapped()
+{
+    // A round trip first: every event of what happened before the call is here then.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            m_standing[created->window] = QRect(created->x, created->y, created->width, created->height);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto *configured = reinterpret_cast<xcb_configure_notify_event_t *>(event);
+            m_standing[configured->window] = QRect(configured->x, configured->y, configured->width, configured->height);
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            m_mapped.push_back(m_standing[reinterpret_cast<xcb_map_notify_event_t *>(event)->window]);
+            break;
+        default:
+            break;
+        }
+        std::free(event);
+    }
+    return m_mapped;
 }
 
 } // namespace kadrel::test

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <vector>
+
+struct xcb_connection_t;
+
 namespace kadrel::test {
 
 // What an X tool (xprop, xwininfo, ...) printed, or an empty string when it
@@ -33,5 +38,23 @@ struct XWindow {
     QRect geometry;
 };
 XWindow xWindow(const QString &name);
+
+// The top-level windows mapped while it watches, each where it stood at the moment it was mapped:
+// what a viewer of the screen saw appear. Watches from its own connection to the X server.
+class MappedWindows {
+public:
+    MappedWindows();
+    ~MappedWindows();
+    MappedWindows(const MappedWindows &) = delete;
+    MappedWindows &operator=(const MappedWindows &) = delete;
+
+    // The windows mapped since the watch began, in order (reads what the server sent so far).
+    std::vector<QRect> mapped();
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    std::map<quint32, QRect> m_standing; // each window's place as last configured
+    std::vector<QRect> m_mapped;
+};
 
 } // namespace kadrel::test
