@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <pthread.h>
+
 namespace kadrel {
 
 FrameThread::FrameThread(const Clock &clock, TargetFactory openTarget, double refreshHz, FrameObserver observer)
@@ -94,6 +96,8 @@ std::optional<qint64> FrameThread::shownAtLocked(quint64 line) const
 
 void FrameThread::run(const TargetFactory &openTarget)
 {
+    // Named, so top -H, perf and gdb tell it from the others.
+    pthread_setname_np(pthread_self(), "kadrel-frames");
     std::unique_ptr<FrameTarget> target = openTarget ? openTarget() : nullptr;
     std::unique_lock lock(m_mutex);
     if (!target) {
