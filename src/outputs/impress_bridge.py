@@ -33,6 +33,10 @@ MAX_REQUEST_BYTES = 64 * 1024
 PRESENTATION_FACTORY = ("/org.openoffice.Setup/Office/Factories/"
                         "org.openoffice.Setup:Factory['com.sun.star.presentation.PresentationDocument']")
 FIRST_WINDOW = "0,0,1,1;1;0,0,0,0;"  # x,y,width,height;normal;
+# The office draws its pictures itself (Skia on the processor) and hands the X server finished ones:
+# drawn by the X server (its own way), they keep that one server, which every window on the screen
+# shares, busy for most of a second at a show's start, and the running string's frames wait.
+OFFICE_RENDERING = {"SAL_ENABLESKIA": "1", "SAL_SKIA": "raster"}
 
 # The new profile shows no first-start tips and runs no document macros.
 PROFILE_SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
@@ -112,7 +116,8 @@ class Bridge:
                 [program, "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
                  "--nologo", "--norestore", "--nodefault", "--nolockcheck",
                  "--accept=pipe,name=%s;urp;" % self.pipe],
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, start_new_session=True)
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, start_new_session=True,
+                env=dict(os.environ, **OFFICE_RENDERING))
         except OSError as e:
             raise Failure("cannot start %s: %s" % (program, e.strerror))
         return {"pid": self.office.pid}
