@@ -45,7 +45,9 @@ qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &
 {
     const double step = line.stepPx;
     const qint64 movesToEnd = line.leftPx <= line.endPx ? 0 : qint64(std::ceil((line.leftPx - line.endPx) / step));
-    const double endLeftPx = line.leftPx - double(movesToEnd) * step;
+    // The strip glides on past its last move toward one that never comes (the iteration then brings
+    // the next line): it is off the window by then, and the frames keep a steady pace to the change.
+    const double endLeftPx = line.leftPx - double(movesToEnd + 1) * step;
     const double pxPerUs = step / double(line.pauseUs);
     const auto add = [&](qint64 fromUs, double leftPx, double speed, double endLeft) {
         segments.push_back({fromUs, leftPx, speed, endLeft, line.strip});
@@ -62,7 +64,7 @@ qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &
         if (moves < movesToEnd)
             movesToHalt = moves;
     }
-    const bool movesAtDue = movesToEnd > 0 && movesToHalt.value_or(1) > 0;
+    const bool movesAtDue = movesToHalt.value_or(1) > 0;
     const qint64 spanUs = line.dueUs - line.lastMoveUs;
     add(line.lastMoveUs, line.leftPx, movesAtDue && spanUs > 0 ? step / double(spanUs) : 0,
         movesAtDue ? line.leftPx - step : line.leftPx);

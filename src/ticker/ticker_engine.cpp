@@ -608,12 +608,11 @@ double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
     const qint64 spanUs = m_motionLoop.dueUs() - m_motionLoop.lastMoveUs();
     if (spanUs <= 0)
         return m_stripLeftPx;
-    // The glide runs over the moves still to come, but not toward a move that will not come: the
-    // iteration that finds the line past its end prepares a new line, and a pending stop halts it.
+    // The glide runs over the moves still to come, and one past the line's end (the iteration that
+    // finds the line past its end prepares a new line; the strip is off the window by then), but not
+    // toward a move that a pending stop halts.
     const qint64 endPx = -m_loop.lineWidthPx - gapPx;
-    if (m_stripLeftPx <= endPx)
-        return m_stripLeftPx;
-    qint64 movesLeft = (m_stripLeftPx - endPx + m_loop.stepPx - 1) / m_loop.stepPx;
+    qint64 movesLeft = std::max<qint64>(0, (m_stripLeftPx - endPx + m_loop.stepPx - 1) / m_loop.stepPx) + 1;
     if (m_stop.pending) {
         const std::optional<qint64> marginPx = pendingStopMarginPx();
         if (!marginPx)

@@ -77,6 +77,10 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
     int standingMs = 0, longestStandMs = 0;
     int lastLeft = 0;
     bool lineChanged = false, lineAfterCame = false;
+    // Every stand of the planned frames; the string moves 2 px every millisecond, so only the halt stands.
+    std::vector<int> stands;
+    StripPlacement lastPlacement;
+    int plannedStandMs = 0;
     for (int ms = 0; ms < 3000; ++ms) {
         clock.advance(1);
         if (engine.lineSerial() > firstLine + 1) {
@@ -89,6 +93,13 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
         ASSERT_GE(placement.strip, 0) << "at " << ms << " ms";
         ASSERT_EQ(planned->strips[size_t(placement.strip)].line, engine.lineSerial()) << "at " << ms << " ms";
         ASSERT_EQ(placement.leftPx, engineLeft) << "at " << ms << " ms";
+        if (ms > 0 && placement.strip == lastPlacement.strip && placement.leftPx == lastPlacement.leftPx) {
+            ++plannedStandMs;
+        } else if (plannedStandMs > 0) {
+            stands.push_back(plannedStandMs);
+            plannedStandMs = 0;
+        }
+        lastPlacement = placement;
         lineChanged = lineChanged || engine.lineSerial() == firstLine + 1;
         standingMs = lineChanged && engineLeft == lastLeft ? standingMs + 1 : 0;
         longestStandMs = std::max(longestStandMs, standingMs);
@@ -96,6 +107,9 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
     }
     EXPECT_TRUE(lineChanged);
     EXPECT_GE(longestStandMs, holdMs - 1) << "the plan held the short stop";
+    // The line change takes no stand: the old strip glides on off the window until the new one comes.
+    ASSERT_EQ(stands.size(), 1u) << testing::PrintToString(stands);
+    EXPECT_GE(stands.front(), holdMs - 1);
     EXPECT_TRUE(lineAfterCame) << "the plan held up to the end of the line after the stop";
 }
 
