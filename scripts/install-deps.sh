@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev libxcb-sync-dev qt6-image-formats-plugins
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev libxcb-shape0-dev qt6-image-formats-plugins
     libsodium-dev libjemalloc-dev googletest libgtest-dev
     libcurl4-openssl-dev python3-pyftpdlib vsftpd python3-dbusmock dbus-daemon
     xvfb xauth xcompmgr openbox trayer xdotool x11-utils x11-apps x11-xserver-utils python3-xlib imagemagick fonts-dejavu-core

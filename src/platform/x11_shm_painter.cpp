@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 
 #include <xcb/shm.h>
-#include <xcb/sync.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -26,18 +25,6 @@ int windowDepth(xcb_connection_t *connection, xcb_window_t window)
     const int depth = geometry ? geometry->depth : 0;
     std::free(geometry);
     return depth;
-}
-
-// A connection of its own asks the X server to serve it before its other clients (SYNC's client
-// priority): a frame waits for no other program's requests, only for one the server is in.
-void servedFirst(xcb_connection_t *connection)
-{
-    const xcb_query_extension_reply_t *sync = xcb_get_extension_data(connection, &xcb_sync_id);
-    if (!sync || !sync->present)
-        return;
-    std::free(xcb_sync_initialize_reply(
-        connection, xcb_sync_initialize(connection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr));
-    xcb_sync_set_priority(connection, XCB_NONE, X11ShmPainter::servedFirstPriority);
 }
 
 // Pixels of depth 24 take 32 bits, least significant byte first, as in a Format_RGB32 image.
@@ -73,11 +60,8 @@ std::unique_ptr<X11ShmPainter> X11ShmPainter::connect(const QByteArray &display,
         return nullptr;
     }
     std::unique_ptr<X11ShmPainter> painter = make(connection, Connection::Owned, windowId);
-    if (!painter) {
+    if (!painter)
         xcb_disconnect(connection);
-        return painter;
-    }
-    servedFirst(connection);
     return painter;
 }
 

@@ -40,8 +40,6 @@ public:
     static std::unique_ptr<X11ShmPainter> create(quintptr windowId);
     // On a connection of its own to that display (empty: $DISPLAY); none as for create().
     static std::unique_ptr<X11ShmPainter> connect(const QByteArray &display, quintptr windowId);
-    // The X server's priority for such a connection of its own (its clients have 0).
-    static constexpr int servedFirstPriority = 10;
     ~X11ShmPainter() override;
     X11ShmPainter(const X11ShmPainter &) = delete;
     X11ShmPainter &operator=(const X11ShmPainter &) = delete;
