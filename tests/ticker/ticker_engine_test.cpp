@@ -721,7 +721,8 @@ TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotI
     ASSERT_LT(std::count(reached.begin(), reached.end(), reached.back()), 12) << "it moved";
     EXPECT_GE(std::count(reached.begin(), reached.end(), reached.back()), 3) << "and halted";
 
-    // Past the hold, on to the line's end: the glide stops at the last move before the next line.
+    // Past the hold, on to the line's end: the glide goes one step past the last move (off the window:
+    // the next line comes with the iteration after it), and no further.
     clock.advance(700);
     const QString line = engine.currentText();
     const double foreseenEnd = engine.stripLeftAt(clock.monotonicMs() + 3600 * 1000);
@@ -731,7 +732,7 @@ TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotI
         lastLeft = engine.stripLeftPx();
         clock.advance(50);
     }
-    EXPECT_EQ(foreseenEnd, lastLeft);
+    EXPECT_EQ(foreseenEnd, lastLeft - 10);
     EXPECT_LE(lastLeft, -engine.lineWidthPx() - TickerEngine::gapPx);
 }
 
