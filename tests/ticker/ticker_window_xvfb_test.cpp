@@ -251,7 +251,8 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
     ASSERT_TRUE(ticker.hasFrameThread());
     int qtPaints = 0;
     PaintCounter paints(ticker, qtPaints);
-    const int startLeft = ticker.paintedLeftPx();
+    // Where the engine stands (the clock stands): the thread may not have sent a frame of the line yet.
+    const int startLeft = int(engine.stripLeftPx());
     const quint64 startFrames = ticker.threadFrames();
     for (int i = 0; i < 40; ++i) { // the short line's end comes into the window
         clock.advance(17);
