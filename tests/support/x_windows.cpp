@@ -123,9 +123,19 @@ std::vector<QRect> MappedWindows::mapped()
             m_standing[configured->window] = QRect(configured->x, configured->y, configured->width, configured->height);
             break;
         }
-        case XCB_MAP_NOTIFY:
-            m_mapped.push_back(m_standing[reinterpret_cast<xcb_map_notify_event_t *>(event)->window]);
+        case XCB_MAP_NOTIFY: {
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            if (!m_standing.contains(window)) {
+                // Made before the watch began: the server tells where it stands now.
+                xcb_get_geometry_reply_t *geometry =
+                    xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+                if (geometry)
+                    m_standing[window] = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+                std::free(geometry);
+            }
+            m_mapped.push_back(m_standing[window]);
             break;
+        }
         default:
             break;
         }
