@@ -35,10 +35,20 @@ bool MotionLoop::stop()
     return wasActive;
 }
 
-void MotionLoop::advanceTo(qint64 nowUs)
+void MotionLoop::advanceTo(qint64 nowUs, qint64 pullPeriodUs)
 {
     m_lastPullUs = nowUs;
+    m_pullPeriodUs = std::max<qint64>(0, pullPeriodUs);
     runDue(nowUs);
+}
+
+void MotionLoop::endPulls()
+{
+    if (m_lastPullUs < 0)
+        return;
+    m_lastPullUs = -1;
+    if (m_active)
+        armTimer();
 }
 
 void MotionLoop::runDue(qint64 nowUs)
@@ -86,12 +96,12 @@ void MotionLoop::armTimer()
 {
     const qint64 nowUs = m_clock.monotonicUs();
     qint64 waitUs = std::max<qint64>(0, m_dueUs - nowUs);
-    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs) {
-        // Standing in: an armed wait with half of it still ahead is left as it is, so frames do
-        // not re-arm the timer each time.
-        if (m_timer->isActive() && m_timerDueUs - nowUs >= fallbackTimerUs / 2)
+    if (m_lastPullUs >= 0 && nowUs - m_lastPullUs < framePullWindowUs + m_pullPeriodUs) {
+        // Standing in: an armed wait with half of it still ahead beyond the next pull is left as it
+        // is, so frames do not re-arm the timer each time.
+        if (m_timer->isActive() && m_timerDueUs - nowUs >= m_pullPeriodUs + fallbackTimerUs / 2)
             return;
-        waitUs = std::max(waitUs, fallbackTimerUs);
+        waitUs = std::max(waitUs, m_pullPeriodUs + fallbackTimerUs);
     }
     m_timerDueUs = nowUs + waitUs;
     m_timer->start((waitUs + 999) / 1000);

@@ -57,8 +57,11 @@ public:
     bool stop();
     // Runs every iteration due by nowUs.
     void runDue(qint64 nowUs);
-    // A window's pull for a frame at that moment: the iterations due by then.
-    void advanceTo(qint64 nowUs);
+    // A window's pull for a frame at that moment: the iterations due by then. The next pull comes
+    // about pullPeriodUs later (0: at the next frame).
+    void advanceTo(qint64 nowUs, qint64 pullPeriodUs = 0);
+    // The window pulls no more (it was hidden): the loop's own timer runs the next iteration when due.
+    void endPulls();
 
     bool isActive() const { return m_active; }
     // Changes with every start and stop: a step can tell whether its loop still runs.
@@ -81,8 +84,9 @@ private:
     bool m_checkRunning = false;
     qint64 m_dueUs = 0;
     qint64 m_lastMoveUs = 0;
-    qint64 m_lastPullUs = -1; // when a window last asked for a frame
-    qint64 m_timerDueUs = -1; // when the timer is armed to fire
+    qint64 m_lastPullUs = -1;  // when a window last asked for a frame
+    qint64 m_pullPeriodUs = 0; // how long after it the next pull comes, beyond the next frame
+    qint64 m_timerDueUs = -1;  // when the timer is armed to fire
     qint64 m_maxCatchUpUs = maxCatchUpUs;
 };
 

@@ -282,9 +282,9 @@ void TickerEngine::endLoop()
     publishMotion();
 }
 
-qint64 TickerEngine::advanceToUs(qint64 monotonicUs)
+qint64 TickerEngine::advanceToUs(qint64 monotonicUs, qint64 pullPeriodUs)
 {
-    m_motionLoop.advanceTo(monotonicUs);
+    m_motionLoop.advanceTo(monotonicUs, pullPeriodUs);
     return m_stripLeftPx;
 }
 

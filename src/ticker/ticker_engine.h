@@ -119,9 +119,11 @@ public:
     int passCounter() const { return m_passCounter; }
 
     // ---- The strip, for the ticker window
-    // Runs every iteration due by monotonicMs; returns the strip's left edge.
+    // Runs every iteration due by monotonicMs; returns the strip's left edge. A window that pulls
+    // every few frames says how often (MotionLoop::advanceTo), and says when its pulls end.
     qint64 advanceTo(qint64 monotonicMs) { return advanceToUs(monotonicMs * 1000); }
-    qint64 advanceToUs(qint64 monotonicUs);
+    qint64 advanceToUs(qint64 monotonicUs, qint64 pullPeriodUs = 0);
+    void endPulls() { m_motionLoop.endPulls(); }
     // The left edge for a frame painted at monotonicMs: the position glides
     // toward the next move instead of jumping by `step`, and on over the moves
     // still due when the frame is painted after them, up to a halt or the

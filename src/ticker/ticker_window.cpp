@@ -384,7 +384,7 @@ int TickerWindow::paintedLeftPx() const
 
 void TickerWindow::pullForThread()
 {
-    m_engine->advanceToUs(m_context.clock.monotonicUs());
+    m_engine->advanceToUs(m_context.clock.monotonicUs(), pullPeriodUs);
     m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
     const FrameThread::SentFrame sent = m_frameThread->lastFrame();
     if (sent.count != m_threadFramesSignalled) {
@@ -409,6 +409,8 @@ void TickerWindow::showEvent(QShowEvent *event)
 void TickerWindow::hideEvent(QHideEvent *event)
 {
     m_frameTimer->stop();
+    if (m_engine)
+        m_engine->endPulls();
     if (m_frameThread)
         m_frameThread->setShowing(false);
     OutputWindow::hideEvent(event);

@@ -54,7 +54,7 @@ class TickerWindow : public KeyedOutputWindow, public TickerView {
     Q_OBJECT
 public:
     // While a frame thread draws the string, the engine's iterations run this often on the UI thread.
-    static constexpr qint64 pullPeriodUs = 40000;
+    static constexpr qint64 pullPeriodUs = 100000;
 
     TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent = nullptr);
     ~TickerWindow() override;

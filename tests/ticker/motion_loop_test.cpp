@@ -101,6 +101,36 @@ TEST(MotionLoop, AStallIsMadeUpToTheCatchUpLimitAndBeyondItTheStringResumesWhere
     }
 }
 
+TEST(MotionLoop, WhilePullsComeTheTimerStandsInOnlyWhenTheNextPullIsOverdueOrThePullsHaveEnded)
+{
+    // Pulls at every frame (a window painting through Qt) and every 100 ms (a frame thread draws).
+    for (const qint64 periodUs : {qint64(0), qint64(100000)}) {
+        SCOPED_TRACE(periodUs);
+        SimulatedClock clock{test::at("13.02.2010 14:05:09")};
+        Recorder r(clock);
+        const qint64 startUs = clock.monotonicUs();
+        r.loop.start();
+        r.loop.advanceTo(startUs, periodUs);
+        ASSERT_EQ(r.moves, 1);
+        // The timer waits past the next pull; the iterations due meanwhile wait for that pull.
+        const qint64 standInUs = periodUs + MotionLoop::fallbackTimerUs;
+        EXPECT_EQ(clock.nextDueMs() * 1000 - startUs, standInUs);
+        clock.advance(standInUs / 1000 - 1);
+        EXPECT_EQ(r.moves, 1);
+        // No pull came: the timer makes up every iteration due.
+        clock.advance(1);
+        EXPECT_EQ(r.moves, 1 + standInUs / pauseUs);
+
+        // A window that stops pulling says so: the loop's own timing at once.
+        r.loop.advanceTo(clock.monotonicUs(), periodUs);
+        const int moves = r.moves;
+        r.loop.endPulls();
+        EXPECT_EQ(clock.nextDueMs() * 1000, r.loop.dueUs());
+        clock.advance(pauseUs / 1000);
+        EXPECT_EQ(r.moves, moves + 1);
+    }
+}
+
 TEST(MotionLoop, AStepThatEndsItsLoopIsTheLastAndNoTimerRunsAfterIt)
 {
     SimulatedClock clock{test::at("13.02.2010 14:05:09")};
