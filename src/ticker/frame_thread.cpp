@@ -4,11 +4,26 @@
 #include "platform/frame_target.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 
 #include <pthread.h>
+#include <time.h>
 
 namespace kadrel {
+
+namespace {
+
+// A sleep is cut into pieces no longer than this, so a stop is never kept waiting long.
+constexpr qint64 maxSleepUs = 50000;
+
+void sleepUs(qint64 us)
+{
+    timespec span{time_t(us / 1000000), long(us % 1000000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &span, &span) == EINTR) {
+    }
+}
+
+} // namespace
 
 FrameThread::FrameThread(const Clock &clock, TargetFactory openTarget, double refreshHz, FrameObserver observer)
     : m_clock(clock), m_observer(std::move(observer)), m_pacer(FramePacer::periodForRate(refreshHz)),
@@ -118,10 +133,15 @@ void FrameThread::run(const TargetFactory &openTarget)
             m_pacer.anchor(m_clock.monotonicUs());
             idle = false;
         }
-        // Asleep until the refresh the frame is timed for; a stop wakes it.
-        const qint64 waitUs = m_pacer.dueUs() - m_clock.monotonicUs();
-        if (waitUs > 0 && m_wake.wait_for(lock, std::chrono::microseconds(waitUs), [this] { return m_stopping; }))
-            break;
+        // Asleep until the refresh the frame is timed for, a plain sleep without the lock (one system
+        // call, where a timed wait on the condition takes two); a stop is seen when it ends, within a
+        // refresh period.
+        if (const qint64 waitUs = m_pacer.dueUs() - m_clock.monotonicUs(); waitUs > 0) {
+            lock.unlock();
+            sleepUs(std::min(waitUs, maxSleepUs));
+            lock.lock();
+            continue;
+        }
         if (!ready())
             continue;
         const std::shared_ptr<const MotionTimeline> timeline = m_timeline;
