@@ -97,6 +97,8 @@ X11ShmPainter::~X11ShmPainter()
         release(buffer);
     for (Strip &strip : m_strips)
         release(strip.memory);
+    if (m_mark != 0)
+        xcb_discard_reply(m_connection, m_mark);
     xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
     if (m_kind == Connection::Owned)
@@ -141,32 +143,34 @@ void X11ShmPainter::release(Buffer &buffer)
     if (!buffer.pixels)
         return;
     // The server has read every put from it; its own mapping lasts until it handles the detach.
-    waitUntilRead(buffer);
+    waitForReply(buffer.readSequence);
     xcb_shm_detach(m_connection, buffer.segment);
     xcb_flush(m_connection);
     shmdt(buffer.pixels);
     buffer = Buffer();
 }
 
-void X11ShmPainter::waitUntilRead(Buffer &buffer)
+void X11ShmPainter::waitForReply(std::uint32_t &sequence)
 {
-    if (buffer.readSequence == 0)
+    if (sequence == 0)
         return;
-    // The reply to a request sent after the put means the server has handled the put. Mostly it is
-    // already here: the buffer was last sent a frame ago.
+    // Mostly it is already here: the request went out frames ago.
     void *reply = nullptr;
     xcb_generic_error_t *error = nullptr;
-    if (xcb_poll_for_reply(m_connection, buffer.readSequence, &reply, &error) == 0)
-        reply = xcb_wait_for_reply(m_connection, buffer.readSequence, &error);
+    if (xcb_poll_for_reply(m_connection, sequence, &reply, &error) == 0)
+        reply = xcb_wait_for_reply(m_connection, sequence, &error);
     std::free(reply);
     std::free(error);
-    buffer.readSequence = 0;
+    sequence = 0;
 }
 
 bool X11ShmPainter::prepare(QSize size)
 {
     Buffer &buffer = m_buffers[size_t(m_next)];
-    waitUntilRead(buffer);
+    // The reply to a request sent after the buffer's last put means the server has handled the put.
+    waitForReply(buffer.readSequence);
+    if (m_putsSinceMark >= putsPerMark)
+        waitForReply(m_mark);
     return reserve(buffer, qsizetype(std::max(0, size.width())) * std::max(0, size.height()) * 4);
 }
 
@@ -189,7 +193,7 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
                           24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, strip->memory.segment, 0);
         strip->sent = true;
         m_lastStrip = int(strip - m_strips.data());
-        sendPut(buffer);
+        sendPut(nullptr);
         return;
     }
 
@@ -216,12 +220,19 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
     xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(width), uint16_t(height), 0, 0,
                       uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()), 24,
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
-    sendPut(buffer);
+    sendPut(&buffer);
 }
 
-void X11ShmPainter::sendPut(Buffer &frame)
+void X11ShmPainter::sendPut(Buffer *frame)
 {
-    frame.readSequence = xcb_get_input_focus(m_connection).sequence;
+    if (frame) {
+        frame->readSequence = xcb_get_input_focus(m_connection).sequence;
+    } else if (m_mark == 0) {
+        m_mark = xcb_get_input_focus(m_connection).sequence;
+        m_putsSinceMark = 0;
+    } else {
+        ++m_putsSinceMark;
+    }
     xcb_flush(m_connection);
     // An own connection asks for no events: what comes is an error (the window went while a frame was
     // on its way), and nothing else reads them. They came in with the replies the frames wait for: the

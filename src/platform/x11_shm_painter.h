@@ -81,14 +81,16 @@ private:
     X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window);
     bool reserve(Buffer &buffer, qsizetype bytes);
     void release(Buffer &buffer);
-    void waitUntilRead(Buffer &buffer);
+    // Waits for the reply to that request (0: none), then clears it.
+    void waitForReply(std::uint32_t &sequence);
     // The kept strip for these, made when it is not kept yet; none when the strip cannot be kept (too
     // wide for a put, no shared memory).
     Strip *keptStrip(const QSize &area, const QImage &image, int imageTop, QRgb fill);
     // The server has read every put sent so far.
     void waitUntilAllRead();
-    // After a put that took the place of the frame buffer's picture: sent, the buffer marked in use.
-    void sendPut(Buffer &frame);
+    // After a put: sent. A put from a frame buffer marks that buffer in use; puts from kept strips
+    // ask for a reply only every few frames, enough to keep the frames from running ahead of the server.
+    void sendPut(Buffer *frame);
 
     xcb_connection_t *m_connection;
     Connection m_kind;
@@ -98,6 +100,11 @@ private:
     int m_next = 0;
     std::array<Strip, 2> m_strips;
     int m_lastStrip = -1; // the kept strip the last frame came from
+    // A request sent with a put from a kept strip, 0 when none; prepare() waits for its reply once
+    // putsPerMark more puts have followed it.
+    static constexpr int putsPerMark = 4;
+    std::uint32_t m_mark = 0;
+    int m_putsSinceMark = 0;
 };
 
 } // namespace kadrel
