@@ -43,6 +43,8 @@ struct MotionTimeline {
     StripPlacement placementAt(qint64 monotonicUs) const;
     // The exact left edge, as placementAt rounds it.
     double leftAt(qint64 monotonicUs) const;
+    // The first moment after that one at which another strip (the next line) comes, if one is planned.
+    std::optional<qint64> nextStripAfter(qint64 monotonicUs) const;
 };
 
 // One line's motion from its next iteration on, as the engine's iterations make it: a move of

@@ -392,8 +392,16 @@ void TickerWindow::pullForThread()
         m_paintedLeftPx = sent.leftPx;
         emit stripPainted(sent.momentUs, sent.leftPx);
     }
-    if (m_engine->isLoopActive())
-        m_frameTimer->startOnceInUs(pullPeriodUs);
+    if (!m_engine->isLoopActive())
+        return;
+    // The next pull comes a moment after the next line is planned to come, if sooner: the engine
+    // takes that line (its icon, its protocol record) as the frames show it.
+    qint64 waitUs = pullPeriodUs;
+    const qint64 nowUs = m_context.clock.monotonicUs();
+    if (const std::shared_ptr<const MotionTimeline> motion = m_engine->motion())
+        if (const std::optional<qint64> nextUs = motion->nextStripAfter(nowUs))
+            waitUs = std::clamp(*nextUs - nowUs + lineChangePullUs, lineChangePullUs, pullPeriodUs);
+    m_frameTimer->startOnceInUs(waitUs);
 }
 
 void TickerWindow::showEvent(QShowEvent *event)

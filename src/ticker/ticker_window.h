@@ -55,6 +55,8 @@ class TickerWindow : public KeyedOutputWindow, public TickerView {
 public:
     // While a frame thread draws the string, the engine's iterations run this often on the UI thread.
     static constexpr qint64 pullPeriodUs = 100000;
+    // and a pull comes this long after the moment the next line is planned to come.
+    static constexpr qint64 lineChangePullUs = 1000;
 
     TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerShellHooks hooks, QWidget *parent = nullptr);
     ~TickerWindow() override;

@@ -71,6 +71,11 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
     clock.advance(40);
     const std::shared_ptr<const MotionTimeline> planned = engine.motion();
     const quint64 firstLine = engine.lineSerial();
+    // Where the next line comes, as a window asks it to time a pull there.
+    const std::optional<qint64> nextStripUs = planned->nextStripAfter(clock.monotonicUs());
+    ASSERT_TRUE(nextStripUs.has_value());
+    const int firstStrip = planned->placementAt(clock.monotonicUs()).strip;
+    qint64 nextStripSeenUs = -1;
 
     // The engine goes on as it would when the UI thread comes back; the plan made before must agree
     // with it at every moment up to the line after the stop.
@@ -99,6 +104,8 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
             stands.push_back(plannedStandMs);
             plannedStandMs = 0;
         }
+        if (nextStripSeenUs < 0 && placement.strip != firstStrip)
+            nextStripSeenUs = nowUs;
         lastPlacement = placement;
         lineChanged = lineChanged || engine.lineSerial() == firstLine + 1;
         standingMs = lineChanged && engineLeft == lastLeft ? standingMs + 1 : 0;
@@ -106,6 +113,8 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
         lastLeft = engineLeft;
     }
     EXPECT_TRUE(lineChanged);
+    EXPECT_LE(*nextStripUs, nextStripSeenUs);
+    EXPECT_GT(*nextStripUs, nextStripSeenUs - 1000) << "the first millisecond that shows the next line";
     EXPECT_GE(longestStandMs, holdMs - 1) << "the plan held the short stop";
     // The line change takes no stand: the old strip glides on off the window until the new one comes.
     ASSERT_EQ(stands.size(), 1u) << testing::PrintToString(stands);
