@@ -10,7 +10,8 @@
 // own, shared-memory buffers, the display's refresh grid), which draws the
 // motion timeline the engine publishes; the window's frame timer
 // (TickerFrame) then only lets the engine run its iterations on the UI thread
-// every pullPeriodUs and hands the thread the window's size and colour.
+// every pullPeriodUs (and as a planned line change comes) and hands the
+// thread the window's size and colour.
 // Everything else — a keyed window (colour key under a compositor), a window
 // not on X11, a window the thread could not serve — paints through Qt: the
 // frame timer runs at the display's refresh (FramePacer), lets the engine run
