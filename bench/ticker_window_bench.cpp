@@ -207,12 +207,14 @@ double monotonicSeconds()
 }
 
 // The longest interval between frames as the server stamped them, among the intervals that overlap
-// from..to (monotonic s of their events' arrival); 0 when there are none.
-double worstIntervalMs(const std::vector<std::pair<double, qint64>> &events, double from, double to)
+// from..to (monotonic s of their events' arrival), leaving out those marked in passOver (by the index of
+// the event that ends them); 0 when there are none.
+double worstIntervalMs(const std::vector<std::pair<double, qint64>> &events, double from, double to,
+                       const std::vector<bool> &passOver = {})
 {
     double worst = 0;
     for (size_t k = 1; k < events.size(); ++k)
-        if (events[k].first >= from && events[k - 1].first <= to)
+        if (events[k].first >= from && events[k - 1].first <= to && !(k < passOver.size() && passOver[k]))
             worst = std::max(worst, double(events[k].second - events[k - 1].second));
     return worst;
 }
@@ -373,6 +375,7 @@ int main(int argc, char **argv)
         int stripWidthPx;
     };
     std::vector<ThreadFrame> threadFrames;
+    std::map<qint64, QImage> threadStrips; // each strip a frame showed, looked at after the run
     std::mutex threadFramesMutex;
     std::atomic_bool measuringFrames = false;
     ticker.setFrameObserver([&](qint64 momentUs, int leftPx, const QImage &strip) {
@@ -380,6 +383,8 @@ int main(int argc, char **argv)
             return;
         const std::lock_guard lock(threadFramesMutex);
         threadFrames.push_back({wall.nsecsElapsed(), momentUs, leftPx, strip.cacheKey(), strip.width()});
+        if (!threadStrips.count(strip.cacheKey()))
+            threadStrips.emplace(strip.cacheKey(), strip);
     });
     QObject::connect(&ticker, &TickerWindow::stripPainted, [&](qint64 frameUs, int leftPx) {
         if (measuring && !ticker.hasFrameThread())
@@ -530,14 +535,73 @@ int main(int argc, char **argv)
                     paints.size(), double(paints.size()) / tickerFigures.seconds, line, tickerCpuPerFrameUs,
                     1e6 * tickerFigures.serverCpu / std::max<size_t>(1, paints.size()));
         // The frames as the X server saw them, from the watcher outside.
-        const double tickerWorstMs = worstIntervalMs(tickerEvents, tickerFrom, tickerTo);
+        double tickerWorstMs = worstIntervalMs(tickerEvents, tickerFrom, tickerTo);
+        std::vector<bool> nothingToDraw(tickerEvents.size(), false);
         std::printf("  watched from outside (XDamage): %zu frames, worst interval %.0f ms\n",
                     eventsBetween(tickerEvents, tickerFrom, tickerTo), tickerWorstMs);
+        if (usedFrameThread && ticker.colourKey() && !ticker.isKeyed()) {
+            // A window cut to its letters draws nothing while no letter stands in it (between two
+            // lines), and the watcher sees no frame then: such an interval is told apart, not counted.
+            const double periodUs = 1e6 / 60.0;
+            std::map<qint64, std::pair<int, int>> letterColumns; // strip -> first and last column not key
+            const QRgb keyColour = fields.colour(key::BackgroundColour).rgb() | 0xFF000000u;
+            {
+                const std::lock_guard lock(threadFramesMutex);
+                for (const auto &[cacheKey, image] : threadStrips) {
+                    int first = image.width(), last = -1;
+                    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+                    for (int y = 0; y < rgb.height(); ++y) {
+                        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+                        for (int x = 0; x < rgb.width(); ++x)
+                            if ((row[x] | 0xFF000000u) != keyColour) {
+                                first = std::min(first, x);
+                                last = std::max(last, x);
+                            }
+                    }
+                    letterColumns[cacheKey] = {first, last};
+                }
+            }
+            // The thread sent frames then, and none of them had a letter in the window (a stall of the
+            // thread, with no frames to tell, is never left out).
+            // The frames' moments are on the program's clock, the watcher's on the system's monotonic one.
+            const double clockToMonotonicS = monotonicSeconds() - double(clock.monotonicUs()) / 1e6;
+            const auto nothingShownBetween = [&](double fromS, double toS) {
+                fromS -= clockToMonotonicS;
+                toS -= clockToMonotonicS;
+                const std::lock_guard lock(threadFramesMutex);
+                int frames = 0;
+                for (const ThreadFrame &f : threadFrames) {
+                    if (double(f.frameUs) < fromS * 1e6 - periodUs || double(f.frameUs) > toS * 1e6 + periodUs)
+                        continue;
+                    ++frames;
+                    const auto columns = letterColumns.find(f.strip);
+                    if (columns != letterColumns.end() && columns->second.second >= 0
+                        && f.leftPx + columns->second.second >= 0 && f.leftPx + columns->second.first < windowWidthPx)
+                        return false;
+                }
+                return frames > 0;
+            };
+            int empty = 0;
+            for (size_t k = 1; k < tickerEvents.size(); ++k) {
+                const double ms = double(tickerEvents[k].second - tickerEvents[k - 1].second);
+                // Frames that ended the interval and began it may show letters; the ones between must not.
+                const double innerFrom = tickerEvents[k - 1].first + 1.5 * periodUs / 1e6;
+                const double innerTo = tickerEvents[k].first - 1.5 * periodUs / 1e6;
+                nothingToDraw[k] =
+                    ms > 1.5 * periodUs / 1000 && innerFrom < innerTo && nothingShownBetween(innerFrom, innerTo);
+                empty +=
+                    nothingToDraw[k] && tickerEvents[k].first >= tickerFrom && tickerEvents[k - 1].first <= tickerTo;
+            }
+            tickerWorstMs = worstIntervalMs(tickerEvents, tickerFrom, tickerTo, nothingToDraw);
+            std::printf("    %d longer intervals while no letter stood in the window (nothing to draw) left out; worst "
+                        "interval with letters in it: %.0f ms\n",
+                        empty, tickerWorstMs);
+        }
         for (const double start : blockStarts)
             std::printf("    UI thread blocked %d ms at %.1f s: worst interval overlapping it and the 200 ms after it "
                         "%.0f ms\n",
                         blockMs, start - tickerFrom,
-                        worstIntervalMs(tickerEvents, start, start + blockMs / 1000.0 + 0.2));
+                        worstIntervalMs(tickerEvents, start, start + blockMs / 1000.0 + 0.2, nothingToDraw));
 
         // Frame intervals, and the worst five with what happened in them.
         std::vector<std::pair<double, size_t>> intervals; // ms, index of the paint that ends it
