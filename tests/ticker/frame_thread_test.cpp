@@ -162,8 +162,17 @@ TEST(FrameThread, KeepsDrawingTheLineChangeAndTheHaltPlannedBeforeTheUiThreadWas
     ASSERT_EQ(planned->strips.size(), 2u);
     const qint64 nextStrip = planned->strips[1].image.cacheKey();
 
+    // The UI thread is busy (no event is handled) until the frames have carried the next line through
+    // its halt, however long a loaded machine takes for it (10 s at most).
     const auto blockedFrom = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the UI thread is busy
+    const auto pastTheHalt = [&] {
+        const std::lock_guard lock(framesMutex);
+        return std::any_of(frames.begin(), frames.end(), [&](const RecordingTarget::Frame &frame) {
+            return frame.at > blockedFrom && frame.strip == nextStrip && frame.leftPx < stopPointPx - 2;
+        });
+    };
+    while (!pastTheHalt() && std::chrono::steady_clock::now() - blockedFrom < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto blockedUntil = std::chrono::steady_clock::now();
 
     std::vector<int> nextLineLefts;
