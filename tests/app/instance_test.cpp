@@ -134,17 +134,26 @@ TEST(SingleInstance, FloodsOfIdlePeersLongLinesAndUnreadAnswersLeaveTheCopyAnswe
     }
     EXPECT_EQ(idle.size(), 2000u) << "the copy stopped listening";
 
-    RawPeer longLine(run.socket());
-    ASSERT_TRUE(longLine.connected());
+    // A new peer once the copy's backlog, full for a moment after the flood, takes it (10 s at most).
+    const auto connectedPeer = [&] {
+        auto peer = std::make_unique<RawPeer>(run.socket());
+        for (int tries = 0; !peer->connected() && tries < 10000 && QFileInfo::exists(run.socket()); ++tries) {
+            QThread::msleep(1);
+            peer = std::make_unique<RawPeer>(run.socket());
+        }
+        return peer;
+    };
+    const std::unique_ptr<RawPeer> longLine = connectedPeer();
+    ASSERT_TRUE(longLine->connected());
     const QByteArray chunk(1024 * 1024, 'x');
     int sentMb = 0;
-    EXPECT_TRUE(waitFor([&] { return !longLine.write(chunk) || (++sentMb > 10 && longLine.closedByServer()); }))
+    EXPECT_TRUE(waitFor([&] { return !longLine->write(chunk) || (++sentMb > 10 && longLine->closedByServer()); }))
         << "a 10 MB request line is not taken whole";
 
-    RawPeer unread(run.socket());
-    ASSERT_TRUE(unread.connected());
+    const std::unique_ptr<RawPeer> unread = connectedPeer();
+    ASSERT_TRUE(unread->connected());
     const QByteArray pings = QByteArray("ping\n").repeated(4096);
-    EXPECT_TRUE(waitFor([&] { return !unread.write(pings); })) << "unread answers are not queued without bound";
+    EXPECT_TRUE(waitFor([&] { return !unread->write(pings); })) << "unread answers are not queued without bound";
 
     const QJsonObject status = statusOf(run);
     EXPECT_EQ(status.value("programFolder").toString(), run.folder().path());
