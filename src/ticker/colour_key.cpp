@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 #include <utility>
 
@@ -76,7 +75,7 @@ void keyEdges(QImage &keyed, QRgb opaqueKey)
         for (int x = 0; x < width; ++x)
             to[x] = row[x] == 0;
     };
-    std::vector<std::uint8_t> nearKey(std::size_t(width) + 8, 0);
+    std::vector<std::uint8_t> nearKey(std::size_t(width), 0);
     int above = 0, here = 1, below = 2;
     load(above, -1);
     load(here, 0);
@@ -93,15 +92,6 @@ void keyEdges(QImage &keyed, QRgb opaqueKey)
             nearKey[std::size_t(x)] = a[x - 1] | a[x] | a[x + 1] | h[x - 1] | h[x + 1] | b[x - 1] | b[x] | b[x + 1];
         auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            // Most of a strip is key: eight keyed pixels at a time are passed over.
-            if (x + 8 <= width) {
-                std::uint64_t eight;
-                std::memcpy(&eight, h + x, 8);
-                if (eight == 0x0101010101010101u) {
-                    x += 7;
-                    continue;
-                }
-            }
             const QRgb pixel = line[x];
             if (pixel >> 24 != 0xFF)
                 continue; // keyed, or not opaque to begin with
