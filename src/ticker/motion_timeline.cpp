@@ -30,17 +30,6 @@ double MotionTimeline::leftAt(qint64 monotonicUs) const
     return segment ? leftIn(*segment, monotonicUs) : 0;
 }
 
-std::optional<qint64> MotionTimeline::nextStripAfter(qint64 monotonicUs) const
-{
-    const MotionSegment *now = segmentAt(segments, monotonicUs);
-    if (!now)
-        return std::nullopt;
-    for (auto segment = segments.begin() + (now - segments.data()); segment != segments.end(); ++segment)
-        if (segment->strip != now->strip && segment->fromUs > monotonicUs)
-            return segment->fromUs;
-    return std::nullopt;
-}
-
 StripPlacement MotionTimeline::placementAt(qint64 monotonicUs) const
 {
     const MotionSegment *segment = segmentAt(segments, monotonicUs);

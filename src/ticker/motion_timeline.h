@@ -37,14 +37,15 @@ struct StripPlacement {
 struct MotionTimeline {
     std::vector<TimelineStrip> strips;
     std::vector<MotionSegment> segments; // in order of fromUs
+    // When the iteration that brings the next line is due (prepared ahead or not); none while the
+    // string does not run.
+    std::optional<qint64> nextLineUs;
 
     // The strip and its left edge for a frame seen at that moment; before the first segment, where that
     // one begins; an empty timeline shows the background.
     StripPlacement placementAt(qint64 monotonicUs) const;
     // The exact left edge, as placementAt rounds it.
     double leftAt(qint64 monotonicUs) const;
-    // The first moment after that one at which another strip (the next line) comes, if one is planned.
-    std::optional<qint64> nextStripAfter(qint64 monotonicUs) const;
 };
 
 // One line's motion from its next iteration on, as the engine's iterations make it: a move of

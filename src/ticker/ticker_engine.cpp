@@ -232,6 +232,7 @@ void TickerEngine::publishMotion()
             }
         }
         const qint64 nextLineUs = appendLineMotion(timeline->segments, line);
+        timeline->nextLineUs = nextLineUs;
         if (m_ahead.job && m_ahead.strip) {
             timeline->strips.push_back({m_ahead.strip->forPainting, m_lineSerial + 1});
             LineMotion next;

@@ -394,13 +394,12 @@ void TickerWindow::pullForThread()
     }
     if (!m_engine->isLoopActive())
         return;
-    // The next pull comes a moment after the next line is planned to come, if sooner: the engine
-    // takes that line (its icon, its protocol record) as the frames show it.
+    // The next pull comes a moment after the next line is due, if sooner: the engine takes that line
+    // (its icon, its protocol record, or, when it was not prepared ahead, its picture) as it comes.
     qint64 waitUs = pullPeriodUs;
     const qint64 nowUs = m_context.clock.monotonicUs();
-    if (const std::shared_ptr<const MotionTimeline> motion = m_engine->motion())
-        if (const std::optional<qint64> nextUs = motion->nextStripAfter(nowUs))
-            waitUs = std::clamp(*nextUs - nowUs + lineChangePullUs, lineChangePullUs, pullPeriodUs);
+    if (const std::shared_ptr<const MotionTimeline> motion = m_engine->motion(); motion && motion->nextLineUs)
+        waitUs = std::clamp(*motion->nextLineUs - nowUs + lineChangePullUs, lineChangePullUs, pullPeriodUs);
     m_frameTimer->startOnceInUs(waitUs);
 }
 

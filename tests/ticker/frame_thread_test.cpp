@@ -71,8 +71,8 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
     clock.advance(40);
     const std::shared_ptr<const MotionTimeline> planned = engine.motion();
     const quint64 firstLine = engine.lineSerial();
-    // Where the next line comes, as a window asks it to time a pull there.
-    const std::optional<qint64> nextStripUs = planned->nextStripAfter(clock.monotonicUs());
+    // When the next line comes, as a window asks it to time a pull there.
+    const std::optional<qint64> nextStripUs = planned->nextLineUs;
     ASSERT_TRUE(nextStripUs.has_value());
     const int firstStrip = planned->placementAt(clock.monotonicUs()).strip;
     qint64 nextStripSeenUs = -1;
