@@ -8,6 +8,7 @@
 #include "settings/keys.h"
 #include "app/window_notifier.h"
 #include "common/program_folder.h"
+#include "common/trusted_path.h"
 #include "dispatcher/dispatcher.h"
 #include "outputs/web_outputs.h"
 #include "platform/ppdev_parallel_port.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
@@ -59,6 +61,22 @@ void watchTerminationSignals(Shell &shell)
     sigaction(SIGHUP, &action, nullptr);
 }
 
+// Run by root, the program takes its settings from its folder, and they name
+// programs it starts; a folder another user can write would let that user
+// decide what root runs. Empty when root may go on (or it is not root).
+QString rootRefusal()
+{
+    if (::geteuid() != 0)
+        return {};
+    const QString executable = QCoreApplication::applicationFilePath();
+    for (const QString &path : {executable, programFolderFor(QFileInfo(executable).absolutePath())})
+        if (const QString why = untrustedBecause(path); !why.isEmpty())
+            return QStringLiteral("kadrel7: run as root, the program does not start on a folder another user can "
+                                  "write: %1. Start it as an operator (a member of its group), or give --allow-root.")
+                .arg(why);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +86,7 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
+    const bool allowRoot = args.removeAll(QStringLiteral("--allow-root")) > 0;
     const StartWord word = parseStartWord(args);
 
     bool running = false;
@@ -89,6 +108,10 @@ int main(int argc, char **argv)
         if (running) {
             InstanceChannel::request(QStringLiteral("show"));
             return 0;
+        }
+        if (const QString refusal = allowRoot ? QString() : rootRefusal(); !refusal.isEmpty()) {
+            qCCritical(entryLog).noquote() << refusal;
+            return 1;
         }
     }
 

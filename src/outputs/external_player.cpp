@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/trusted_path.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "media_slots.h"
@@ -91,18 +92,31 @@ bool ExternalPlayer::startProgram()
     }
     const QStringList arguments{QStringLiteral("--idle"), QStringLiteral("--force-window"),
                                 QStringLiteral("--input-ipc-server=") + m_client->socketPath()};
-    m_launcher.run<bool>(
-        [program, arguments](const std::atomic_bool &) { return QProcess::startDetached(program, arguments); },
-        [this, program](WorkResult<bool> started) {
-            if (!started.ok() || !*started.value)
-                launchFailed(program);
+    // The path is an operator's setting, and the operators' folder is not root's: a program that
+    // anybody but root or we can change is not started, so nobody gets us to run their code.
+    const QString resolved =
+        program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : QStandardPaths::findExecutable(program);
+    m_launcher.run<QString>(
+        [resolved, arguments](const std::atomic_bool &) {
+            if (QString why = untrustedBecause(resolved); !why.isEmpty())
+                return why;
+            return QProcess::startDetached(resolved, arguments) ? QString() : QStringLiteral("its start failed");
+        },
+        [this, program](WorkResult<QString> refused) {
+            if (!refused.ok())
+                launchFailed(program, refused.error);
+            else if (!refused.value->isEmpty())
+                launchFailed(program, *refused.value);
         });
     return true;
 }
 
-void ExternalPlayer::launchFailed(const QString &program)
+void ExternalPlayer::launchFailed(const QString &program, const QString &why)
 {
-    qCWarning(playerLog).noquote() << "external player not started:" << program;
+    if (why.isEmpty())
+        qCWarning(playerLog).noquote() << "external player not started:" << program;
+    else
+        qCWarning(playerLog).noquote() << "external player not started:" << program << "-" << why;
     m_context.notifier.message(text::PlayerPathMissing);
 }
 

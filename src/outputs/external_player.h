@@ -53,7 +53,7 @@ public:
 
 private:
     bool startProgram();
-    void launchFailed(const QString &program);
+    void launchFailed(const QString &program, const QString &why = {});
     void armHandOver();
     void handOverTick();
 

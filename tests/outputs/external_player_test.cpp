@@ -10,11 +10,15 @@
 #include "outputs/player_choice.h"
 #include "panel_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kadrel;
 using test::waitUntil;
@@ -152,6 +156,36 @@ TEST_F(ExternalPlayerTest, APlayerProgramThatFailsToStartGivesTheMessageWhenItsS
     EXPECT_TRUE(player.isHandOverPending());
     EXPECT_TRUE(waitUntil([&] { return !f.notifier.messages.empty(); }, 5000));
     EXPECT_EQ(f.notifier.messages, std::vector<QString>{text::PlayerPathMissing});
+}
+
+TEST_F(ExternalPlayerTest, APlayerProgramAnotherUserCanChangeIsNotStartedAndTheLogSaysWhose)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    // An operator's own script, in a folder of theirs: run, it would leave a mark.
+    QTemporaryDir folder;
+    const QString theirs = folder.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkdir(theirs));
+    const QString program = theirs + QStringLiteral("/player");
+    const QString mark = folder.filePath(QStringLiteral("ran"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\ntouch " + QFile::encodeName(mark) + "\n");
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 64242, 64242), 0);
+    f.fields.setText(key::PlayerProgram, program);
+
+    test::LoggedWarnings logged("kadrel.player");
+    output.start({planLine, QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !f.notifier.messages.empty(); }, 5000))
+        << logged.lines().join(u'|').toStdString();
+    EXPECT_EQ(f.notifier.messages, std::vector<QString>{text::PlayerPathMissing});
+    ASSERT_EQ(logged.lines().size(), 1) << logged.lines().join(u'|').toStdString();
+    EXPECT_TRUE(logged.lines().front().contains(theirs + QStringLiteral(" belongs to uid 64242")))
+        << logged.lines().front().toStdString();
+    // The refusal comes before any start.
+    EXPECT_FALSE(QFileInfo::exists(mark));
 }
 
 } // namespace

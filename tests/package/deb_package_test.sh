@@ -50,7 +50,12 @@ grep -qx 'Icon=kadrel7' "$root/usr/share/applications/kadrel7.desktop" || fail "
 # settings there on its way out; the tool on PATH reads and changes them.
 export KADREL_INSTANCE="deb-test-$$" XDG_CONFIG_HOME="$scratch/config"
 ctl() { PATH="$root/usr/bin:$PATH" kadrelctl "$@"; }
-"$folder/kadrel7" > "$scratch/program.log" 2>&1 &
+# Root does not start on a folder the group can write (its settings name the
+# programs root would run) unless told to.
+if refused="$("$folder/kadrel7" 2>&1)"; then fail "root started on a folder the group writes"; fi
+grep -qF "$folder/data can be written by the group kadrel (mode 2775)" <<< "$refused" || fail "the refusal of root: $refused"
+grep -qF -- "--allow-root" <<< "$refused" || fail "the refusal does not name --allow-root: $refused"
+"$folder/kadrel7" --allow-root > "$scratch/program.log" 2>&1 &
 program=$!
 for _ in $(seq 120); do ctl status > /dev/null 2>&1 && break; sleep 0.5; done
 status="$(ctl status)"
@@ -85,6 +90,32 @@ program=""
 [ "$(stat -c %u "$folder/data/kadrel.cfg")" = "$member" ] || fail "the member's settings are not the member's file"
 [ "$(ctl settings get SpinEdit1)" = 41 ] || fail "the member's value does not read back"
 (cd "$scratch" && ctl settings dump > /dev/null) || fail "the settings a member wrote do not read clean"
+# A member names a script of theirs as the external player and plans a clip
+# for it; root's program, told to run on the group's folder, refuses the
+# script, logs once whose folder it is, and the script never runs.
+as_member sh -c 'printf "#!/bin/sh\ntouch %s/ran-as-root\n" "$2" > "$1/player.sh" && chmod 0755 "$1/player.sh"' sh "$folder/data" "$home"
+plan_from_now() { # the member's plan: the clip in a few seconds
+    local now="$(date +%s)"
+    local line="$(date -d "@$((now + 3))" '+%d.%m.%y %H:%M:%S')|b1|00|$(date -d "@$((now + 120))" '+%d.%m.%y %H:%M:%S')"
+    as_member sh -c 'printf "%s\r\n" "$2" > "$1/plan.pln"' sh "$folder/data" "$line"
+}
+plan_from_now
+for setting in "SCEdit9 $folder/data/player.sh" "SCEdit49 $folder/data/clip.mp4" "SCEditn10 $folder/data/plan.pln" "SCCheckbox19 True"; do
+    as_member kadrelctl settings set ${setting%% *} "${setting#* }" || fail "the member cannot set ${setting%% *}"
+done
+"$folder/kadrel7" --allow-root > "$scratch/planted.log" 2>&1 &
+program=$!
+for _ in $(seq 120); do ctl status > /dev/null 2>&1 && break; sleep 0.5; done
+plan_from_now
+ctl dispatcher start > /dev/null || { cat "$scratch/planted.log"; fail "the dispatcher does not start"; }
+for _ in $(seq 60); do grep -q "external player not started" "$scratch/planted.log" && break; sleep 0.5; done
+"$folder/kadrel7" kill
+wait "$program" || { cat "$scratch/planted.log"; fail "the program ended with an error"; }
+program=""
+[ ! -e "$home/ran-as-root" ] || fail "root ran the member's script"
+[ "$(grep -c "external player not started" "$scratch/planted.log")" = 1 ] || { cat "$scratch/planted.log"; fail "the refused player is not logged once"; }
+grep -qF "$folder/data can be written by the group kadrel" "$scratch/planted.log" || fail "the log does not say whose folder: $(grep "external player" "$scratch/planted.log")"
+
 # ... and replaces no program, no part of one, nor puts anything beside them.
 programs() { (cd "$root" && find opt/kadrel7 usr/bin -path opt/kadrel7/data -prune -o -printf '%p %y %U:%G %m %l\n' | sort && find opt/kadrel7 usr/bin -path opt/kadrel7/data -prune -o -type f -print0 | xargs -0 sha256sum | sort); }
 before="$(programs)"
