@@ -5,6 +5,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 FUZZERS := $(notdir $(wildcard fuzz/corpus/*))
 JOBS ?= $(shell nproc)
+# ccache keys objects by paths relative to the checkout, so a fresh clone
+# anywhere (CI's) reuses what an earlier build of the same sources made.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: deps run build test fuzz bench deb clean
 
