@@ -82,6 +82,9 @@ ScreenState ScreenStatusSource::state() const
     state.stringRunning = m_ticker.isRunning();
     state.stringLine = m_ticker.linePosition();
     state.stringPass = m_ticker.passCounter();
+    const LateFrameCount late = m_ticker.lateFramesLastHour();
+    state.stringLateFramesLastHour = late.missedRefreshes;
+    state.stringWorstIntervalMsLastHour = double(late.worstIntervalUs) / 1000.0;
     for (const auto *entry : {&m_string, &m_media})
         if (*entry)
             state.outputs.push_back(**entry);

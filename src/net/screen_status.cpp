@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -66,9 +68,13 @@ QByteArray toJson(const ScreenState &state)
                      {QStringLiteral("nextStart"), cut(state.nextStart)},
                      {QStringLiteral("lastStartLatenessMs"),
                       state.lastStartLatenessMs ? QJsonValue(double(*state.lastStartLatenessMs)) : QJsonValue()}}},
-        {QStringLiteral("string"), QJsonObject{{QStringLiteral("running"), state.stringRunning},
-                                               {QStringLiteral("line"), state.stringLine},
-                                               {QStringLiteral("pass"), state.stringPass}}},
+        {QStringLiteral("string"),
+         QJsonObject{
+             {QStringLiteral("running"), state.stringRunning},
+             {QStringLiteral("line"), state.stringLine},
+             {QStringLiteral("pass"), state.stringPass},
+             {QStringLiteral("lateFramesLastHour"), double(state.stringLateFramesLastHour)},
+             {QStringLiteral("worstIntervalMsLastHour"), std::round(state.stringWorstIntervalMsLastHour * 10) / 10}}},
         {QStringLiteral("outputs"), outputs},
         {QStringLiteral("errors"),
          QJsonObject{{QStringLiteral("count"), state.errorCount}, {QStringLiteral("last"), errors}}},
@@ -106,6 +112,12 @@ std::optional<Summary> read(const QByteArray &json)
                      .trimmed();
     }
     summary.onAir = onAir.join(QStringLiteral(", "));
+    // A screen's own figures, read within what an hour of frames can hold.
+    const QJsonObject string = all.value(QStringLiteral("string")).toObject();
+    if (const QJsonValue late = string.value(QStringLiteral("lateFramesLastHour")); late.isDouble())
+        summary.lateFramesLastHour = qint64(std::clamp(late.toDouble(), 0.0, 3600.0 * 500));
+    summary.worstIntervalMsLastHour =
+        std::clamp(string.value(QStringLiteral("worstIntervalMsLastHour")).toDouble(), 0.0, 3600.0 * 1000);
     const QJsonObject errors = all.value(QStringLiteral("errors")).toObject();
     summary.errorCount = errors.value(QStringLiteral("count")).toInt();
     const QJsonArray last = errors.value(QStringLiteral("last")).toArray();

@@ -38,8 +38,10 @@ struct ScreenState {
     QString nextStart;       // the armed plan line, empty when none
     std::optional<qint64> lastStartLatenessMs;
     bool stringRunning = false;
-    int stringLine = 0; // the string's line position
-    int stringPass = 0; // its pass counter
+    int stringLine = 0;                       // the string's line position
+    int stringPass = 0;                       // its pass counter
+    qint64 stringLateFramesLastHour = 0;      // refreshes the string's frames missed in the last hour
+    double stringWorstIntervalMsLastHour = 0; // the longest interval between two of its frames then
     std::vector<OnAirOutput> outputs;
     int errorCount = 0;              // errors logged since the last status
     std::vector<LoggedError> errors; // the last few of them
@@ -68,6 +70,8 @@ struct Summary {
     QString onAir; // the outputs on air, "s1 news.str, k2 clip.avi"
     int errorCount = 0;
     QString lastError;
+    std::optional<qint64> lateFramesLastHour; // none from a screen that does not tell
+    double worstIntervalMsLastHour = 0;
 };
 std::optional<Summary> read(const QByteArray &json);
 

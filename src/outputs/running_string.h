@@ -36,6 +36,13 @@ public:
     virtual void bringToFront() = 0;
 };
 
+// The string's frames that came late: more than one and a half refresh
+// periods after the frame before them.
+struct LateFrameCount {
+    qint64 missedRefreshes = 0; // the refreshes that went by without a frame
+    qint64 worstIntervalUs = 0; // the longest interval between two frames; 0: no frames
+};
+
 // ---- What the control panel drives in the running string
 
 class PanelTicker {
@@ -57,6 +64,7 @@ public:
     virtual int linePosition() const = 0;
     virtual int passCounter() const = 0;
     virtual bool isManualPhrasePending() const = 0;
+    virtual LateFrameCount lateFramesLastHour() const = 0;
 };
 
 // What the control panel needs of the clock routine (the clock text and the

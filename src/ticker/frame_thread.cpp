@@ -101,6 +101,18 @@ std::optional<qint64> FrameThread::lineShownAtUs(quint64 line) const
     return shownAtLocked(line);
 }
 
+LateFrames::Span FrameThread::lateFramesLastHour() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_late.lastHour(m_clock.monotonicUs());
+}
+
+LateFrames::Span FrameThread::takeLateFrames()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_late.take();
+}
+
 std::optional<qint64> FrameThread::shownAtLocked(quint64 line) const
 {
     for (const Shown &shown : m_shown)
@@ -124,6 +136,7 @@ void FrameThread::run(const TargetFactory &openTarget)
     std::shared_ptr<const MotionTimeline> staged; // the timeline whose strips were last handed to the target
     while (!m_stopping) {
         if (!ready()) {
+            m_late.pause();
             m_wake.wait(lock, ready);
             idle = true;
             continue;
@@ -186,7 +199,9 @@ void FrameThread::run(const TargetFactory &openTarget)
                 m_nextShown = (m_nextShown + 1) % m_shown.size();
             }
         }
-        m_pacer.frameSent(momentUs, m_clock.monotonicUs());
+        const qint64 doneUs = m_clock.monotonicUs();
+        m_pacer.frameSent(momentUs, doneUs);
+        m_late.frame(doneUs, m_pacer.periodUs());
         if (sent && m_observer) {
             const SentFrame frame = m_sent;
             lock.unlock();

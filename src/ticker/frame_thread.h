@@ -13,6 +13,7 @@
 // target is let go on the thread that used it.
 
 #include "frame_pacer.h"
+#include "late_frames.h"
 #include "motion_timeline.h"
 
 #include <QImage>
@@ -63,6 +64,9 @@ public:
     bool hasFailed() const;
 
     SentFrame lastFrame() const;
+    // The frames that came late, over the last hour and since the last take.
+    LateFrames::Span lateFramesLastHour() const;
+    LateFrames::Span takeLateFrames();
     // When a frame first showed that line (monotonic µs of the clock), for the last few lines.
     std::optional<qint64> lineShownAtUs(quint64 line) const;
 
@@ -90,6 +94,7 @@ private:
     };
     std::array<Shown, 4> m_shown{};
     size_t m_nextShown = 0;
+    LateFrames m_late;
 
     FramePacer m_pacer;   // the frame thread's own
     std::thread m_thread; // last: started when everything else is made

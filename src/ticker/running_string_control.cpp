@@ -67,6 +67,11 @@ int RunningStringControl::passCounter() const
     return m_engine.passCounter();
 }
 
+LateFrameCount RunningStringControl::lateFramesLastHour() const
+{
+    return m_view.lateFramesLastHour();
+}
+
 bool RunningStringControl::isManualPhrasePending() const
 {
     return m_engine.isManualPhrasePending();

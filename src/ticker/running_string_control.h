@@ -38,6 +38,7 @@ public:
     int linePosition() const override;
     int passCounter() const override;
     bool isManualPhrasePending() const override;
+    LateFrameCount lateFramesLastHour() const override;
 
     // ---- PanelClock
     void setClockText(const QString &text) override;

@@ -6,6 +6,8 @@
 // motion timeline, or pulled by the ticker window from the engine once per
 // frame; it lies 2 px below the window's top edge.
 
+#include "outputs/running_string.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -52,6 +54,8 @@ public:
         Q_UNUSED(line);
         return std::nullopt;
     }
+    // The frames that came late over the last hour; none counted when the view cannot tell.
+    virtual LateFrameCount lateFramesLastHour() const { return {}; }
 };
 
 } // namespace kadrel

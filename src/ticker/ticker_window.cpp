@@ -53,7 +53,8 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
         parent),
       m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
       m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer.name()))),
-      m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame")))
+      m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame"))),
+      m_lateFramesLog(context.clock.createTimer(QStringLiteral("TickerLateFrames")))
 {
     setObjectName(QStringLiteral("TForm4"));
     try {
@@ -73,6 +74,8 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
         frame();
     });
     connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { applyKeyToStrip(); });
+    m_lateFramesLog->setCallback([this] { logLateFrames(); });
+    m_lateFramesLog->start(60000);
 }
 
 TickerWindow::~TickerWindow()
@@ -210,6 +213,27 @@ void TickerWindow::showPanel()
     call(m_hooks.showPanel);
 }
 
+LateFrameCount TickerWindow::lateFramesLastHour() const
+{
+    const LateFrameCount painted = m_lateFrames.lastHour(m_context.clock.monotonicUs());
+    const LateFrameCount sent = m_frameThread ? m_frameThread->lateFramesLastHour() : LateFrameCount{};
+    return {painted.missedRefreshes + sent.missedRefreshes, std::max(painted.worstIntervalUs, sent.worstIntervalUs)};
+}
+
+void TickerWindow::logLateFrames()
+{
+    LateFrameCount late = m_lateFrames.take();
+    if (m_frameThread) {
+        const LateFrameCount sent = m_frameThread->takeLateFrames();
+        late = {late.missedRefreshes + sent.missedRefreshes, std::max(late.worstIntervalUs, sent.worstIntervalUs)};
+    }
+    if (late.missedRefreshes > 0)
+        qCWarning(framesLog).noquote() << QStringLiteral("the string missed %1 refreshes in the last minute; the "
+                                                         "longest interval between two frames was %2 ms")
+                                              .arg(late.missedRefreshes)
+                                              .arg(double(late.worstIntervalUs) / 1000.0, 0, 'f', 1);
+}
+
 std::optional<qint64> TickerWindow::lineShownAtUs(quint64 line) const
 {
     return m_frameThread ? m_frameThread->lineShownAtUs(line) : std::nullopt;
@@ -294,6 +318,7 @@ void TickerWindow::startFrames()
         }
         m_pacer.setRefreshRate(screen() ? screen()->refreshRate() : 0);
         m_pacer.anchor(m_context.clock.monotonicUs() + m_pacer.periodUs());
+        m_lateFrames.pause();
         armNextFrame();
     }
 }
@@ -478,7 +503,10 @@ void TickerWindow::frame()
             repaint(changed);
     }
     // A paint placed for a later refresh moves the frames' grid on with it.
-    m_pacer.frameSent(std::max(m_nextFrameUs, m_frameUs), m_context.clock.monotonicUs());
+    const qint64 doneUs = m_context.clock.monotonicUs();
+    m_pacer.frameSent(std::max(m_nextFrameUs, m_frameUs), doneUs);
+    if (m_timedFrame)
+        m_lateFrames.frame(doneUs, m_pacer.periodUs());
     if (m_engine->isLoopActive())
         armNextFrame();
 }

@@ -24,6 +24,7 @@
 
 #include "frame_pacer.h"
 #include "keyed_output_window.h"
+#include "late_frames.h"
 #include "ticker_view.h"
 
 #include <QImage>
@@ -80,6 +81,7 @@ public:
     void requestClockRedraw() override;
     void showPanel() override;
     std::optional<qint64> lineShownAtUs(quint64 line) const override;
+    LateFrameCount lateFramesLastHour() const override;
 
     // Applying the settings at start: width := key::TickerWidthPx; the clock
     // window's left := key::ClockLeftFromTickerPx + ticker left; the icon
@@ -134,6 +136,8 @@ private:
     int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
     // Where a paint puts the strip: in a frame, for the refresh the paint meets (within the frame's limit).
     void placeStripForPaint();
+    // At most once a minute: the frames that came late since the last time, to the log.
+    void logLateFrames();
 
     Context &m_context;
     ClockRoutine &m_clockRoutine;
@@ -143,6 +147,7 @@ private:
     ClockFaceWindow *m_clock = nullptr;
     std::unique_ptr<Timer> m_onTopTimer;
     std::unique_ptr<Timer> m_frameTimer;
+    std::unique_ptr<Timer> m_lateFramesLog;
     std::unique_ptr<FrameThread> m_frameThread;
     std::unique_ptr<X11ExposeRedirect> m_exposeRedirect; // while the frame thread shapes the window
     quintptr m_frameThreadWindow = 0;                    // the native window the frame thread paints
@@ -151,7 +156,8 @@ private:
     quint64 m_threadFramesSignalled = 0;
     std::function<void(qint64, int, const QImage &)> m_frameObserver;
     FramePacer m_pacer;
-    QImage m_strip; // the engine's line image, keyed when the key is in force
+    LateFrames m_lateFrames; // of the frames painted through Qt
+    QImage m_strip;          // the engine's line image, keyed when the key is in force
     int m_paintedLeftPx = 0;
     int m_frameLeftPx = 0; // where the last frame put the strip, and when
     qint64 m_frameUs = 0;

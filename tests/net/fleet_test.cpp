@@ -200,6 +200,8 @@ TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
     state.outputs.push_back({"s", "1", "news.str", state.sentAt, ""});
     state.outputs.push_back({"k", "2", "clip.avi", state.sentAt, ""});
     state.errorCount = 7;
+    state.stringLateFramesLastHour = 29;
+    state.stringWorstIntervalMsLastHour = 523.44;
     for (int i = 0; i < 7; ++i)
         state.errors.push_back({state.sentAt, QString("error %1\nwith a second line").arg(i) + QString(900, u'x')});
     const QByteArray json = screenstatus::toJson(state);
@@ -214,6 +216,13 @@ TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
     EXPECT_EQ(summary->onAir, "s1 news.str, k2 clip.avi");
     EXPECT_EQ(summary->errorCount, 7);
     EXPECT_TRUE(summary->lastError.startsWith("error 6 with a second line"));
+    EXPECT_EQ(summary->lateFramesLastHour, 29);
+    EXPECT_DOUBLE_EQ(summary->worstIntervalMsLastHour, 523.4);
+    // An older screen does not tell its frames; a wild figure is read within an hour's worth.
+    EXPECT_FALSE(screenstatus::read(R"({"sentAt":"2026-12-16T10:05:00+03:00"})")->lateFramesLastHour);
+    EXPECT_EQ(screenstatus::read(R"({"sentAt":"2026-12-16T10:05:00+03:00","string":{"lateFramesLastHour":1e15}})")
+                  ->lateFramesLastHour,
+              3600 * 500);
 
     EXPECT_FALSE(screenstatus::read("not json"));
     EXPECT_FALSE(screenstatus::read(R"({"screen":"hall"})"));

@@ -50,6 +50,7 @@ public:
     }
     int linePosition() const override { return 7; }
     int passCounter() const override { return 3; }
+    LateFrameCount lateFramesLastHour() const override { return {4, 250000}; }
     bool isManualPhrasePending() const override { return !pendingPhrase.isNull(); }
 
     // PanelDispatcher

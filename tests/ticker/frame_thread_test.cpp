@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -205,6 +206,46 @@ TEST(FrameThread, KeepsDrawingTheLineChangeAndTheHaltPlannedBeforeTheUiThreadWas
     EXPECT_EQ(after.leftPx, before.leftPx);
     EXPECT_FALSE(thread.hasFailed());
     EXPECT_TRUE(thread.lineShownAtUs(planned->strips[1].line).has_value());
+}
+
+// A target whose tenth frame waits 300 ms, as an X server busy with another client makes it wait.
+class StallingTarget : public FrameTarget {
+public:
+    bool prepare(QSize size) override { return !size.isEmpty(); }
+    void paint(const QRect &, const QImage &, QPoint, QRgb) override
+    {
+        if (++painted == 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::atomic_int painted{0};
+};
+
+TEST(FrameThread, AFrameHeldUpCountsTheRefreshesItMissedForTheHourAndForTheLog)
+{
+    WallClock clock;
+    Rig rig(clock);
+    TickerEngine &engine = rig.engine;
+    StallingTarget *target = nullptr;
+    FrameThread thread(
+        clock,
+        [&] {
+            auto made = std::make_unique<StallingTarget>();
+            target = made.get();
+            return made;
+        },
+        60);
+    QObject::connect(&engine, &TickerEngine::motionChanged, [&] { thread.publish(engine.motion()); });
+    thread.setPicture(QSize(windowWidthPx, 40), 0xff000000u, 2);
+    thread.setShowing(true);
+    engine.StartTicker();
+    ASSERT_TRUE(test::waitFor([&] { return target && target->painted >= 20; }));
+    const LateFrameCount hour = thread.lateFramesLastHour();
+    // 300 ms at 60 Hz: about 17 refreshes went by (more on a loaded machine, never fewer).
+    EXPECT_GE(hour.missedRefreshes, 16);
+    EXPECT_GE(hour.worstIntervalUs, 300000);
+    const LateFrameCount taken = thread.takeLateFrames();
+    EXPECT_GE(taken.missedRefreshes, hour.missedRefreshes);
+    EXPECT_LT(thread.takeLateFrames().worstIntervalUs, 300000) << "a take tells only what came after the last one";
 }
 
 } // namespace
