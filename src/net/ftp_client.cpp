@@ -300,13 +300,19 @@ void FtpClient::changeFolder(const QString &remoteFolder)
     perform(QStringLiteral("CWD %1").arg(remoteFolder));
 }
 
+void FtpClient::prepareListing(const QString &remoteFolder, size_t (*write)(char *, size_t, size_t, void *),
+                               void *target)
+{
+    prepare(urlFor(remoteFolder, QString()));
+    curl_easy_setopt(handle(m_curl), CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, target);
+}
+
 QStringList FtpClient::nameList(const QString &remoteFolder)
 {
     Listing listing;
-    prepare(urlFor(remoteFolder, QString()));
-    curl_easy_setopt(handle(m_curl), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, collectListing);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &listing);
+    prepareListing(remoteFolder, collectListing, &listing);
     try {
         perform(QStringLiteral("NLST %1").arg(remoteFolder));
     } catch (const Error &) {
@@ -328,10 +334,7 @@ QStringList FtpClient::nameList(const QString &remoteFolder, const std::function
             return true;
         },
         maxNameLineBytes);
-    prepare(urlFor(remoteFolder, QString()));
-    curl_easy_setopt(handle(m_curl), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, feedNames);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &lines);
+    prepareListing(remoteFolder, feedNames, &lines);
     try {
         perform(QStringLiteral("NLST %1").arg(remoteFolder));
     } catch (const Error &e) {

@@ -117,6 +117,7 @@ public:
 private:
     QByteArray urlFor(const QString &remoteFolder, const QString &name) const;
     void prepare(const QByteArray &url);
+    void prepareListing(const QString &remoteFolder, size_t (*write)(char *, size_t, size_t, void *), void *target);
     void perform(const QString &what);
     // Whether the last failure was the server's refusal of that one file.
     bool lastFailureWasTheFile() const;
