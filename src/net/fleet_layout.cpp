@@ -4,6 +4,7 @@
 #include "settings/setting_value.h"
 
 #include <QSysInfo>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -51,6 +52,26 @@ bool isProtocolFileName(const QString &name)
     if (name.size() != 16 || !name.endsWith(QLatin1String(".csv")))
         return false;
     return std::all_of(name.begin(), name.begin() + 12, [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<QSize> pngSize(const QByteArray &bytes)
+{
+    // The signature, then the first chunk: length 13, "IHDR", width and height (big-endian).
+    if (bytes.size() < 24 || !bytes.startsWith("\x89PNG\r\n\x1a\n")
+        || bytes.mid(8, 8) != QByteArray("\0\0\0\x0dIHDR", 8))
+        return std::nullopt;
+    const quint32 width = qFromBigEndian<quint32>(bytes.constData() + 16);
+    const quint32 height = qFromBigEndian<quint32>(bytes.constData() + 20);
+    // The format allows up to 2^31 - 1 each; 0 is no picture.
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+bool isShownPicture(const QByteArray &picture)
+{
+    const std::optional<QSize> size = pngSize(picture);
+    return size && size->width() <= maxShownPictureWidthPx && size->height() <= maxShownPictureHeightPx;
 }
 
 } // namespace kadrel::fleet

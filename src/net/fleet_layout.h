@@ -7,7 +7,11 @@
 //   <upload folder>/screens/<screen name>/protocol/YYYYMMDDHHMM.csv
 // Whatever a reader takes from the server is capped at these sizes.
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace kadrel::fleet {
 
@@ -20,6 +24,13 @@ inline constexpr qsizetype maxStatusBytes = 64 * 1024;
 inline constexpr qsizetype maxPictureBytes = 4 * 1024 * 1024;
 inline constexpr qsizetype maxProtocolFileBytes = 16 * 1024 * 1024;
 inline constexpr int maxPictureWidthPx = 640;
+// A reader shows a picture only within these (a portrait screen at 640 px wide fits).
+inline constexpr int maxShownPictureWidthPx = maxPictureWidthPx;
+inline constexpr int maxShownPictureHeightPx = 1280;
+// What a reader believes of a status: the period at most a day (the most a
+// screen can be set to), its sending moment at most this far ahead of its own clock.
+inline constexpr qint64 maxPeriodSeconds = 24 * 60 * 60;
+inline constexpr qint64 maxClockAheadSeconds = 5 * 60;
 
 // <upload folder>/screens, and a screen's folder in it ("" upload folder: the login folder).
 QString screensFolder(const QString &uploadFolder);
@@ -33,5 +44,10 @@ bool isScreenName(const QString &name);
 QString screenNameOr(const QString &fieldText);
 // The display protocol's own file names: "YYYYMMDDHHMM.csv".
 bool isProtocolFileName(const QString &name);
+
+// The size a PNG's header (its IHDR) names; nullopt for bytes that are no PNG.
+std::optional<QSize> pngSize(const QByteArray &bytes);
+// Whether a reader shows picture: a PNG within the shown size.
+bool isShownPicture(const QByteArray &picture);
 
 } // namespace kadrel::fleet

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -46,6 +47,57 @@ size_t collectListing(char *data, size_t size, size_t count, void *target)
     }
     listing->bytes.append(data, qsizetype(bytes));
     return bytes;
+}
+
+// The names of an NLST answer as its bytes arrive: one a line (LF or CR LF),
+// blank lines skipped. A line longer than maxLineBytes ends the listing.
+class NameLines {
+public:
+    using Take = std::function<bool(const QString &name)>; // false: the listing ends
+    NameLines(Take take, qsizetype maxLineBytes) : m_take(std::move(take)), m_maxLineBytes(maxLineBytes) {}
+
+    // False when the listing is to end here.
+    bool feed(const char *data, qsizetype size)
+    {
+        while (size > 0) {
+            const auto *end = static_cast<const char *>(std::memchr(data, '\n', size_t(size)));
+            const qsizetype part = end ? end - data : size;
+            if (m_line.size() + part > m_maxLineBytes) {
+                m_tooLong = true;
+                return false;
+            }
+            m_line.append(data, part);
+            if (!end)
+                return true;
+            data += part + 1;
+            size -= part + 1;
+            if (!takeLine())
+                return false;
+        }
+        return true;
+    }
+    bool finish() { return takeLine(); } // the last line, when no LF ends it
+    bool tooLong() const { return m_tooLong; }
+
+private:
+    bool takeLine()
+    {
+        QByteArray line = std::exchange(m_line, {});
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return line.isEmpty() || m_take(QString::fromUtf8(line));
+    }
+
+    Take m_take;
+    qsizetype m_maxLineBytes;
+    QByteArray m_line;
+    bool m_tooLong = false;
+};
+
+size_t feedNames(char *data, size_t size, size_t count, void *target)
+{
+    const size_t bytes = size * count;
+    return static_cast<NameLines *>(target)->feed(data, qsizetype(bytes)) ? bytes : 0;
 }
 
 size_t writeToFile(char *data, size_t size, size_t count, void *target)
@@ -178,8 +230,10 @@ void FtpClient::prepare(const QByteArray &url)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_connectTimeoutS);
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_connectTimeoutS * 1000);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_idleTimeoutS);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_idleTimeoutS);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, m_lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, m_lowSpeedS > 0 ? m_lowSpeedS : m_idleTimeoutS);
+    if (!m_deadline.isForever()) // a deadline passed already fails the call at once
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<qint64>(1, m_deadline.remainingTime())));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
@@ -196,6 +250,12 @@ void FtpClient::setTimeouts(long connectS, long idleS)
 {
     m_connectTimeoutS = connectS;
     m_idleTimeoutS = idleS;
+}
+
+void FtpClient::setLowSpeedLimit(long bytesPerSecond, long seconds)
+{
+    m_lowSpeedBytesPerSecond = bytesPerSecond;
+    m_lowSpeedS = seconds;
 }
 
 bool FtpClient::lastFailureWasTheFile() const
@@ -240,13 +300,19 @@ void FtpClient::changeFolder(const QString &remoteFolder)
     perform(QStringLiteral("CWD %1").arg(remoteFolder));
 }
 
+void FtpClient::prepareListing(const QString &remoteFolder, size_t (*write)(char *, size_t, size_t, void *),
+                               void *target)
+{
+    prepare(urlFor(remoteFolder, QString()));
+    curl_easy_setopt(handle(m_curl), CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, write);
+    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, target);
+}
+
 QStringList FtpClient::nameList(const QString &remoteFolder)
 {
     Listing listing;
-    prepare(urlFor(remoteFolder, QString()));
-    curl_easy_setopt(handle(m_curl), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, collectListing);
-    curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &listing);
+    prepareListing(remoteFolder, collectListing, &listing);
     try {
         perform(QStringLiteral("NLST %1").arg(remoteFolder));
     } catch (const Error &) {
@@ -258,17 +324,47 @@ QStringList FtpClient::nameList(const QString &remoteFolder)
     return namesOf(listing.bytes, remoteFolder);
 }
 
+QStringList FtpClient::nameList(const QString &remoteFolder, const std::function<bool(const QString &)> &keep)
+{
+    QStringList kept;
+    NameLines lines(
+        [&](const QString &name) {
+            if (keep(name))
+                kept.append(name);
+            return true;
+        },
+        maxNameLineBytes);
+    prepareListing(remoteFolder, feedNames, &lines);
+    try {
+        perform(QStringLiteral("NLST %1").arg(remoteFolder));
+    } catch (const Error &e) {
+        if (lines.tooLong())
+            throw Error(QStringLiteral("NLST %1: a line of the listing is longer than %2 bytes")
+                            .arg(remoteFolder)
+                            .arg(maxNameLineBytes));
+        if (m_lastCode == CURLE_REMOTE_ACCESS_DENIED || lastFailureWasTheFile()) {
+            m_connected = true; // CWD or NLST refused: that folder only
+            throw FtpFileError(FtpFileError::Reason::NotAFile, e.text());
+        }
+        throw;
+    }
+    lines.finish();
+    return kept;
+}
+
 QStringList FtpClient::namesOf(const QByteArray &listing, const QString &remoteFolder)
 {
     QStringList names;
-    for (const QByteArray &line : listing.split('\n')) {
-        const QByteArray name = line.endsWith('\r') ? line.chopped(1) : line;
-        if (name.isEmpty())
-            continue;
-        if (names.size() >= maxListedNames)
-            throw Error(QStringLiteral("NLST %1: more than %2 names").arg(remoteFolder).arg(maxListedNames));
-        names.append(QString::fromUtf8(name));
-    }
+    NameLines lines(
+        [&](const QString &name) {
+            if (names.size() >= maxListedNames)
+                return false;
+            names.append(name);
+            return true;
+        },
+        listing.size());
+    if (!lines.feed(listing.constData(), listing.size()) || !lines.finish())
+        throw Error(QStringLiteral("NLST %1: more than %2 names").arg(remoteFolder).arg(maxListedNames));
     return names;
 }
 
@@ -352,11 +448,17 @@ QByteArray FtpClient::retrieveBytes(const QString &remoteFolder, const QString &
     prepare(urlFor(remoteFolder, name));
     curl_easy_setopt(handle(m_curl), CURLOPT_WRITEFUNCTION, collectListing);
     curl_easy_setopt(handle(m_curl), CURLOPT_WRITEDATA, &content);
+    curl_easy_setopt(handle(m_curl), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes)); // from SIZE
     try {
         perform(QStringLiteral("RETR %1").arg(name));
-    } catch (const Error &) {
-        if (content.tooLong)
-            throw Error(QStringLiteral("RETR %1: the file is longer than %2 bytes").arg(name).arg(maxBytes));
+    } catch (const Error &e) {
+        if (content.tooLong || m_lastCode == CURLE_FILESIZE_EXCEEDED)
+            throw FtpFileError(FtpFileError::Reason::TooLarge,
+                               QStringLiteral("RETR %1: the file is longer than %2 bytes").arg(name).arg(maxBytes));
+        if (lastFailureWasTheFile()) {
+            m_connected = true; // the server refused that one name; the connection stays
+            throw FtpFileError(FtpFileError::Reason::NotAFile, e.text());
+        }
         throw;
     }
     return content.bytes;

@@ -8,12 +8,14 @@
 
 #include "common/error.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
 class QIODevice;
 
 #include <atomic>
+#include <functional>
 
 namespace kadrel {
 
@@ -49,6 +51,7 @@ public:
     static constexpr long idleTimeoutS = 30;
     static constexpr qsizetype maxListingBytes = 1024 * 1024;
     static constexpr qsizetype maxListedNames = 10000;
+    static constexpr qsizetype maxNameLineBytes = 4096;
 
     explicit FtpClient(const std::atomic_bool *cancelled = nullptr);
     // A raised flag ends the running call with an error.
@@ -64,12 +67,22 @@ public:
 
     // Time-outs of the next calls, in seconds (the defaults above).
     void setTimeouts(long connectS, long idleS);
+    // A transfer slower than bytesPerSecond for seconds on end fails (the
+    // default: 1 byte a second over the idle time-out).
+    void setLowSpeedLimit(long bytesPerSecond, long seconds);
+    // Every later call ends by then at the latest (the default: never).
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
 
     // Each throws kadrel::Error on failure, with the text of the call's own
     // result and the server's last reply to it.
     QString connectAndPwd();                           // login, then the current directory
     void changeFolder(const QString &remoteFolder);    // login when needed, CWD
     QStringList nameList(const QString &remoteFolder); // CWD, NLST
+    // The same read as it arrives, for a folder of any size: each name goes to
+    // keep (which must not throw) and only the names it keeps are held. A line
+    // longer than maxNameLineBytes ends the listing with an error; a folder the
+    // server will not enter or list (550) throws FtpFileError (NotAFile).
+    QStringList nameList(const QString &remoteFolder, const std::function<bool(const QString &name)> &keep);
     // RETR into a temporary file beside localPath, which replaces localPath
     // only when the whole file has arrived.
     void retrieve(const QString &remoteFolder, const QString &name, const QString &localPath);
@@ -83,7 +96,9 @@ public:
     void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
     void disconnect();                                                                            // QUIT and close
 
-    // RETR into memory; throws when the file is longer than maxBytes.
+    // RETR into memory; FtpFileError when the file is longer than maxBytes
+    // (from SIZE, before it comes, where the server knows it) or the server
+    // refuses that name.
     QByteArray retrieveBytes(const QString &remoteFolder, const QString &name, qsizetype maxBytes);
     // STOR of size bytes of source under temporaryNameOf(name), then RNFR/RNTO
     // onto name, so a reader never finds half a file under name; missing
@@ -102,6 +117,7 @@ public:
 private:
     QByteArray urlFor(const QString &remoteFolder, const QString &name) const;
     void prepare(const QByteArray &url);
+    void prepareListing(const QString &remoteFolder, size_t (*write)(char *, size_t, size_t, void *), void *target);
     void perform(const QString &what);
     // Whether the last failure was the server's refusal of that one file.
     bool lastFailureWasTheFile() const;
@@ -112,6 +128,9 @@ private:
     const std::atomic_bool *m_cancelled;
     long m_connectTimeoutS = connectTimeoutS;
     long m_idleTimeoutS = idleTimeoutS;
+    long m_lowSpeedBytesPerSecond = 1;
+    long m_lowSpeedS = 0; // 0: the idle time-out
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
     int m_lastCode = 0;  // the last call's result
     QString m_lastReply; // the server's last reply line during the last call
 };

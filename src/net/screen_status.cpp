@@ -100,7 +100,9 @@ std::optional<Summary> read(const QByteArray &json)
         return std::nullopt;
     summary.screenName = cut(all.value(QStringLiteral("screen")).toString());
     summary.version = cut(all.value(QStringLiteral("version")).toString());
-    summary.periodSeconds = qint64(all.value(QStringLiteral("periodSeconds")).toDouble());
+    // A screen can be set to a day at most: a longer period would keep a dead screen fresh.
+    summary.periodSeconds =
+        qint64(std::clamp(all.value(QStringLiteral("periodSeconds")).toDouble(), 0.0, double(fleet::maxPeriodSeconds)));
     summary.dispatcherState =
         cut(all.value(QStringLiteral("dispatcher")).toObject().value(QStringLiteral("state")).toString());
     QStringList onAir;

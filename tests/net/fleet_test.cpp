@@ -189,6 +189,40 @@ TEST(FleetLayout, PathsOnTheServer)
     EXPECT_FALSE(fleet::isProtocolFileName("2026121610x5.csv"));
 }
 
+TEST(FleetLayout, APictureIsShownOnlyWhenItsHeaderNamesASizeWithinTheCap)
+{
+    const auto header = [](const char *signature, const char *chunk, quint32 width, quint32 height) {
+        QByteArray bytes = QByteArray(signature, 8) + QByteArray(chunk, 8);
+        for (const quint32 value : {width, height})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.append(char(value >> shift & 0xff));
+        return bytes + QByteArray(5, '\0');
+    };
+    const char *png = "\x89PNG\r\n\x1a\n";
+    const char *ihdr = "\0\0\0\x0dIHDR";
+    const struct {
+        QByteArray bytes;
+        std::optional<QSize> size;
+        bool shown;
+    } cases[] = {
+        {header(png, ihdr, 640, 360), QSize(640, 360), true},
+        {header(png, ihdr, 640, 1280), QSize(640, 1280), true},
+        {header(png, ihdr, 641, 360), QSize(641, 360), false},
+        {header(png, ihdr, 360, 1281), QSize(360, 1281), false},
+        {header(png, ihdr, 30000, 30000), QSize(30000, 30000), false},
+        {header(png, ihdr, 0x80000000u, 1), std::nullopt, false},
+        {header(png, ihdr, 0, 10), std::nullopt, false},
+        {header(png, "\0\0\0\x0dIDAT", 64, 64), std::nullopt, false},
+        {header("GIF89a\0\0", ihdr, 64, 64), std::nullopt, false},
+        {header(png, ihdr, 64, 64).left(23), std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(fleet::pngSize(c.bytes), c.size);
+        EXPECT_EQ(fleet::isShownPicture(c.bytes), c.shown);
+    }
+}
+
 TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
 {
     ScreenState state;
@@ -224,6 +258,13 @@ TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
                   ->lateFramesLastHour,
               3600 * 500);
 
+    // A screen can be set to a day at most; a longer period is read as a day.
+    for (const char *period : {"86401", "1e15", "1e300"})
+        EXPECT_EQ(
+            screenstatus::read(R"({"sentAt":"2026-12-16T10:05:00+03:00","periodSeconds":)" + QByteArray(period) + "}")
+                ->periodSeconds,
+            fleet::maxPeriodSeconds)
+            << period;
     EXPECT_FALSE(screenstatus::read("not json"));
     EXPECT_FALSE(screenstatus::read(R"({"screen":"hall"})"));
     EXPECT_FALSE(

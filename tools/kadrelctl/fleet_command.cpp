@@ -15,9 +15,10 @@
 #include "settings/net_keys.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -26,12 +27,22 @@ using namespace kadrel;
 
 namespace {
 
-const char *const usage = "fleet status [--file PATH] [--stale-after MIN] | "
-                          "fleet report --html PATH [--file PATH] [--stale-after MIN] | "
-                          "fleet protocol --from DATE --to DATE [--out PATH] [--file PATH]";
+const char *const usage = "fleet status [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
+                          "fleet report --html PATH [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
+                          "fleet protocol --from DATE --to DATE [--out PATH] [--file PATH] [--time-limit SEC]";
 
+constexpr int exitUnread = 1;
 constexpr int exitStale = 3;
 constexpr qint64 defaultPeriodSeconds = 5 * 60;
+// status and report end within this by default (0: no limit, the default of protocol).
+constexpr int defaultStatusTimeLimitS = 300;
+// A trickling or stalled server: a transfer slower than this for that long fails.
+constexpr long lowSpeedBytesPerSecond = 1024;
+constexpr long lowSpeedSeconds = 10;
+constexpr long connectTimeoutS = 15;
+constexpr long replyTimeoutS = 15;
+// Names in a protocol folder that are no protocol file, reported one by one up to this.
+constexpr qsizetype maxReportedOtherNames = 20;
 
 // A text from the server made safe to print, and short.
 QString printable(const QString &text)
@@ -80,7 +91,42 @@ QStringList screenNames(FtpClient &client, const Server &server, QTextStream &er
     return names;
 }
 
-enum class Health { Fresh, Stale, Missing };
+struct Options {
+    QString settingsPath;
+    double staleAfterSeconds = -1;
+    int timeLimitS = 0; // 0: none
+    QDeadlineTimer deadline{QDeadlineTimer::Forever};
+};
+
+QString timeLimitText(const Options &options)
+{
+    return QStringLiteral("the time limit of %1 s ran out").arg(options.timeLimitS);
+}
+
+// One connection for the whole command: each transfer within the low-speed
+// limit, every call within the time limit.
+void limit(FtpClient &client, const Options &options)
+{
+    client.setTimeouts(connectTimeoutS, replyTimeoutS);
+    client.setLowSpeedLimit(lowSpeedBytesPerSecond, lowSpeedSeconds);
+    client.setDeadline(options.deadline);
+}
+
+// Why a call failed, with the time limit named when that is what ended it.
+QString failureText(const Error &e, const Options &options)
+{
+    return options.deadline.hasExpired() ? e.text() + QStringLiteral(" (") + timeLimitText(options) + u')' : e.text();
+}
+
+// Whether folder lists name: a file the server names but will not send is
+// there and unreadable, not missing.
+bool lists(FtpClient &client, const QString &folder, const QString &name)
+{
+    return !client.nameList(folder, [&](const QString &listed) { return listed.section(u'/', -1) == name; }).isEmpty();
+}
+
+// Unread: the server did not give what it holds (no answer, too slow, refused a listed file).
+enum class Health { Fresh, Stale, Missing, Unread };
 
 struct Screen {
     QString name;
@@ -99,47 +145,77 @@ const char *healthWord(Health health)
         return "STALE";
     case Health::Missing:
         return "MISSING";
+    case Health::Unread:
+        return "UNREAD";
     }
     return "MISSING";
 }
 
-QString ageText(qint64 seconds)
+bool aheadOfThisClock(qint64 ageSeconds)
 {
-    const qint64 s = std::max<qint64>(0, seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return ageSeconds < -fleet::maxClockAheadSeconds;
 }
 
-// staleAfterSeconds < 0: twice the screen's own period.
-Screen readScreen(FtpClient &client, const Server &server, const QString &name, double staleAfterSeconds,
+// "0:05:00", or "87600:00:00 in the future" for a status sent ahead of this
+// clock by more than a clock's usual drift (less counts as 0).
+QString ageText(qint64 seconds)
+{
+    const qint64 s = aheadOfThisClock(seconds) ? -seconds : std::max<qint64>(0, seconds);
+    return QStringLiteral("%1:%2:%3%4")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'))
+        .arg(aheadOfThisClock(seconds) ? QStringLiteral(" in the future") : QString());
+}
+
+// staleAfterSeconds < 0: twice the screen's own period. A screen whose clock
+// runs ahead is stale: its owner must see it.
+Screen readScreen(FtpClient &client, const Server &server, const QString &name, const Options &options,
                   const QDateTime &now)
 {
     Screen screen;
     screen.name = name;
+    const QString folder = fleet::screenFolder(server.uploadFolder, name);
+    const QString statusName = QString::fromLatin1(fleet::statusName);
+    if (options.deadline.hasExpired()) {
+        screen.health = Health::Unread;
+        screen.problem = QStringLiteral("not read: ") + timeLimitText(options);
+        return screen;
+    }
     try {
-        screen.status =
-            screenstatus::read(client.retrieveBytes(fleet::screenFolder(server.uploadFolder, name),
-                                                    QString::fromLatin1(fleet::statusName), fleet::maxStatusBytes));
+        screen.status = screenstatus::read(client.retrieveBytes(folder, statusName, fleet::maxStatusBytes));
         if (!screen.status)
             screen.problem = QStringLiteral("status.json is not a screen status");
-    } catch (const Error &e) {
+    } catch (const FtpFileError &e) {
         screen.problem = e.text();
+        try {
+            if (e.reason() == FtpFileError::Reason::NotAFile && lists(client, folder, statusName)) {
+                screen.health = Health::Unread;
+                screen.problem = QStringLiteral("status.json is there but not sent: ") + e.text();
+            }
+        } catch (const Error &listing) {
+            screen.health = Health::Unread;
+            screen.problem = failureText(listing, options);
+        }
+    } catch (const Error &e) {
+        screen.health = Health::Unread;
+        screen.problem = failureText(e, options);
     }
     if (!screen.status)
         return screen;
     screen.ageSeconds = screen.status->sentAt.secsTo(now);
     const qint64 period = screen.status->periodSeconds > 0 ? screen.status->periodSeconds : defaultPeriodSeconds;
-    const double limit = staleAfterSeconds >= 0 ? staleAfterSeconds : 2.0 * double(period);
-    screen.health = double(screen.ageSeconds) > limit ? Health::Stale : Health::Fresh;
+    const double limit = options.staleAfterSeconds >= 0 ? options.staleAfterSeconds : 2.0 * double(period);
+    screen.health =
+        double(screen.ageSeconds) > limit || aheadOfThisClock(screen.ageSeconds) ? Health::Stale : Health::Fresh;
     return screen;
 }
 
 QString statusLine(const Screen &screen)
 {
     if (!screen.status)
-        return QStringLiteral("%1  MISSING  %2").arg(screen.name, printable(screen.problem));
+        return QStringLiteral("%1  %2  %3")
+            .arg(screen.name, QString::fromLatin1(healthWord(screen.health)), printable(screen.problem));
     const screenstatus::Summary &s = *screen.status;
     QString line = QStringLiteral("%1  %2  seen %3  age %4  dispatcher %5  on air: %6  errors %7")
                        .arg(screen.name, QString::fromLatin1(healthWord(screen.health)), s.sentAt.toString(Qt::ISODate),
@@ -151,12 +227,7 @@ QString statusLine(const Screen &screen)
     return line + QStringLiteral("  version %1").arg(printable(s.version));
 }
 
-struct Options {
-    QString settingsPath;
-    double staleAfterSeconds = -1;
-};
-
-std::optional<Options> commonOptions(QStringList &args, QTextStream &err)
+std::optional<Options> commonOptions(QStringList &args, QTextStream &err, int defaultTimeLimitS)
 {
     Options options;
     options.settingsPath = kadrelctl::takeOption(args, QStringLiteral("--file"));
@@ -171,6 +242,17 @@ std::optional<Options> commonOptions(QStringList &args, QTextStream &err)
         }
         options.staleAfterSeconds = minutes * 60.0;
     }
+    options.timeLimitS = defaultTimeLimitS;
+    if (const std::optional<QString> limit = kadrelctl::takeOptionValue(args, QStringLiteral("--time-limit"))) {
+        bool ok = false;
+        options.timeLimitS = limit->toInt(&ok);
+        if (!ok || options.timeLimitS < 0) {
+            err << "fleet: --time-limit takes seconds, a whole number (0: no limit)\n";
+            return std::nullopt;
+        }
+    }
+    if (options.timeLimitS > 0)
+        options.deadline = QDeadlineTimer(std::chrono::seconds(options.timeLimitS));
     return options;
 }
 
@@ -179,23 +261,26 @@ QString htmlEscaped(const QString &text)
     return printable(text).toHtmlEscaped();
 }
 
-// One screen's block of the page; the picture only when it is a PNG.
+// One screen's block of the page; the picture only when its header says it is a PNG of a size shown.
 void writeScreenHtml(QSaveFile &page, const Screen &screen, const QByteArray &picture)
 {
     const bool bad = screen.health != Health::Fresh;
+    const bool shown = fleet::isShownPicture(picture);
     QString html = QStringLiteral("<section class=\"%1\"><h2>%2</h2>")
                        .arg(bad ? QStringLiteral("screen stale") : QStringLiteral("screen"), htmlEscaped(screen.name));
-    if (picture.startsWith("\x89PNG\r\n\x1a\n"))
+    if (shown)
         html += QStringLiteral("<img alt=\"%1\" src=\"data:image/png;base64,").arg(htmlEscaped(screen.name));
     page.write(html.toUtf8());
-    if (picture.startsWith("\x89PNG\r\n\x1a\n"))
+    if (shown)
         page.write(picture.toBase64() + "\">");
     html = QStringLiteral("<p class=\"state\">%1</p>").arg(QString::fromLatin1(healthWord(screen.health)));
     if (screen.status) {
         const screenstatus::Summary &s = *screen.status;
         html +=
-            QStringLiteral("<p>seen %1, %2 ago</p><p>dispatcher %3; on air: %4</p><p>errors %5%6</p><p>version %7</p>")
-                .arg(htmlEscaped(s.sentAt.toString(Qt::ISODate)), ageText(screen.ageSeconds),
+            QStringLiteral("<p>seen %1, %2</p><p>dispatcher %3; on air: %4</p><p>errors %5%6</p><p>version %7</p>")
+                .arg(htmlEscaped(s.sentAt.toString(Qt::ISODate)),
+                     ageText(screen.ageSeconds)
+                         + (aheadOfThisClock(screen.ageSeconds) ? QString() : QStringLiteral(" ago")),
                      htmlEscaped(s.dispatcherState), htmlEscaped(s.onAir.isEmpty() ? QStringLiteral("-") : s.onAir))
                 .arg(s.errorCount)
                 .arg(s.lastError.isEmpty() ? QString() : QStringLiteral(" (last: %1)").arg(htmlEscaped(s.lastError)),
@@ -216,7 +301,7 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
             return 2;
         }
     }
-    const std::optional<Options> options = commonOptions(args, err);
+    const std::optional<Options> options = commonOptions(args, err, defaultStatusTimeLimitS);
     if (!options)
         return 2;
     if (!args.isEmpty()) {
@@ -226,9 +311,11 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
     const Server server = serverOf(options->settingsPath, err);
     FtpClient client;
     client.setAccount(server.account);
+    limit(client, *options);
     const QStringList names = screenNames(client, server, err);
     const QDateTime now = QDateTime::currentDateTime();
     bool allFresh = true;
+    qsizetype unread = 0;
 
     std::optional<QSaveFile> page;
     if (!htmlPath.isEmpty()) {
@@ -249,17 +336,25 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
                         .toUtf8());
     }
     for (const QString &name : names) {
-        const Screen screen = readScreen(client, server, name, options->staleAfterSeconds, now);
+        const Screen screen = readScreen(client, server, name, *options, now);
         allFresh = allFresh && screen.health == Health::Fresh;
+        unread += screen.health == Health::Unread ? 1 : 0;
         out << statusLine(screen) << "\n";
         if (page) {
             QByteArray picture;
-            try {
-                picture = client.retrieveBytes(fleet::screenFolder(server.uploadFolder, name),
-                                               QString::fromLatin1(fleet::pictureName), fleet::maxPictureBytes);
-            } catch (const Error &e) {
-                err << "fleet: " << name << ": no picture: " << printable(e.text()) << "\n";
+            if (screen.health != Health::Unread && !options->deadline.hasExpired()) {
+                try {
+                    picture = client.retrieveBytes(fleet::screenFolder(server.uploadFolder, name),
+                                                   QString::fromLatin1(fleet::pictureName), fleet::maxPictureBytes);
+                } catch (const Error &e) {
+                    err << "fleet: " << name << ": no picture: " << printable(failureText(e, *options)) << "\n";
+                }
             }
+            const std::optional<QSize> size = fleet::pngSize(picture);
+            if (size && !fleet::isShownPicture(picture))
+                err << "fleet: " << name << ": picture not shown: " << size->width() << " x " << size->height()
+                    << " px, more than " << fleet::maxShownPictureWidthPx << " x " << fleet::maxShownPictureHeightPx
+                    << "\n";
             writeScreenHtml(*page, screen, picture);
         }
     }
@@ -270,6 +365,10 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
     }
     if (names.isEmpty())
         err << "fleet: no screen has sent its state to " << fleet::screensFolder(server.uploadFolder) << "\n";
+    if (unread > 0) {
+        err << "fleet: " << unread << " of " << names.size() << " screens could not be read\n";
+        return exitUnread;
+    }
     return allFresh && !names.isEmpty() ? 0 : exitStale;
 }
 
@@ -292,12 +391,48 @@ struct Record {
     QString line;
 };
 
+// The protocol files of one screen that may hold records of [from, to]: a
+// file is named by the minute it was written, after every record in it, and a
+// day past the end covers what a writing period or a restart held back. The
+// listing is read as it comes, so a folder of any size is read whole.
+QStringList protocolFilesOf(FtpClient &client, const QString &screen, const QString &folder, const QDateTime &from,
+                            const QDateTime &to, QTextStream &err)
+{
+    const QString firstMinute = from.toString(QStringLiteral("yyyyMMddhhmm"));
+    const QString lastMinute = to.addDays(1).toString(QStringLiteral("yyyyMMddhhmm"));
+    QSet<QString> wanted; // a name listed twice is read once
+    QStringList others;
+    qsizetype moreOthers = 0;
+    QStringList files = client.nameList(folder, [&](const QString &name) {
+        if (!fleet::isProtocolFileName(name)) {
+            if (name.startsWith(u'.')) // the temporary names of transfers under way
+                return false;
+            if (others.size() < maxReportedOtherNames)
+                others.append(name);
+            else
+                ++moreOthers;
+            return false;
+        }
+        const QString minute = name.left(12);
+        if (minute < firstMinute || minute > lastMinute || wanted.contains(name))
+            return false;
+        wanted.insert(name);
+        return true;
+    });
+    for (const QString &name : std::as_const(others))
+        err << "fleet: " << screen << ": skipped \"" << printable(name) << "\": not a protocol file\n";
+    if (moreOthers > 0)
+        err << "fleet: " << screen << ": skipped " << moreOthers << " more names that are not protocol files\n";
+    files.sort();
+    return files;
+}
+
 int protocol(QStringList args, QTextStream &out, QTextStream &err)
 {
     const std::optional<QString> fromText = kadrelctl::takeOptionValue(args, QStringLiteral("--from"));
     const std::optional<QString> toText = kadrelctl::takeOptionValue(args, QStringLiteral("--to"));
     const QString outPath = kadrelctl::takeOption(args, QStringLiteral("--out"));
-    const std::optional<Options> options = commonOptions(args, err);
+    const std::optional<Options> options = commonOptions(args, err, 0);
     if (!options)
         return 2;
     const std::optional<QDateTime> from = parseMoment(fromText.value_or(QString()), false);
@@ -310,27 +445,49 @@ int protocol(QStringList args, QTextStream &out, QTextStream &err)
     const Server server = serverOf(options->settingsPath, err);
     FtpClient client;
     client.setAccount(server.account);
-    // A file is named by the minute it was written, after every record in it.
-    const QString firstFile = from->toString(QStringLiteral("yyyyMMddhhmm")) + QStringLiteral(".csv");
+    limit(client, *options);
     std::vector<Record> records;
+    qsizetype notMerged = 0; // files, or screens whose files could not be listed
     for (const QString &screen : screenNames(client, server, err)) {
         const QString folder = fleet::protocolFolder(server.uploadFolder, screen);
+        if (options->deadline.hasExpired()) {
+            err << "fleet: " << screen << ": protocol not merged: " << timeLimitText(*options) << "\n";
+            ++notMerged;
+            continue;
+        }
         QStringList files;
         try {
-            files = client.nameList(folder);
-        } catch (const Error &) {
-            continue; // a screen that has sent no protocol yet
-        }
-        files.sort();
-        for (const QString &file : std::as_const(files)) {
-            if (!fleet::isProtocolFileName(file)) {
-                if (!file.startsWith(u'.')) // the temporary names of transfers under way
-                    err << "fleet: " << screen << ": skipped \"" << printable(file) << "\": not a protocol file\n";
+            try {
+                files = protocolFilesOf(client, screen, folder, *from, *to, err);
+            } catch (const FtpFileError &) {
+                // No folder: a screen that has sent no protocol yet. One listed but refused is not merged.
+                if (lists(client, fleet::screenFolder(server.uploadFolder, screen),
+                          QString::fromLatin1(fleet::protocolFolderName)))
+                    throw;
                 continue;
             }
-            if (file < firstFile)
+        } catch (const Error &e) {
+            err << "fleet: " << screen << ": protocol not merged: " << printable(failureText(e, *options)) << "\n";
+            ++notMerged;
+            continue;
+        }
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString &file = files.at(i);
+            if (options->deadline.hasExpired()) {
+                err << "fleet: " << screen << ": " << files.size() - i
+                    << " protocol files not merged: " << timeLimitText(*options) << "\n";
+                notMerged += files.size() - i;
+                break;
+            }
+            QByteArray bytes;
+            try {
+                bytes = client.retrieveBytes(folder, file, fleet::maxProtocolFileBytes);
+            } catch (const Error &e) {
+                err << "fleet: " << screen << ": skipped " << file << ": " << printable(failureText(e, *options))
+                    << "\n";
+                ++notMerged;
                 continue;
-            const QByteArray bytes = client.retrieveBytes(folder, file, fleet::maxProtocolFileBytes);
+            }
             for (const QString &line : textfile::splitLines(textfile::fromCp1251(bytes))) {
                 const QDateTime at =
                     QDateTime::fromString(line.section(u';', 1, 1), QStringLiteral("yyyyMMdd_hh_mm_ss"));
@@ -344,16 +501,20 @@ int protocol(QStringList args, QTextStream &out, QTextStream &err)
     lines.reserve(qsizetype(records.size()));
     for (const Record &record : records)
         lines.append(record.screen + u';' + record.line);
-    const QByteArray csv = textfile::joinCrLf(lines);
     if (outPath.isEmpty()) {
+        // For reading: UTF-8, and no text from a screen drives the terminal.
+        out.setEncoding(QStringConverter::Utf8);
+        for (const QString &line : std::as_const(lines))
+            out << kadrelctl::printable(line, kadrelctl::Backslash::Kept) << "\n";
         out.flush();
-        QFile stdoutFile;
-        stdoutFile.open(stdout, QIODevice::WriteOnly);
-        stdoutFile.write(csv);
     } else {
-        textfile::writeBytes(outPath, csv);
+        textfile::writeBytes(outPath, textfile::joinCrLf(lines));
     }
     err << "fleet: " << records.size() << " records\n";
+    if (notMerged > 0) {
+        err << "fleet: " << notMerged << " protocol files or folders asked for were not merged (named above)\n";
+        return exitUnread;
+    }
     return 0;
 }
 
