@@ -58,12 +58,12 @@ protected:
         return QStringLiteral("server/fleet/screens/%1/%2").arg(screen, name);
     }
     void putStatus(const QString &screen, const QDateTime &sentAt, const QByteArray &period = "300",
-                   const QByteArray &padding = {})
+                   const QByteArray &padding = {}, const QByteArray &string = "{}")
     {
         folder.write(screenFile(screen, "status.json"),
                      R"({"format":1,"version":"7.1","screen":")" + screen.toUtf8() + R"(","sentAt":")"
                          + sentAt.toString(Qt::ISODate).toUtf8() + R"(","periodSeconds":)" + period
-                         + R"(,"dispatcher":{"state":"armed"},"pad":")" + padding + "\"}");
+                         + R"(,"dispatcher":{"state":"armed"},"string":)" + string + R"(,"pad":")" + padding + "\"}");
     }
     ToolRun fleet(const QStringList &args) const
     {
@@ -103,7 +103,7 @@ TEST_F(KadrelctlFleet, StatusDistrustsAScreensClockPeriodAndPicture)
     putStatus("drifting", now.addSecs(60)); // a clock a minute fast is only drift
     putStatus("eternal", now.addDays(-3), "1e15");
     putStatus("endless", now.addDays(-3), "1e300");
-    putStatus("fresh", now);
+    putStatus("fresh", now, "300", {}, R"({"lateFramesLastHour":31,"worstIntervalMsLastHour":523.4})");
     putStatus("giant", now);
     folder.write(screenFile("fresh", "screen.png"), png(640, 360));
     // Only the header of a 30000 x 30000 picture: the reader goes by it.
@@ -122,9 +122,13 @@ TEST_F(KadrelctlFleet, StatusDistrustsAScreensClockPeriodAndPicture)
     EXPECT_TRUE(lineOf(report.out, "eternal").startsWith("eternal  STALE  ")) << report.out.toStdString();
     EXPECT_TRUE(lineOf(report.out, "endless").startsWith("endless  STALE  ")) << report.out.toStdString();
     EXPECT_TRUE(lineOf(report.out, "fresh").startsWith("fresh  fresh  ")) << report.out.toStdString();
+    EXPECT_TRUE(lineOf(report.out, "fresh").contains("  late frames 31 in the last hour, longest 523.4 ms  "))
+        << report.out.toStdString();
+    EXPECT_FALSE(lineOf(report.out, "giant").contains("late frames")) << "a screen that does not tell";
 
     const QString html = QString::fromUtf8(folder.read("fleet.html"));
     EXPECT_TRUE(html.contains("<img alt=\"fresh\" src=\"data:image/png;base64,"));
+    EXPECT_TRUE(html.contains("<p>late frames 31 in the last hour, longest 523.4 ms</p>"));
     EXPECT_FALSE(html.contains("<img alt=\"giant\""));
     EXPECT_TRUE(report.err.contains("fleet: giant: picture not shown: 30000 x 30000 px, more than 640 x 1280\n"))
         << report.err.toStdString();

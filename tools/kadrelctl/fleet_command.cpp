@@ -211,6 +211,16 @@ Screen readScreen(FtpClient &client, const Server &server, const QString &name, 
     return screen;
 }
 
+// What a screen tells of its string's late frames; empty from one that does not.
+QString lateFramesText(const screenstatus::Summary &s)
+{
+    if (!s.lateFramesLastHour)
+        return {};
+    return QStringLiteral("late frames %1 in the last hour, longest %2 ms")
+        .arg(*s.lateFramesLastHour)
+        .arg(s.worstIntervalMsLastHour, 0, 'f', 1);
+}
+
 QString statusLine(const Screen &screen)
 {
     if (!screen.status)
@@ -224,6 +234,8 @@ QString statusLine(const Screen &screen)
                        .arg(s.errorCount);
     if (!s.lastError.isEmpty())
         line += QStringLiteral(" (last: %1)").arg(printable(s.lastError));
+    if (const QString late = lateFramesText(s); !late.isEmpty())
+        line += QStringLiteral("  ") + late;
     return line + QStringLiteral("  version %1").arg(printable(s.version));
 }
 
@@ -285,6 +297,8 @@ void writeScreenHtml(QSaveFile &page, const Screen &screen, const QByteArray &pi
                 .arg(s.errorCount)
                 .arg(s.lastError.isEmpty() ? QString() : QStringLiteral(" (last: %1)").arg(htmlEscaped(s.lastError)),
                      htmlEscaped(s.version));
+        if (const QString late = lateFramesText(s); !late.isEmpty())
+            html += QStringLiteral("<p>%1</p>").arg(late);
     } else {
         html += QStringLiteral("<p>%1</p>").arg(htmlEscaped(screen.problem));
     }
