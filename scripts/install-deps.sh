@@ -12,7 +12,7 @@ packages=(
     libmpv-dev mpv ffmpeg dvdauthor libpulse-dev pulseaudio pulseaudio-utils
     libreoffice-impress python3-uno
     qt6-webengine-dev qt6-webengine-dev-tools
-    dpkg-dev file
+    dpkg-dev file chromium
 )
 # The build fetches the Flash player with npm; a Node.js that brings its own npm is kept.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

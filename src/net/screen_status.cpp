@@ -99,6 +99,7 @@ std::optional<Summary> read(const QByteArray &json)
     if (!summary.sentAt.isValid())
         return std::nullopt;
     summary.screenName = cut(all.value(QStringLiteral("screen")).toString());
+    summary.startedAt = QDateTime::fromString(all.value(QStringLiteral("startedAt")).toString(), Qt::ISODate);
     summary.version = cut(all.value(QStringLiteral("version")).toString());
     // A screen can be set to a day at most: a longer period would keep a dead screen fresh.
     summary.periodSeconds =
@@ -109,9 +110,12 @@ std::optional<Summary> read(const QByteArray &json)
     const QJsonArray outputs = all.value(QStringLiteral("outputs")).toArray();
     for (qsizetype i = 0; i < outputs.size() && i < 16; ++i) {
         const QJsonObject output = outputs.at(i).toObject();
+        const QString file = output.value(QStringLiteral("file")).toString();
         onAir << cut(output.value(QStringLiteral("letter")).toString() + output.value(QStringLiteral("slot")).toString()
-                     + u' ' + output.value(QStringLiteral("file")).toString())
+                     + u' ' + file)
                      .trimmed();
+        if (const QString name = cut(file.section(u'/', -1).section(u'\\', -1)); !name.isEmpty())
+            summary.onAirFiles << name;
     }
     summary.onAir = onAir.join(QStringLiteral(", "));
     // A screen's own figures, read within what an hour of frames can hold.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -65,9 +66,11 @@ struct Summary {
     QString screenName;
     QString version;
     QDateTime sentAt;
+    QDateTime startedAt; // the program's start; invalid when not told
     qint64 periodSeconds = 0;
     QString dispatcherState;
-    QString onAir; // the outputs on air, "s1 news.str, k2 clip.avi"
+    QString onAir;          // the outputs on air, "s1 news.str, k2 clip.avi"
+    QStringList onAirFiles; // their files' names, "news.str", "clip.avi"
     int errorCount = 0;
     QString lastError;
     std::optional<qint64> lateFramesLastHour; // none from a screen that does not tell

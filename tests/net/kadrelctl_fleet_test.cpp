@@ -12,9 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 
 using namespace kadrel::test;
 
@@ -83,10 +87,10 @@ QString lineOf(const QString &out, const QString &screen)
     return match.captured(0);
 }
 
-QByteArray png(int width, int height)
+QByteArray png(int width, int height, const QColor &colour = Qt::blue)
 {
     QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
+    picture.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -128,11 +132,90 @@ TEST_F(KadrelctlFleet, StatusDistrustsAScreensClockPeriodAndPicture)
 
     const QString html = QString::fromUtf8(folder.read("fleet.html"));
     EXPECT_TRUE(html.contains("<img alt=\"fresh\" src=\"data:image/png;base64,"));
-    EXPECT_TRUE(html.contains("<p>late frames 31 in the last hour, longest 523.4 ms</p>"));
+    EXPECT_TRUE(html.contains("пропуски: 31")) << html.toStdString();
     EXPECT_FALSE(html.contains("<img alt=\"giant\""));
     EXPECT_TRUE(report.err.contains("fleet: giant: picture not shown: 30000 x 30000 px, more than 640 x 1280\n"))
         << report.err.toStdString();
-    EXPECT_TRUE(html.contains(QRegularExpression("<h2>ahead</h2>.*in the future</p>")));
+    EXPECT_TRUE(html.contains(QRegularExpression(
+        "<p class=\"name\">ahead</p><p class=\"state\">устарел, на 36\\d\\d д \\d+ ч в будущем</p>")));
+}
+
+// Where a colour first shows in a picture (rows from the top); none when it does not.
+std::optional<QPoint> firstPixelOf(const QImage &picture, const QColor &colour)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (std::abs(qRed(row[x]) - colour.red()) <= 6 && std::abs(qGreen(row[x]) - colour.green()) <= 6
+                && std::abs(qBlue(row[x]) - colour.blue()) <= 6)
+                return QPoint(x, y);
+    }
+    return std::nullopt;
+}
+
+// An owner of thirty shops: one page, the screens that need them first, every
+// screen's picture within the first 1920 x 1080 of it as a browser shows it,
+// times in the reader's zone, in the program's own language, nothing loaded
+// from outside.
+TEST_F(KadrelctlFleet, AReportOfThirtyScreensShowsThemOnOneScreenTheTroubledFirst)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::vector<QColor> colours;
+    for (int i = 0; i < 29; ++i) {
+        const QString name = QStringLiteral("shop%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QDateTime sentAt = i % 10 == 9 || i == 28 ? now.addDays(-1) : now; // shop09, shop19, shop28 stale
+        folder.write(screenFile(name, "status.json"),
+                     (R"({"format":1,"version":"7.9","screen":")" + name + R"(","sentAt":")"
+                      + sentAt.toString(Qt::ISODate) + R"(","startedAt":")"
+                      + sentAt.addSecs(-7200).toString(Qt::ISODate)
+                      + R"(","periodSeconds":300,"dispatcher":{"state":"armed"},)"
+                      + R"("string":{"lateFramesLastHour":2,"worstIntervalMsLastHour":40},)"
+                      + R"("outputs":[{"letter":"s","slot":"1","file":"/opt/kadrel7/data/news.str"},)"
+                      + R"({"letter":"k","slot":"2","file":"/opt/kadrel7/data/clip.mp4"}]})")
+                         .toUtf8());
+        colours.push_back(QColor::fromHsv(i * 12, 255, 255));
+        folder.write(screenFile(name, "screen.png"), png(640, 360, colours.back()));
+    }
+    folder.write(screenFile("shop29", "note.txt"), "a screen that never sent its status");
+    startVsftpd();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Moscow"));
+
+    const ToolRun report = fleet({"report", "--html", folder.file("fleet.html")});
+    EXPECT_EQ(report.code, 3) << report.out.toStdString() << report.err.toStdString();
+    const QString html = QString::fromUtf8(folder.read("fleet.html"));
+    EXPECT_TRUE(html.contains(
+        "<p class=\"summary\">Экранов: 30 — в порядке: 26, устарели: 3, нет данных: 1, не прочитаны: 0</p>"))
+        << html.left(1500).toStdString() << report.out.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<p>Отчёт от \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d MSK</p>")))
+        << html.left(3000).toStdString();
+    EXPECT_TRUE(html.contains("<p>в эфире: news.str, clip.mp4</p><p>работает 2 ч 0 мин · пропуски: 2</p>"));
+    qsizetype previous = -1;
+    for (const char *name : {"shop09", "shop19", "shop28", "shop29", "shop00", "shop27"}) {
+        const qsizetype at = html.indexOf(QStringLiteral("<p class=\"name\">%1</p>").arg(QLatin1String(name)));
+        EXPECT_GT(at, previous) << name << " out of order";
+        previous = at;
+    }
+    EXPECT_FALSE(html.contains("<script"));
+    EXPECT_FALSE(html.contains("http:") || html.contains("https:") || html.contains("file:"));
+    EXPECT_TRUE(html.contains("content=\"default-src 'none'; img-src data:; style-src 'unsafe-inline'\""));
+
+    // As a browser shows it at 1920 x 1080.
+    const QString shot = folder.file("fleet-shot.png");
+    QProcess chromium;
+    chromium.start("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                "--user-data-dir=" + folder.file("chromium"), "--window-size=1920,1080",
+                                "--screenshot=" + shot, "file://" + folder.file("fleet.html")});
+    ASSERT_TRUE(chromium.waitForFinished(120000)) << "chromium did not end";
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull()) << chromium.readAllStandardError().toStdString();
+    EXPECT_EQ(screen.size(), QSize(1920, 1080));
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_TRUE(firstPixelOf(screen, colours[i])) << "shop" << i << "'s picture is not on the first screen";
+    const std::optional<QPoint> first = firstPixelOf(screen, colours[9]);
+    ASSERT_TRUE(first);
+    EXPECT_LT(first->x(), 240) << "the first stale screen leads the grid";
+    EXPECT_LT(first->y(), 200);
 }
 
 // Screen folders are listed but no file comes down (a write-only account):
@@ -228,11 +311,12 @@ TEST_F(KadrelctlFleet, ProtocolReadsAFolderOfAnySizeAndSkipsOnlyWhatItCannotRead
     EXPECT_TRUE(merged.err.contains("fleet: 4 records\nfleet: 2 protocol files or folders asked for were not merged"))
         << merged.err.toStdString();
 
-    // On a terminal: UTF-8 lines, a screen's control characters written out.
-    const ToolRun shown = fleet({"protocol", "--from", d, "--to", d});
+    // On a terminal: UTF-8 lines, a screen's control characters written out; a header row when asked.
+    const ToolRun shown = fleet({"protocol", "--from", d, "--to", d, "--header"});
     EXPECT_EQ(shown.code, 1);
     QStringList printed = expected;
     printed[2] = "hall;" + record(2, 0, "09_58_00", "\\x1B]0;owned\\x07 text");
+    printed.prepend("экран;номер проката блока;время;индекс;тариф;текст");
     EXPECT_EQ(shown.out, printed.join(u'\n') + u'\n');
 }
 

@@ -27,9 +27,10 @@ using namespace kadrel;
 
 namespace {
 
-const char *const usage = "fleet status [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
-                          "fleet report --html PATH [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
-                          "fleet protocol --from DATE --to DATE [--out PATH] [--file PATH] [--time-limit SEC]";
+const char *const usage =
+    "fleet status [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
+    "fleet report --html PATH [--file PATH] [--stale-after MIN] [--time-limit SEC] | "
+    "fleet protocol --from DATE --to DATE [--out PATH] [--header] [--file PATH] [--time-limit SEC]";
 
 constexpr int exitUnread = 1;
 constexpr int exitStale = 3;
@@ -273,36 +274,212 @@ QString htmlEscaped(const QString &text)
     return printable(text).toHtmlEscaped();
 }
 
-// One screen's block of the page; the picture only when its header says it is a PNG of a size shown.
-void writeScreenHtml(QSaveFile &page, const Screen &screen, const QByteArray &picture)
+// ---- The report page, in the program's own language.
+
+const char *healthWordOnPage(Health health)
+{
+    switch (health) {
+    case Health::Fresh:
+        return "в порядке";
+    case Health::Stale:
+        return "устарел";
+    case Health::Missing:
+        return "нет данных";
+    case Health::Unread:
+        return "не прочитан";
+    }
+    return "нет данных";
+}
+
+// Screens that need the owner come first.
+int troubleRank(Health health)
+{
+    switch (health) {
+    case Health::Unread:
+        return 0;
+    case Health::Stale:
+        return 1;
+    case Health::Missing:
+        return 2;
+    case Health::Fresh:
+        return 3;
+    }
+    return 2;
+}
+
+QString dispatcherStateOnPage(const QString &state)
+{
+    static const std::pair<const char *, const char *> words[] = {{"off", "выключен"},
+                                                                  {"armed", "ждёт старта"},
+                                                                  {"starting", "запускает"},
+                                                                  {"waiting", "ждёт обновления плана"},
+                                                                  {"stalled", "остановлен"}};
+    for (const auto &[code, word] : words)
+        if (state == QLatin1String(code))
+            return QString::fromUtf8(word);
+    return state;
+}
+
+// A moment in the reader's own time, with its zone.
+QString localMoment(const QDateTime &at)
+{
+    return at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss t"));
+}
+
+QString spanOnPage(qint64 seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 с").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 мин").arg(seconds / 60);
+    if (seconds < 86400)
+        return QStringLiteral("%1 ч %2 мин").arg(seconds / 3600).arg(seconds / 60 % 60);
+    return QStringLiteral("%1 д %2 ч").arg(seconds / 86400).arg(seconds / 3600 % 24);
+}
+
+QString ageOnPage(qint64 seconds)
+{
+    if (aheadOfThisClock(seconds))
+        return QStringLiteral("на %1 в будущем").arg(spanOnPage(-seconds));
+    return QStringLiteral("%1 назад").arg(spanOnPage(std::max<qint64>(0, seconds)));
+}
+
+// How long the program had run when it sent its status; empty when it did not tell.
+QString uptimeOnPage(const screenstatus::Summary &s)
+{
+    if (!s.startedAt.isValid() || s.startedAt > s.sentAt)
+        return {};
+    return QStringLiteral("работает %1").arg(spanOnPage(s.startedAt.secsTo(s.sentAt)));
+}
+
+QString lateFramesOnPage(const screenstatus::Summary &s)
+{
+    if (!s.lateFramesLastHour)
+        return QStringLiteral("пропуски: —");
+    return QStringLiteral("пропуски: %1").arg(*s.lateFramesLastHour);
+}
+
+QString onAirOnPage(const screenstatus::Summary &s)
+{
+    return QStringLiteral("в эфире: %1")
+        .arg(s.onAirFiles.isEmpty() ? QStringLiteral("—") : s.onAirFiles.join(QStringLiteral(", ")));
+}
+
+QString pageHead(const std::vector<Screen> &screens, const QDateTime &now)
+{
+    qsizetype counts[4] = {0, 0, 0, 0};
+    for (const Screen &screen : screens)
+        ++counts[troubleRank(screen.health)];
+    const QString summary =
+        QStringLiteral("Экранов: %1 — в порядке: %2, устарели: %3, нет данных: %4, не прочитаны: %5")
+            .arg(screens.size())
+            .arg(counts[troubleRank(Health::Fresh)])
+            .arg(counts[troubleRank(Health::Stale)])
+            .arg(counts[troubleRank(Health::Missing)])
+            .arg(counts[troubleRank(Health::Unread)]);
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
+               "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+               "style-src 'unsafe-inline'\"><title>Экраны</title><style>"
+               "body{font:12px sans-serif;margin:8px}h1{font-size:18px;margin:0 0 4px}"
+               ".summary{font-size:14px;margin:0 0 8px}.grid{display:grid;grid-template-columns:repeat(auto-fill,"
+               "228px);gap:6px}.tile{border:2px solid #4a4;padding:3px;overflow:hidden}"
+               ".tile.bad{border-color:#c22;background:#fee}.tile p{margin:1px 0;white-space:nowrap;overflow:hidden;"
+               "text-overflow:ellipsis}.name{font-weight:bold;font-size:13px}.thumb{height:110px;background:#333;"
+               "display:flex;align-items:center;justify-content:center;color:#bbb}"
+               ".thumb img{max-width:100%;max-height:110px}.bad .state{color:#c22;font-weight:bold}"
+               "table{border-collapse:collapse;margin-top:12px}td,th{border:1px solid #ccc;padding:2px 4px;"
+               "text-align:left;vertical-align:top}tr.bad td{background:#fee}</style></head><body>\n"
+               "<h1>Экраны</h1><p class=\"summary\">%1</p><p>Отчёт от %2</p>\n<div class=\"grid\">\n")
+        .arg(summary.toHtmlEscaped(), localMoment(now).toHtmlEscaped());
+}
+
+// One screen's tile: its picture (when its header says it is a PNG of a size shown), state and two rows.
+QString tileHtml(const Screen &screen, const QByteArray &picture)
 {
     const bool bad = screen.health != Health::Fresh;
-    const bool shown = fleet::isShownPicture(picture);
-    QString html = QStringLiteral("<section class=\"%1\"><h2>%2</h2>")
-                       .arg(bad ? QStringLiteral("screen stale") : QStringLiteral("screen"), htmlEscaped(screen.name));
-    if (shown)
-        html += QStringLiteral("<img alt=\"%1\" src=\"data:image/png;base64,").arg(htmlEscaped(screen.name));
-    page.write(html.toUtf8());
-    if (shown)
-        page.write(picture.toBase64() + "\">");
-    html = QStringLiteral("<p class=\"state\">%1</p>").arg(QString::fromLatin1(healthWord(screen.health)));
+    QString html = QStringLiteral("<section class=\"tile%1\"><div class=\"thumb\">").arg(bad ? " bad" : "");
+    if (fleet::isShownPicture(picture))
+        html += QStringLiteral("<img alt=\"%1\" src=\"data:image/png;base64,%2\">")
+                    .arg(htmlEscaped(screen.name), QString::fromLatin1(picture.toBase64()));
+    else
+        html += QStringLiteral("нет снимка");
+    html += QStringLiteral("</div><p class=\"name\">%1</p>").arg(htmlEscaped(screen.name));
     if (screen.status) {
         const screenstatus::Summary &s = *screen.status;
-        html +=
-            QStringLiteral("<p>seen %1, %2</p><p>dispatcher %3; on air: %4</p><p>errors %5%6</p><p>version %7</p>")
-                .arg(htmlEscaped(s.sentAt.toString(Qt::ISODate)),
-                     ageText(screen.ageSeconds)
-                         + (aheadOfThisClock(screen.ageSeconds) ? QString() : QStringLiteral(" ago")),
-                     htmlEscaped(s.dispatcherState), htmlEscaped(s.onAir.isEmpty() ? QStringLiteral("-") : s.onAir))
-                .arg(s.errorCount)
-                .arg(s.lastError.isEmpty() ? QString() : QStringLiteral(" (last: %1)").arg(htmlEscaped(s.lastError)),
-                     htmlEscaped(s.version));
-        if (const QString late = lateFramesText(s); !late.isEmpty())
-            html += QStringLiteral("<p>%1</p>").arg(late);
+        QStringList running{uptimeOnPage(s), lateFramesOnPage(s)};
+        running.removeAll(QString());
+        html += QStringLiteral("<p class=\"state\">%1, %2</p><p>%3</p><p>%4</p>")
+                    .arg(QString::fromUtf8(healthWordOnPage(screen.health)), ageOnPage(screen.ageSeconds),
+                         htmlEscaped(onAirOnPage(s)), running.join(QStringLiteral(" · ")));
     } else {
-        html += QStringLiteral("<p>%1</p>").arg(htmlEscaped(screen.problem));
+        html += QStringLiteral("<p class=\"state\">%1</p><p>%2</p>")
+                    .arg(QString::fromUtf8(healthWordOnPage(screen.health)), htmlEscaped(screen.problem));
     }
-    page.write((html + QStringLiteral("</section>\n")).toUtf8());
+    return html + QStringLiteral("</section>\n");
+}
+
+QString detailRowHtml(const Screen &screen)
+{
+    QStringList cells{htmlEscaped(screen.name), QString::fromUtf8(healthWordOnPage(screen.health))};
+    if (screen.status) {
+        const screenstatus::Summary &s = *screen.status;
+        cells << localMoment(s.sentAt).toHtmlEscaped() << ageOnPage(screen.ageSeconds)
+              << htmlEscaped(dispatcherStateOnPage(s.dispatcherState)) << htmlEscaped(onAirOnPage(s))
+              << QString::number(s.errorCount) + (s.lastError.isEmpty() ? QString() : u' ' + htmlEscaped(s.lastError))
+              << (s.lateFramesLastHour ? QStringLiteral("%1 (самый долгий интервал %2 мс)")
+                                             .arg(*s.lateFramesLastHour)
+                                             .arg(s.worstIntervalMsLastHour, 0, 'f', 1)
+                                       : QStringLiteral("—"))
+              << (s.startedAt.isValid() ? localMoment(s.startedAt).toHtmlEscaped() : QStringLiteral("—"))
+              << htmlEscaped(s.version);
+    } else {
+        cells << QStringLiteral("<td colspan=\"8\">%1").arg(htmlEscaped(screen.problem));
+    }
+    QString row = QStringLiteral("<tr%1>").arg(screen.health != Health::Fresh ? " class=\"bad\"" : "");
+    for (const QString &cell : cells)
+        row += cell.startsWith(QLatin1String("<td")) ? cell + QStringLiteral("</td>")
+                                                     : QStringLiteral("<td>") + cell + QStringLiteral("</td>");
+    return row + QStringLiteral("</tr>\n");
+}
+
+// The page: a summary, the screens that need the owner first, one tile each in a grid that shows
+// thirty screens on one 1920 x 1080 screen, then a table with every detail. Pictures are read one at
+// a time, as their tiles are written.
+void writeReport(const QString &path, FtpClient &client, const Server &server, const Options &options,
+                 std::vector<Screen> screens, const QDateTime &now, QTextStream &err)
+{
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](const Screen &a, const Screen &b) { return troubleRank(a.health) < troubleRank(b.health); });
+    QSaveFile page(path);
+    if (!page.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, page.errorString()));
+    page.write(pageHead(screens, now).toUtf8());
+    for (const Screen &screen : screens) {
+        QByteArray picture;
+        if (screen.health != Health::Unread && !options.deadline.hasExpired()) {
+            try {
+                picture = client.retrieveBytes(fleet::screenFolder(server.uploadFolder, screen.name),
+                                               QString::fromLatin1(fleet::pictureName), fleet::maxPictureBytes);
+            } catch (const Error &e) {
+                err << "fleet: " << screen.name << ": no picture: " << printable(failureText(e, options)) << "\n";
+            }
+        }
+        const std::optional<QSize> size = fleet::pngSize(picture);
+        if (size && !fleet::isShownPicture(picture))
+            err << "fleet: " << screen.name << ": picture not shown: " << size->width() << " x " << size->height()
+                << " px, more than " << fleet::maxShownPictureWidthPx << " x " << fleet::maxShownPictureHeightPx
+                << "\n";
+        page.write(tileHtml(screen, picture).toUtf8());
+    }
+    QString table = QStringLiteral("</div>\n<table><tr><th>Экран</th><th>Состояние</th><th>Последний отчёт</th>"
+                                   "<th>Давность</th><th>Диспетчер</th><th>Эфир</th><th>Ошибки</th>"
+                                   "<th>Пропущено кадров за час</th><th>Запущен</th><th>Версия</th></tr>\n");
+    for (const Screen &screen : screens)
+        table += detailRowHtml(screen);
+    page.write((table + QStringLiteral("</table></body></html>\n")).toUtf8());
+    if (!textfile::commitToDisk(page))
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, page.errorString()));
 }
 
 int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTextStream &err)
@@ -331,52 +508,18 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
     bool allFresh = true;
     qsizetype unread = 0;
 
-    std::optional<QSaveFile> page;
-    if (!htmlPath.isEmpty()) {
-        page.emplace(htmlPath);
-        if (!page->open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(htmlPath, page->errorString()));
-        page->write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                                   "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-                                   "img-src data:; style-src 'unsafe-inline'\">"
-                                   "<title>Экраны</title><style>"
-                                   "body{font-family:sans-serif;display:flex;flex-wrap:wrap;gap:12px}"
-                                   ".screen{border:2px solid #4a4;padding:8px;width:660px}"
-                                   ".stale{border-color:#c22;background:#fee}.stale .state{color:#c22;font-weight:bold}"
-                                   "img{max-width:640px;display:block}</style></head><body>\n"
-                                   "<h1>Экраны: %1, %2</h1>\n")
-                        .arg(names.size())
-                        .arg(now.toString(Qt::ISODate))
-                        .toUtf8());
-    }
+    std::vector<Screen> screens;
+    screens.reserve(size_t(names.size()));
     for (const QString &name : names) {
-        const Screen screen = readScreen(client, server, name, *options, now);
+        Screen screen = readScreen(client, server, name, *options, now);
         allFresh = allFresh && screen.health == Health::Fresh;
         unread += screen.health == Health::Unread ? 1 : 0;
         out << statusLine(screen) << "\n";
-        if (page) {
-            QByteArray picture;
-            if (screen.health != Health::Unread && !options->deadline.hasExpired()) {
-                try {
-                    picture = client.retrieveBytes(fleet::screenFolder(server.uploadFolder, name),
-                                                   QString::fromLatin1(fleet::pictureName), fleet::maxPictureBytes);
-                } catch (const Error &e) {
-                    err << "fleet: " << name << ": no picture: " << printable(failureText(e, *options)) << "\n";
-                }
-            }
-            const std::optional<QSize> size = fleet::pngSize(picture);
-            if (size && !fleet::isShownPicture(picture))
-                err << "fleet: " << name << ": picture not shown: " << size->width() << " x " << size->height()
-                    << " px, more than " << fleet::maxShownPictureWidthPx << " x " << fleet::maxShownPictureHeightPx
-                    << "\n";
-            writeScreenHtml(*page, screen, picture);
-        }
+        out.flush();
+        screens.push_back(std::move(screen));
     }
-    if (page) {
-        page->write("</body></html>\n");
-        if (!textfile::commitToDisk(*page))
-            throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(htmlPath, page->errorString()));
-    }
+    if (!htmlPath.isEmpty())
+        writeReport(htmlPath, client, server, *options, std::move(screens), now, err);
     if (names.isEmpty())
         err << "fleet: no screen has sent its state to " << fleet::screensFolder(server.uploadFolder) << "\n";
     if (unread > 0) {
@@ -446,6 +589,7 @@ int protocol(QStringList args, QTextStream &out, QTextStream &err)
     const std::optional<QString> fromText = kadrelctl::takeOptionValue(args, QStringLiteral("--from"));
     const std::optional<QString> toText = kadrelctl::takeOptionValue(args, QStringLiteral("--to"));
     const QString outPath = kadrelctl::takeOption(args, QStringLiteral("--out"));
+    const bool header = args.removeAll(QStringLiteral("--header")) > 0;
     const std::optional<Options> options = commonOptions(args, err, 0);
     if (!options)
         return 2;
@@ -512,7 +656,9 @@ int protocol(QStringList args, QTextStream &out, QTextStream &err)
     }
     std::stable_sort(records.begin(), records.end(), [](const Record &a, const Record &b) { return a.at < b.at; });
     QStringList lines;
-    lines.reserve(qsizetype(records.size()));
+    lines.reserve(qsizetype(records.size()) + 1);
+    if (header)
+        lines.append(QStringLiteral("экран;номер проката блока;время;индекс;тариф;текст"));
     for (const Record &record : records)
         lines.append(record.screen + u';' + record.line);
     if (outPath.isEmpty()) {
