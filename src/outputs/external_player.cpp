@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/trusted_path.h"
+#include "platform/helper_priority.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "media_slots.h"
@@ -100,6 +101,8 @@ bool ExternalPlayer::startProgram()
         [resolved, arguments](const std::atomic_bool &) {
             if (QString why = untrustedBecause(resolved); !why.isEmpty())
                 return why;
+            // The player starts from this thread and inherits its priority: below the string's.
+            makeThisThreadAHelper();
             return QProcess::startDetached(resolved, arguments) ? QString() : QStringLiteral("its start failed");
         },
         [this, program](WorkResult<QString> refused) {

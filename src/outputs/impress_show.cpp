@@ -2,6 +2,8 @@
 
 #include "slide_show_texts.h"
 
+#include "platform/helper_priority.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/syscall.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -178,6 +181,8 @@ bool ImpressShow::startBridge()
 
     m_bridge = new QProcess(this);
     m_bridge->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The bridge and the office it starts run below the string's priority.
+    m_bridge->setChildProcessModifier([niceness = helperNiceness()] { ::setpriority(PRIO_PROCESS, 0, niceness); });
     connect(m_bridge, &QProcess::readyReadStandardOutput, this, &ImpressShow::readAnswers);
     connect(m_bridge, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -5,6 +5,8 @@
 #include "local_page_guard.h"
 #include "renderer_restarts.h"
 
+#include "platform/helper_priority.h"
+
 #include <QLoggingCategory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -65,6 +67,11 @@ QWebEngineView *WebPageHost::createView(QWidget *parent, const QString &objectNa
     auto *view = new QWebEngineView(parent);
     view->setObjectName(objectName);
     view->setPage(new HostedPage(m_profile, view));
+    // The engine's processes (its zygote, renderers, GPU process) run below the string's priority;
+    // a renderer made for a page inherits it from the zygote, and one made otherwise is caught at the load.
+    const auto lowerEngine = [] { makeDescendantsHelpers(QStringLiteral("QtWebEngineProc")); };
+    connect(view->page(), &QWebEnginePage::loadStarted, view, lowerEngine);
+    connect(view->page(), &QWebEnginePage::loadFinished, view, lowerEngine);
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return view;
 }

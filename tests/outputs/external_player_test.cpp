@@ -8,6 +8,7 @@
 #include "outputs/mpv_ipc_client.h"
 #include "outputs/output_texts.h"
 #include "outputs/player_choice.h"
+#include "platform/helper_priority.h"
 #include "panel_fixture.h"
 
 #include <QDir>
@@ -95,6 +96,8 @@ TEST_F(ExternalPlayerTest, BStartLaunchesMpvAndHandsTheSlotFileOver)
     ASSERT_TRUE(waitUntil([&] { return probe.isConnected(); }));
     EXPECT_TRUE(
         waitUntil([&] { return property(QStringLiteral("path")).toString() == QFileInfo(clip).absoluteFilePath(); }));
+    // The player runs below the string's priority.
+    EXPECT_EQ(processNiceness(pid_t(property(QStringLiteral("pid")).toInteger())), helperNiceness());
 
     output.stop(Hold::Keep);
     EXPECT_TRUE(waitUntil([&] { return property(QStringLiteral("pause")).toBool(); }));

@@ -19,7 +19,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "platform/helper_priority.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <unistd.h>
@@ -80,6 +84,14 @@ TEST_F(SiteWindowTest, APlanLineShowsItsTodayAddressAndTheCrawlMovesByStepPerTic
     const QUrl today(QStringLiteral("http://") + server.address(QStringLiteral("/today")));
     EXPECT_TRUE(waitUntil([&] { return window.wb()->url() == today && window.wb2()->url() == today; }, 30000));
     EXPECT_TRUE(window.isVisible());
+    // The engine's processes run below the string's priority.
+    const auto engineLowered = [] {
+        const QList<pid_t> engine = descendantsNamed(QStringLiteral("QtWebEngineProc"));
+        return engine.size() >= 2 // the zygote and a renderer at least
+               && std::all_of(engine.begin(), engine.end(),
+                              [](pid_t pid) { return processNiceness(pid) == helperNiceness(); });
+    };
+    EXPECT_TRUE(waitUntil(engineLowered, 10000));
     EXPECT_EQ(window.geometry(), QRect(100, 50, 320, 200));
     EXPECT_EQ(window.panel1()->geometry(), QRect(0, 0, 320, 300));
     EXPECT_EQ(window.panel2()->geometry(), QRect(0, 300, 320, 300));

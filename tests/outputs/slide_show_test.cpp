@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QScreen>
 
+#include "platform/helper_priority.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -175,6 +177,8 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     EXPECT_TRUE(waitUntil([] { return screenPixel(rectangleCentre) == red; })) << "the first slide is not shown";
     EXPECT_NE(screenPixel({100, 300}), red) << "the show is larger than its rectangle";
     const qint64 office = engine.officePid();
+    // The office runs below the string's priority.
+    EXPECT_EQ(processNiceness(pid_t(office)), helperNiceness());
     ASSERT_TRUE(processAlive(office));
 
     // Timer_ppt after a "pz" line: the show goes above the desktop, the office stays.
