@@ -14,6 +14,7 @@
 class QIODevice;
 
 #include <atomic>
+#include <optional>
 
 namespace kadrel {
 
@@ -45,6 +46,10 @@ struct FtpAccount {
 
 class FtpClient {
 public:
+    // Active (the default): the server connects to this side (PORT/EPRT).
+    // Passive: this side connects to the server (EPSV, then PASV).
+    enum class DataConnection { Active, Passive };
+
     static constexpr long connectTimeoutS = 30;
     static constexpr long idleTimeoutS = 30;
     static constexpr qsizetype maxListingBytes = 1024 * 1024;
@@ -64,6 +69,9 @@ public:
 
     // Time-outs of the next calls, in seconds (the defaults above).
     void setTimeouts(long connectS, long idleS);
+    // The data connections of the next calls.
+    void setDataConnection(DataConnection mode) { m_dataConnection = mode; }
+    DataConnection dataConnection() const { return m_dataConnection; }
 
     // Each throws kadrel::Error on failure, with the text of the call's own
     // result and the server's last reply to it.
@@ -83,8 +91,12 @@ public:
     void store(const QString &localPath, const QString &remoteFolder, const QString &remoteName); // STOR, replacing
     void disconnect();                                                                            // QUIT and close
 
-    // RETR into memory; throws when the file is longer than maxBytes.
+    // RETR into memory; throws FtpFileError when the file is longer than maxBytes.
     QByteArray retrieveBytes(const QString &remoteFolder, const QString &name, qsizetype maxBytes);
+    // The same; nullopt when the server refuses that one name or its folder
+    // (no such file or folder, not a file, not allowed); the connection stays.
+    std::optional<QByteArray> retrieveBytesIfThere(const QString &remoteFolder, const QString &name,
+                                                   qsizetype maxBytes);
     // STOR of size bytes of source under temporaryNameOf(name), then RNFR/RNTO
     // onto name, so a reader never finds half a file under name; missing
     // folders of remoteFolder are made. A transfer cut short leaves at most
@@ -112,6 +124,7 @@ private:
     const std::atomic_bool *m_cancelled;
     long m_connectTimeoutS = connectTimeoutS;
     long m_idleTimeoutS = idleTimeoutS;
+    DataConnection m_dataConnection = DataConnection::Active;
     int m_lastCode = 0;  // the last call's result
     QString m_lastReply; // the server's last reply line during the last call
 };

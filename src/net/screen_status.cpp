@@ -36,6 +36,14 @@ QJsonValue number(qint64 value)
     return value < 0 ? QJsonValue() : QJsonValue(double(value));
 }
 
+QStringList cutIds(const QStringList &ids)
+{
+    QStringList cut;
+    for (const QString &id : ids.mid(0, maxOtherIds))
+        cut.append(screenstatus::cut(id.left(64)));
+    return cut;
+}
+
 } // namespace
 
 QByteArray toJson(const ScreenState &state)
@@ -56,6 +64,8 @@ QByteArray toJson(const ScreenState &state)
         {QStringLiteral("format"), formatVersion},
         {QStringLiteral("version"), cut(state.version)},
         {QStringLiteral("screen"), cut(state.screenName)},
+        {QStringLiteral("id"), cut(state.id)},
+        {QStringLiteral("otherIds"), QJsonArray::fromStringList(cutIds(state.otherIds))},
         {QStringLiteral("sentAt"), moment(state.sentAt)},
         {QStringLiteral("startedAt"), moment(state.startedAt)},
         {QStringLiteral("periodSeconds"), double(state.periodSeconds)},
@@ -94,6 +104,12 @@ std::optional<Summary> read(const QByteArray &json)
         return std::nullopt;
     summary.screenName = cut(all.value(QStringLiteral("screen")).toString());
     summary.version = cut(all.value(QStringLiteral("version")).toString());
+    summary.id = cut(all.value(QStringLiteral("id")).toString().left(64));
+    QStringList otherIds;
+    for (const QJsonValue &id : all.value(QStringLiteral("otherIds")).toArray())
+        if (id.isString() && !id.toString().isEmpty())
+            otherIds.append(id.toString());
+    summary.otherIds = cutIds(otherIds);
     summary.periodSeconds = qint64(all.value(QStringLiteral("periodSeconds")).toDouble());
     summary.dispatcherState =
         cut(all.value(QStringLiteral("dispatcher")).toObject().value(QStringLiteral("state")).toString());

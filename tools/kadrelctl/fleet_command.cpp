@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -80,7 +79,7 @@ QStringList screenNames(FtpClient &client, const Server &server, QTextStream &er
     return names;
 }
 
-enum class Health { Fresh, Stale, Missing };
+enum class Health { Fresh, Stale, Missing, Twin };
 
 struct Screen {
     QString name;
@@ -99,6 +98,8 @@ const char *healthWord(Health health)
         return "STALE";
     case Health::Missing:
         return "MISSING";
+    case Health::Twin:
+        return "TWIN";
     }
     return "MISSING";
 }
@@ -110,6 +111,14 @@ QString ageText(qint64 seconds)
         .arg(s / 3600)
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Another copy of the program sends under this screen's name: its fresh
+// status names the other copies it found there lately.
+void markTwin(Screen &screen)
+{
+    if (screen.health == Health::Fresh && screen.status && !screen.status->otherIds.isEmpty())
+        screen.health = Health::Twin;
 }
 
 // staleAfterSeconds < 0: twice the screen's own period.
@@ -133,6 +142,7 @@ Screen readScreen(FtpClient &client, const Server &server, const QString &name, 
     const qint64 period = screen.status->periodSeconds > 0 ? screen.status->periodSeconds : defaultPeriodSeconds;
     const double limit = staleAfterSeconds >= 0 ? staleAfterSeconds : 2.0 * double(period);
     screen.health = double(screen.ageSeconds) > limit ? Health::Stale : Health::Fresh;
+    markTwin(screen);
     return screen;
 }
 
@@ -180,7 +190,7 @@ QString htmlEscaped(const QString &text)
 }
 
 // One screen's block of the page; the picture only when it is a PNG.
-void writeScreenHtml(QSaveFile &page, const Screen &screen, const QByteArray &picture)
+void writeScreenHtml(textfile::FileWriter &page, const Screen &screen, const QByteArray &picture)
 {
     const bool bad = screen.health != Health::Fresh;
     QString html = QStringLiteral("<section class=\"%1\"><h2>%2</h2>")
@@ -230,11 +240,9 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
     const QDateTime now = QDateTime::currentDateTime();
     bool allFresh = true;
 
-    std::optional<QSaveFile> page;
+    std::optional<textfile::FileWriter> page;
     if (!htmlPath.isEmpty()) {
         page.emplace(htmlPath);
-        if (!page->open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(htmlPath, page->errorString()));
         page->write(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                                    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                                    "img-src data:; style-src 'unsafe-inline'\">"
@@ -265,8 +273,7 @@ int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTex
     }
     if (page) {
         page->write("</body></html>\n");
-        if (!textfile::commitToDisk(*page))
-            throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(htmlPath, page->errorString()));
+        page->commit();
     }
     if (names.isEmpty())
         err << "fleet: no screen has sent its state to " << fleet::screensFolder(server.uploadFolder) << "\n";
