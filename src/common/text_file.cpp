@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -258,7 +257,7 @@ QString writeTarget(const QString &path)
     return ownLinkTarget(path, [&path](const QString &reason) { return cannotCreate(path, reason); });
 }
 
-FileWriter::FileWriter(const QString &path) : m_path(path)
+FileWriter::FileWriter(const QString &path, Access access) : m_path(path)
 {
     const auto failure = [&path](const QString &reason) { return cannotCreate(path, reason); };
     const QString target = writeTarget(path);
@@ -275,13 +274,14 @@ FileWriter::FileWriter(const QString &path) : m_path(path)
                                         + QStringLiteral("/.%1.%2")
                                               .arg(info.fileName())
                                               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      access == Access::OwnerOnly ? 0600 : 0666);
         if (m_fd < 0 && (errno != EEXIST || attempt == 100))
             throw failure(systemReason());
     }
     struct stat created {};
     const mode_t own = replacing ? old.st_mode & 0777 : ::fstat(m_fd, &created) == 0 ? created.st_mode & 0777 : 0644;
-    m_mode = sharedMode(QFile::encodeName(info.absolutePath()), own);
+    m_mode = access == Access::OwnerOnly ? 0600 : sharedMode(QFile::encodeName(info.absolutePath()), own);
 }
 
 FileWriter::~FileWriter()
@@ -325,22 +325,11 @@ void FileWriter::cancel()
     ::unlink(m_temporary.constData());
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+void writeBytes(const QString &path, const QByteArray &bytes, FileWriter::Access access)
 {
-    FileWriter file(path);
+    FileWriter file(path, access);
     file.write(bytes);
     file.commit();
-}
-
-bool commitToDisk(QSaveFile &file)
-{
-    // The new contents reach the disk before the rename makes them the file,
-    // and the rename before the write counts as done: after a power cut the
-    // file is the old one or the new one, never an empty or half one.
-    if (!file.flush() || ::fsync(file.handle()) != 0 || !file.commit())
-        return false;
-    syncFolderOf(file.fileName());
-    return true;
 }
 
 void syncFolderOf(const QString &path)

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QSaveFile;
-
 namespace kadrel::textfile {
 
 QByteArray toCp1251(const QString &text); // characters outside the code page become '?'
@@ -44,8 +42,10 @@ QStringList readLines(const QString &path, qint64 maxBytes);
 // too, whatever the writer's umask, so the next operator can replace it.
 class FileWriter {
 public:
-    explicit FileWriter(const QString &path); // makes the temporary file; throws
-    ~FileWriter();                            // without commit(): the temporary file goes, the file stays
+    // OwnerOnly: the file is 0600 from its first byte (a key, a private note), in any folder.
+    enum class Access { Shared, OwnerOnly };
+    explicit FileWriter(const QString &path, Access access = Access::Shared); // makes the temporary file; throws
+    ~FileWriter(); // without commit(): the temporary file goes, the file stays
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
 
@@ -64,13 +64,10 @@ private:
     int m_errno = 0;
 };
 
-void writeBytes(const QString &path, const QByteArray &bytes);
+void writeBytes(const QString &path, const QByteArray &bytes, FileWriter::Access access = FileWriter::Access::Shared);
 // The file writeBytes(path) would replace: path, or where the writer's own
 // links lead. Throws kadrel::Error, as writeBytes does, for a link of another user.
 QString writeTarget(const QString &path);
-// Commits an open QSaveFile as FileWriter commits, for a private file whose
-// mode the caller sets; false when it cannot (errorString says why).
-bool commitToDisk(QSaveFile &file);
 // Puts a rename or creation in the folder of path on the disk.
 void syncFolderOf(const QString &path);
 void writeLines(const QString &path, const QStringList &lines);

@@ -264,7 +264,8 @@ TEST_F(FleetProgram, ScreensSendStatePictureAndProofOfPlayAndKadrelctlReadsTheFl
     const QString sentFile = a.folder().file(QString::fromLatin1(fleet::sentFileName));
     QStringList sent =
         QString::fromUtf8(a.folder().read(QString::fromLatin1(fleet::sentFileName))).split(u'\n', Qt::SkipEmptyParts);
-    const qsizetype line = sent.indexOf(QRegularExpression(".*\\t" + QRegularExpression::escape(writtenA.first())));
+    const qsizetype line =
+        sent.indexOf(QRegularExpression(".*\\t" + QRegularExpression::escape(writtenA.first()) + "\\t\\d+"));
     ASSERT_GE(line, 0) << sent.join(" | ").toStdString();
     sent.removeAt(line);
     a.folder().write(QString::fromLatin1(fleet::sentFileName), sent.join(u'\n').toUtf8() + '\n');
