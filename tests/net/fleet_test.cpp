@@ -26,6 +26,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -348,6 +349,9 @@ TEST(FleetServers, FourScreensSendingWithoutPauseLandEverySendOnVsftpdAndPyftpdl
         EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << sends << " sends failed:\n"
                                         << failures.join('\n').toStdString();
         EXPECT_GT(sends, 10);
+        if (set)
+            std::printf("%s: %d sends in %lld s, %lld failed\n", kind, sends, runMs / 1000,
+                        static_cast<long long>(failures.size()));
         for (const char *name : {"hall-a", "hall-b", "hall-c", "hall-d"})
             EXPECT_TRUE(screenstatus::read(root.read(QStringLiteral("fleet/screens/%1/status.json").arg(name))))
                 << name;
