@@ -1,6 +1,8 @@
 #include "instance_channel.h"
 
 #include "common/clock.h"
+#include "common/error.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -84,8 +85,9 @@ QString runtimeFolder(QString *refusal)
     }
     const QString fresh = QFile::decodeName(pattern);
     QDir().mkpath(QFileInfo(pointerPath()).absolutePath());
-    QSaveFile pointer(pointerPath());
-    if (!pointer.open(QIODevice::WriteOnly) || pointer.write(pattern + '\n') < 0 || !pointer.commit()) {
+    try {
+        textfile::writeBytes(pointerPath(), pattern + '\n', textfile::FileWriter::Access::OwnerOnly);
+    } catch (const Error &) {
         ::rmdir(pattern.constData());
         *refusal = QStringLiteral("%1 is not a private folder of this user, and %2 cannot be written")
                        .arg(usual, pointerPath());

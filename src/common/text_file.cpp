@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -258,52 +257,79 @@ QString writeTarget(const QString &path)
     return ownLinkTarget(path, [&path](const QString &reason) { return cannotCreate(path, reason); });
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+FileWriter::FileWriter(const QString &path, Access access) : m_path(path)
 {
     const auto failure = [&path](const QString &reason) { return cannotCreate(path, reason); };
     const QString target = writeTarget(path);
-    const QByteArray targetName = QFile::encodeName(target);
+    m_target = QFile::encodeName(target);
     struct stat old {};
-    const bool replacing = ::lstat(targetName.constData(), &old) == 0;
+    const bool replacing = ::lstat(m_target.constData(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode))
         throw failure(QStringLiteral("It is not a regular file."));
     // The new contents go to a fresh file beside the target, which the rename
     // then puts in its place: a rename replaces a name and never follows it.
     const QFileInfo info(target);
-    QByteArray temporary;
-    Descriptor file{-1};
-    for (int attempt = 0; file.fd < 0; ++attempt) {
-        temporary = QFile::encodeName(info.absolutePath()
-                                      + QStringLiteral("/.%1.%2")
-                                            .arg(info.fileName())
-                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        file.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (file.fd < 0 && (errno != EEXIST || attempt == 100))
+    for (int attempt = 0; m_fd < 0; ++attempt) {
+        m_temporary = QFile::encodeName(info.absolutePath()
+                                        + QStringLiteral("/.%1.%2")
+                                              .arg(info.fileName())
+                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        m_fd = ::open(m_temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      access == Access::OwnerOnly ? 0600 : 0666);
+        if (m_fd < 0 && (errno != EEXIST || attempt == 100))
             throw failure(systemReason());
     }
     struct stat created {};
-    const mode_t mode = replacing ? old.st_mode & 0777
-                                  : sharedMode(QFile::encodeName(info.absolutePath()),
-                                               ::fstat(file.fd, &created) == 0 ? created.st_mode & 0777 : 0644);
-    const bool written = writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0 && ::fsync(file.fd) == 0
-                         && ::rename(temporary.constData(), targetName.constData()) == 0;
-    if (!written) {
-        const QString reason = systemReason();
-        ::unlink(temporary.constData());
-        throw failure(reason);
-    }
-    syncFolderOf(target);
+    const mode_t own = replacing ? old.st_mode & 0777 : ::fstat(m_fd, &created) == 0 ? created.st_mode & 0777 : 0644;
+    m_mode = access == Access::OwnerOnly ? 0600 : sharedMode(QFile::encodeName(info.absolutePath()), own);
 }
 
-bool commitToDisk(QSaveFile &file)
+FileWriter::~FileWriter()
 {
-    // The new contents reach the disk before the rename makes them the file,
-    // and the rename before the write counts as done: after a power cut the
-    // file is the old one or the new one, never an empty or half one.
-    if (!file.flush() || ::fsync(file.handle()) != 0 || !file.commit())
+    cancel();
+}
+
+bool FileWriter::write(const char *data, qint64 size)
+{
+    if (m_fd < 0 || m_errno != 0)
         return false;
-    syncFolderOf(file.fileName());
-    return true;
+    if (!writeAll(m_fd, QByteArray::fromRawData(data, qsizetype(size))))
+        m_errno = errno != 0 ? errno : EIO;
+    return m_errno == 0;
+}
+
+void FileWriter::commit()
+{
+    if (m_fd < 0)
+        throw cannotCreate(m_path, QStringLiteral("It was dropped."));
+    const bool written = m_errno == 0 && ::fchmod(m_fd, mode_t(m_mode)) == 0 && ::fsync(m_fd) == 0
+                         && ::rename(m_temporary.constData(), m_target.constData()) == 0;
+    if (!written) {
+        if (m_errno != 0)
+            errno = m_errno;
+        const QString reason = systemReason();
+        cancel();
+        throw cannotCreate(m_path, reason);
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    syncFolderOf(QFile::decodeName(m_target));
+}
+
+void FileWriter::cancel()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temporary.constData());
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes, FileWriter::Access access)
+{
+    FileWriter file(path, access);
+    file.write(bytes);
+    file.commit();
 }
 
 void syncFolderOf(const QString &path)

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QSaveFile;
-
 namespace kadrel::textfile {
 
 QByteArray toCp1251(const QString &text); // characters outside the code page become '?'
@@ -33,17 +31,43 @@ inline constexpr qint64 contentFileMaxBytes = qint64(64) << 20; // string files,
 QByteArray readBytes(const QString &path, qint64 maxBytes);
 QStringList readLines(const QString &path, qint64 maxBytes);
 
-// Writes whole (temporary file, fsync, rename, fsync of the folder); throws
-// kadrel::Error when the file cannot be written. A symbolic link is followed
-// only when it is the writer's own: a link another user put in a shared
-// folder is refused, so it cannot make this user write over the file it points
-// to. An existing file keeps its permission bits.
-void writeBytes(const QString &path, const QByteArray &bytes);
+// The one writer of every file the program and kadrelctl write: whole
+// (temporary file, fsync, rename, fsync of the folder); kadrel::Error with
+// "Cannot create file "<path>". <reason>" when the file cannot be written. A
+// symbolic link is followed only when it is the writer's own: a link another
+// user put in a shared folder is refused, so it cannot make this user write
+// over the file it points to. An existing file keeps its permission bits; in
+// a folder its group shares (set-group-ID and group-writable, as the
+// installed program's folder is) the file is the group's to read and write
+// too, whatever the writer's umask, so the next operator can replace it.
+class FileWriter {
+public:
+    // OwnerOnly: the file is 0600 from its first byte (a key, a private note), in any folder.
+    enum class Access { Shared, OwnerOnly };
+    explicit FileWriter(const QString &path, Access access = Access::Shared); // makes the temporary file; throws
+    ~FileWriter(); // without commit(): the temporary file goes, the file stays
+    FileWriter(const FileWriter &) = delete;
+    FileWriter &operator=(const FileWriter &) = delete;
+
+    // False when the bytes cannot be written; commit() then throws.
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    void commit(); // puts the file in place; throws
+    void cancel(); // drops what was written
+
+private:
+    QString m_path;
+    QByteArray m_target;
+    QByteArray m_temporary;
+    unsigned m_mode = 0;
+    int m_fd = -1;
+    int m_errno = 0;
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes, FileWriter::Access access = FileWriter::Access::Shared);
 // The file writeBytes(path) would replace: path, or where the writer's own
 // links lead. Throws kadrel::Error, as writeBytes does, for a link of another user.
 QString writeTarget(const QString &path);
-// Commits an open QSaveFile the same way; false when it cannot (errorString says why).
-bool commitToDisk(QSaveFile &file);
 // Puts a rename or creation in the folder of path on the disk.
 void syncFolderOf(const QString &path);
 void writeLines(const QString &path, const QStringList &lines);

@@ -47,11 +47,24 @@ QString screenNameOr(const QString &fieldText)
     return host.isEmpty() ? QStringLiteral("screen") : host;
 }
 
+bool isCopyId(const QString &text)
+{
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
 bool isProtocolFileName(const QString &name)
 {
-    if (name.size() != 16 || !name.endsWith(QLatin1String(".csv")))
+    if (name.size() < 16 || !name.endsWith(QLatin1String(".csv"))
+        || !std::all_of(name.begin(), name.begin() + 12, [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
-    return std::all_of(name.begin(), name.begin() + 12, [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return name.size() == 16 || (name.at(12) == u'_' && isCopyId(name.mid(13, name.size() - 17)));
+}
+
+QString protocolNameOf(const QString &name, const QString &copyId)
+{
+    return name.left(12) + u'_' + copyId + QStringLiteral(".csv");
 }
 
 std::optional<QSize> pngSize(const QByteArray &bytes)

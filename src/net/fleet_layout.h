@@ -5,6 +5,8 @@
 //   <upload folder>/screens/<screen name>/status.json
 //   <upload folder>/screens/<screen name>/screen.png
 //   <upload folder>/screens/<screen name>/protocol/YYYYMMDDHHMM.csv
+//   <upload folder>/screens/<screen name>/protocol/YYYYMMDDHHMM_<copy id>.csv
+// (the second when another copy of the program sends under the same name).
 // Whatever a reader takes from the server is capped at these sizes.
 
 #include <QByteArray>
@@ -42,8 +44,13 @@ bool isScreenName(const QString &name);
 // The name a screen sends under: the field's text, or when it is empty the
 // host name up to its first dot, with every other character made '-'.
 QString screenNameOr(const QString &fieldText);
-// The display protocol's own file names: "YYYYMMDDHHMM.csv".
+// The display protocol's own file names, "YYYYMMDDHHMM.csv", and the names
+// they go up under beside another copy's file, "YYYYMMDDHHMM_<copy id>.csv"
+// (which sort after the plain name of their minute and before the next).
 bool isProtocolFileName(const QString &name);
+QString protocolNameOf(const QString &name, const QString &copyId);
+// A copy's id: 32 lowercase hexadecimal digits.
+bool isCopyId(const QString &text);
 
 // The size a PNG's header (its IHDR) names; nullopt for bytes that are no PNG.
 std::optional<QSize> pngSize(const QByteArray &bytes);

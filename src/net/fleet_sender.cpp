@@ -16,8 +16,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -29,12 +30,62 @@ namespace fleet {
 
 namespace {
 
+// A status older than twice its period is no longer fresh; a period over a day counts as a day.
+constexpr qint64 maxPeriodSeconds = 24 * 3600;
+// A status from further ahead than this is a wrong clock, not a fresh status.
+constexpr qint64 aheadSeconds = 5 * 60;
+
 void storeBytes(FtpClient &client, const QByteArray &bytes, const QString &folder, const QString &name)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     client.storeRenamed(buffer, copy.size(), folder, name);
+}
+
+// The transfers of one send: passive data connections; the first transfer
+// that fails is tried once more with an active one, which then holds for
+// the rest of the send. The client's own mode comes back afterwards.
+class Transfers {
+public:
+    explicit Transfers(FtpClient &client) : m_client(client), m_before(client.dataConnection())
+    {
+        client.setDataConnection(FtpClient::DataConnection::Passive);
+    }
+    ~Transfers() { m_client.setDataConnection(m_before); }
+    Transfers(const Transfers &) = delete;
+    Transfers &operator=(const Transfers &) = delete;
+
+    template <typename Transfer>
+    auto operator()(const Transfer &transfer)
+    {
+        try {
+            return transfer(m_client);
+        } catch (const FtpFileError &) {
+            throw;
+        } catch (const Error &) {
+            if (m_client.dataConnection() == FtpClient::DataConnection::Active)
+                throw;
+            m_client.setDataConnection(FtpClient::DataConnection::Active);
+            return transfer(m_client);
+        }
+    }
+
+private:
+    FtpClient &m_client;
+    FtpClient::DataConnection m_before;
+};
+
+// Adds the copy that sent status to others when it is another copy's and fresh at now.
+void noteOtherCopy(OtherCopies &others, const QByteArray &status, const QString &ownId, const QDateTime &now)
+{
+    const std::optional<screenstatus::Summary> summary = screenstatus::read(status);
+    if (!summary || summary->id.isEmpty() || summary->id == ownId || summary->sentAt.secsTo(now) < -aheadSeconds)
+        return;
+    const qint64 period = std::clamp<qint64>(summary->periodSeconds, 1, maxPeriodSeconds);
+    const QDateTime until = summary->sentAt.addSecs(2 * period);
+    if (until > now && until > others.value(summary->id))
+        others.insert(summary->id, until);
 }
 
 } // namespace
@@ -44,44 +95,88 @@ QString sentLine(const QString &sentKey, const QString &name)
     return sentKey + u'\t' + name;
 }
 
-QSet<QString> readSent(const QString &sentFile)
+SentRecord readSent(const QString &sentFile)
 {
-    QFile file(sentFile);
-    QSet<QString> lines;
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.insert(QString::fromUtf8(line));
-    return lines;
+    SentRecord sent;
+    QByteArray bytes;
+    try {
+        bytes = textfile::readBytes(sentFile, textfile::settingsFileMaxBytes);
+    } catch (const Error &) {
+        return sent; // none yet, or unreadable: the files go up again
+    }
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // "<key>\t<name>\t<size>"; a line without a size is from before sizes were kept.
+        const QString text = QString::fromUtf8(line);
+        const qsizetype sizeAt = text.lastIndexOf(u'\t');
+        bool sized = false;
+        const qint64 size = sizeAt > 0 && text.count(u'\t') >= 2 ? text.mid(sizeAt + 1).toLongLong(&sized) : -1;
+        if (sized)
+            sent.insert(text.left(sizeAt), size);
+        else
+            sent.insert(text, -1);
+    }
+    return sent;
 }
 
-void writeSent(const QString &sentFile, const QSet<QString> &lines)
+void writeSent(const QString &sentFile, const SentRecord &sent)
 {
-    QStringList sorted(lines.begin(), lines.end());
-    sorted.sort();
-    QSaveFile file(sentFile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(sentFile, file.errorString()));
-    file.write(sorted.join(u'\n').toUtf8() + '\n');
-    if (!textfile::commitToDisk(file))
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(sentFile, file.errorString()));
+    QStringList lines;
+    lines.reserve(sent.size());
+    for (auto it = sent.begin(); it != sent.end(); ++it)
+        lines.append(it.value() < 0 ? it.key() : it.key() + u'\t' + QString::number(it.value()));
+    lines.sort();
+    textfile::writeBytes(sentFile, lines.join(u'\n').toUtf8() + '\n');
 }
 
-QStringList pendingProtocolFiles(const QString &folder, const QSet<QString> &sent, const QString &sentKey)
+QStringList pendingProtocolFiles(const QString &folder, const SentRecord &sent, const QString &sentKey)
 {
     QStringList pending;
     // The names are moments, so their order is the order they were written in.
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name))
-        if (isProtocolFileName(name) && !sent.contains(sentLine(sentKey, name))
-            && pending.size() < maxProtocolFilesPerSend)
-            pending.append(name);
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (pending.size() >= maxProtocolFilesPerSend)
+            break;
+        if (!isProtocolFileName(file.fileName()))
+            continue;
+        const auto at = sent.constFind(sentLine(sentKey, file.fileName()));
+        if (at == sent.constEnd() || (at.value() >= 0 && at.value() != file.size()))
+            pending.append(file.fileName());
+    }
     return pending;
+}
+
+QString copyId(const QString &idFile, QString *writeError)
+{
+    try {
+        const QString stored = QString::fromLatin1(textfile::readBytes(idFile, 4096)).trimmed();
+        if (isCopyId(stored))
+            return stored;
+    } catch (const Error &) {
+        // missing or unreadable: a new id
+    }
+    QString id;
+    for (int i = 0; i < 4; ++i)
+        id += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    try {
+        textfile::writeBytes(idFile, id.toLatin1() + '\n');
+    } catch (const Error &e) {
+        if (writeError)
+            *writeError = e.text();
+    }
+    return id;
+}
+
+QString causeOf(const QString &error)
+{
+    return error.section(QStringLiteral("; server: "), 0, 0);
 }
 
 SendRun send(FtpClient &client, const SendRequest &request)
 {
     SendRun run;
+    run.sent = request.sentBefore;
     QByteArray picture;
     if (request.takePicture) {
         try {
@@ -90,21 +185,49 @@ SendRun send(FtpClient &client, const SendRequest &request)
             run.pictureError = e.text();
         }
     }
+    const QString ownId = request.state.id;
+    const QDateTime now = request.state.sentAt;
+    for (auto it = request.otherCopies.begin(); it != request.otherCopies.end(); ++it)
+        if (it.value() > now)
+            run.otherCopies.insert(it.key(), it.value());
+    Transfers transfers(client);
     try {
         const QString screen = screenFolder(request.remoteFolder, request.screenName);
-        storeBytes(client, request.status, screen, QString::fromLatin1(statusName));
+        const QString statusFile = QString::fromLatin1(statusName);
+        // Whose status is there now: a fresh one of another copy means two screens send under one name.
+        try {
+            const std::optional<QByteArray> there =
+                transfers([&](FtpClient &c) { return c.retrieveBytesIfThere(screen, statusFile, maxStatusBytes); });
+            if (there)
+                noteOtherCopy(run.otherCopies, *there, ownId, now);
+        } catch (const FtpFileError &) {
+            // over its cap: no status of ours, which replaces it
+        }
+        ScreenState state = request.state;
+        state.otherIds = run.otherCopies.keys();
+        state.otherIds.sort();
+        transfers([&](FtpClient &c) { storeBytes(c, screenstatus::toJson(state), screen, statusFile); });
         if (!picture.isEmpty())
-            storeBytes(client, picture, screen, QString::fromLatin1(pictureName));
-        QSet<QString> sent = request.sentBefore;
+            transfers([&](FtpClient &c) { storeBytes(c, picture, screen, QString::fromLatin1(pictureName)); });
         const QString remoteProtocol = protocolFolder(request.remoteFolder, request.screenName);
         for (const QString &name : request.protocolFiles) {
-            QFile file(QDir(request.protocolFolder).filePath(name));
-            if (!file.open(QIODevice::ReadOnly))
-                throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
-            client.storeRenamed(file, file.size(), remoteProtocol, name);
-            // On the server under its own name: from here on it only needs remembering.
-            sent.insert(sentLine(request.sentKey, name));
-            writeSent(request.sentFile, sent);
+            const QByteArray bytes =
+                textfile::readBytes(QDir(request.protocolFolder).filePath(name), textfile::contentFileMaxBytes);
+            // A file of this name on the server that is not an earlier copy of this one is another
+            // copy's; while another copy is known, a new name is this copy's own from the start.
+            std::optional<QByteArray> there;
+            try {
+                there = transfers(
+                    [&](FtpClient &c) { return c.retrieveBytesIfThere(remoteProtocol, name, maxProtocolFileBytes); });
+            } catch (const FtpFileError &) {
+                there = QByteArray(1, '\0'); // too large to be an earlier copy
+            }
+            const bool own = there ? bytes.startsWith(*there) : run.otherCopies.isEmpty();
+            const QString remoteName = own ? name : protocolNameOf(name, ownId);
+            transfers([&](FtpClient &c) { storeBytes(c, bytes, remoteProtocol, remoteName); });
+            // On the server: from here on it only needs remembering, with the size sent.
+            run.sent.insert(sentLine(request.sentKey, name), bytes.size());
+            writeSent(request.sentFile, run.sent);
             run.protocolSent.append(name);
         }
     } catch (const Error &e) {
@@ -179,7 +302,8 @@ void FleetSender::startAtProgramStart()
 
 void FleetSender::logOnce(QString &last, const QString &cause, const char *what)
 {
-    if (cause == last)
+    // The same fault with another reply text of the server is the same cause.
+    if (!last.isEmpty() && fleet::causeOf(cause) == fleet::causeOf(last))
         return;
     last = cause;
     qCWarning(fleetLog).noquote() << what << cause;
@@ -212,9 +336,16 @@ void FleetSender::send()
         m_sent = fleet::readSent(sentFile);
         m_sentRead = true;
     }
+    if (m_copyId.isEmpty()) {
+        QString writeError;
+        m_copyId = fleet::copyId(m_context.programFolder + QString::fromLatin1(fleet::idFileName), &writeError);
+        if (!writeError.isEmpty())
+            qCWarning(fleetLog).noquote() << "the screen's id is kept for this run only:" << writeError;
+    }
     ScreenState state = m_state ? m_state() : ScreenState{};
     state.version = QStringLiteral(KADREL_VERSION);
     state.screenName = screenName;
+    state.id = m_copyId;
     state.sentAt = m_context.clock.now();
     state.startedAt = m_startedAt;
     state.periodSeconds = periodMs() / 1000;
@@ -227,7 +358,8 @@ void FleetSender::send()
     fleet::SendRequest request;
     request.remoteFolder = connection.remoteFolder();
     request.screenName = screenName;
-    request.status = screenstatus::toJson(state);
+    request.state = state;
+    request.otherCopies = m_otherCopies;
     request.pictureArea = m_area ? m_area() : QRect();
     request.sentFile = sentFile;
     request.sentKey = QStringLiteral("%1:%2/%3")
@@ -256,8 +388,12 @@ void FleetSender::send()
                 fleet::SendRun run = result.ok() ? *result.value : fleet::SendRun{};
                 if (!result.ok())
                     run.error = result.error;
-                for (const QString &name : std::as_const(run.protocolSent))
-                    m_sent.insert(fleet::sentLine(request.sentKey, name));
+                if (result.ok()) {
+                    m_sent = run.sent;
+                    m_otherCopies = run.otherCopies;
+                }
+                if (!m_otherCopies.isEmpty())
+                    qCWarning(fleetLog).noquote() << "another screen sends as" << request.screenName;
                 if (!run.pictureError.isEmpty())
                     logOnce(m_lastPictureFailure, run.pictureError, "screen picture not taken:");
                 else

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -100,15 +99,9 @@ size_t feedNames(char *data, size_t size, size_t count, void *target)
     return static_cast<NameLines *>(target)->feed(data, qsizetype(bytes)) ? bytes : 0;
 }
 
-size_t writeToFile(char *data, size_t size, size_t count, void *target)
-{
-    const qint64 bytes = qint64(size * count);
-    return static_cast<QSaveFile *>(target)->write(data, bytes) == bytes ? size_t(bytes) : 0;
-}
-
 // A file being received within its limit.
 struct CappedFile {
-    QSaveFile *file;
+    textfile::FileWriter *file;
     qint64 allowed;
     qint64 received = 0;
     bool exceeded = false;
@@ -123,7 +116,7 @@ size_t writeCapped(char *data, size_t size, size_t count, void *target)
         sink->exceeded = true;
         return 0; // ends the transfer with an error
     }
-    return writeToFile(data, size, count, sink->file);
+    return sink->file->write(data, bytes) ? size_t(bytes) : 0;
 }
 
 // The server's reply lines: the last one is kept, as printable text.
@@ -225,7 +218,8 @@ void FtpClient::prepare(const QByteArray &url)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_USERNAME, m_account.user.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_account.password.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-"); // active mode
+    if (m_dataConnection == DataConnection::Active)
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_connectTimeoutS);
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, m_connectTimeoutS * 1000);
@@ -378,14 +372,12 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
 {
     const QString what = QStringLiteral("RETR %1").arg(name);
     // A link another user planted in the local folder is not written through.
-    QSaveFile file(textfile::writeTarget(localPath));
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(localPath, file.errorString()));
+    textfile::FileWriter file(localPath);
     // The room on the disk for the new copy: the old one stays until it has arrived.
     const qint64 available = QStorageInfo(QFileInfo(localPath).absolutePath()).bytesAvailable();
     const qint64 room = available < 0 ? std::numeric_limits<qint64>::max() : available - limits.keepFreeBytes;
     const auto noSpace = [&](qint64 size) {
-        file.cancelWriting();
+        file.cancel();
         const QString ofSize = size > 0 ? QStringLiteral(" of %1 bytes").arg(size) : QString();
         return FtpFileError(FtpFileError::Reason::NoSpace,
                             QStringLiteral("%1: no room for the file%2 in \"%3\": %4 bytes free, %5 kept free; the "
@@ -405,7 +397,7 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
     try {
         perform(what);
     } catch (const Error &e) {
-        file.cancelWriting();
+        file.cancel();
         if (m_lastCode == CURLE_FILESIZE_EXCEEDED || sink.exceeded) {
             curl_off_t named = -1;
             curl_easy_getinfo(handle(m_curl), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &named);
@@ -424,8 +416,7 @@ void FtpClient::retrieve(const QString &remoteFolder, const QString &name, const
         }
         throw;
     }
-    if (!textfile::commitToDisk(file))
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(localPath, file.errorString()));
+    file.commit();
 }
 
 void FtpClient::store(const QString &localPath, const QString &remoteFolder, const QString &remoteName)
@@ -462,6 +453,20 @@ QByteArray FtpClient::retrieveBytes(const QString &remoteFolder, const QString &
         throw;
     }
     return content.bytes;
+}
+
+std::optional<QByteArray> FtpClient::retrieveBytesIfThere(const QString &remoteFolder, const QString &name,
+                                                          qsizetype maxBytes)
+{
+    try {
+        return retrieveBytes(remoteFolder, name, maxBytes);
+    } catch (const Error &) {
+        // CWD refused: the folder is not there (or not to be read) either.
+        if (!lastFailureWasTheFile() && m_lastCode != CURLE_REMOTE_ACCESS_DENIED)
+            throw;
+        m_connected = true; // the server refused that one name; the connection stays
+        return std::nullopt;
+    }
 }
 
 void FtpClient::storeRenamed(QIODevice &source, qint64 size, const QString &remoteFolder, const QString &name)

@@ -16,6 +16,7 @@ class QIODevice;
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace kadrel {
 
@@ -47,6 +48,10 @@ struct FtpAccount {
 
 class FtpClient {
 public:
+    // Active (the default): the server connects to this side (PORT/EPRT).
+    // Passive: this side connects to the server (EPSV, then PASV).
+    enum class DataConnection { Active, Passive };
+
     static constexpr long connectTimeoutS = 30;
     static constexpr long idleTimeoutS = 30;
     static constexpr qsizetype maxListingBytes = 1024 * 1024;
@@ -72,6 +77,9 @@ public:
     void setLowSpeedLimit(long bytesPerSecond, long seconds);
     // Every later call ends by then at the latest (the default: never).
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    // The data connections of the next calls.
+    void setDataConnection(DataConnection mode) { m_dataConnection = mode; }
+    DataConnection dataConnection() const { return m_dataConnection; }
 
     // Each throws kadrel::Error on failure, with the text of the call's own
     // result and the server's last reply to it.
@@ -100,6 +108,10 @@ public:
     // (from SIZE, before it comes, where the server knows it) or the server
     // refuses that name.
     QByteArray retrieveBytes(const QString &remoteFolder, const QString &name, qsizetype maxBytes);
+    // The same; nullopt when the server refuses that one name or its folder
+    // (no such file or folder, not a file, not allowed); the connection stays.
+    std::optional<QByteArray> retrieveBytesIfThere(const QString &remoteFolder, const QString &name,
+                                                   qsizetype maxBytes);
     // STOR of size bytes of source under temporaryNameOf(name), then RNFR/RNTO
     // onto name, so a reader never finds half a file under name; missing
     // folders of remoteFolder are made. A transfer cut short leaves at most
@@ -131,6 +143,7 @@ private:
     long m_lowSpeedBytesPerSecond = 1;
     long m_lowSpeedS = 0; // 0: the idle time-out
     QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    DataConnection m_dataConnection = DataConnection::Active;
     int m_lastCode = 0;  // the last call's result
     QString m_lastReply; // the server's last reply line during the last call
 };

@@ -38,6 +38,14 @@ QJsonValue number(qint64 value)
     return value < 0 ? QJsonValue() : QJsonValue(double(value));
 }
 
+QStringList cutIds(const QStringList &ids)
+{
+    QStringList cut;
+    for (const QString &id : ids.mid(0, maxOtherIds))
+        cut.append(screenstatus::cut(id.left(64)));
+    return cut;
+}
+
 } // namespace
 
 QByteArray toJson(const ScreenState &state)
@@ -58,6 +66,8 @@ QByteArray toJson(const ScreenState &state)
         {QStringLiteral("format"), formatVersion},
         {QStringLiteral("version"), cut(state.version)},
         {QStringLiteral("screen"), cut(state.screenName)},
+        {QStringLiteral("id"), cut(state.id)},
+        {QStringLiteral("otherIds"), QJsonArray::fromStringList(cutIds(state.otherIds))},
         {QStringLiteral("sentAt"), moment(state.sentAt)},
         {QStringLiteral("startedAt"), moment(state.startedAt)},
         {QStringLiteral("periodSeconds"), double(state.periodSeconds)},
@@ -101,6 +111,12 @@ std::optional<Summary> read(const QByteArray &json)
     summary.screenName = cut(all.value(QStringLiteral("screen")).toString());
     summary.startedAt = QDateTime::fromString(all.value(QStringLiteral("startedAt")).toString(), Qt::ISODate);
     summary.version = cut(all.value(QStringLiteral("version")).toString());
+    summary.id = cut(all.value(QStringLiteral("id")).toString().left(64));
+    QStringList otherIds;
+    for (const QJsonValue &id : all.value(QStringLiteral("otherIds")).toArray())
+        if (id.isString() && !id.toString().isEmpty())
+            otherIds.append(id.toString());
+    summary.otherIds = cutIds(otherIds);
     // A screen can be set to a day at most: a longer period would keep a dead screen fresh.
     summary.periodSeconds =
         qint64(std::clamp(all.value(QStringLiteral("periodSeconds")).toDouble(), 0.0, double(fleet::maxPeriodSeconds)));

@@ -30,6 +30,8 @@ struct LoggedError {
 struct ScreenState {
     QString version;
     QString screenName;
+    QString id;           // this copy of the program's id
+    QStringList otherIds; // other copies seen sending under the same name lately
     QDateTime sentAt;
     QDateTime startedAt;
     qint64 periodSeconds = 0;
@@ -56,6 +58,7 @@ namespace screenstatus {
 inline constexpr int formatVersion = 1;
 inline constexpr int maxErrorsListed = 5;
 inline constexpr qsizetype maxTextChars = 500;
+inline constexpr qsizetype maxOtherIds = 8;
 
 // Compact JSON, moments with their UTC offset ("2026-12-16T10:05:00+03:00").
 QByteArray toJson(const ScreenState &state);
@@ -65,6 +68,8 @@ QByteArray toJson(const ScreenState &state);
 struct Summary {
     QString screenName;
     QString version;
+    QString id;           // empty from a screen of a version before ids
+    QStringList otherIds; // another screen sends under the same name
     QDateTime sentAt;
     QDateTime startedAt; // the program's start; invalid when not told
     qint64 periodSeconds = 0;

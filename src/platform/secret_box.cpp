@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -53,13 +52,7 @@ QByteArray SecretBox::key(bool create)
     QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
     QByteArray bytes(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(bytes.data()));
-    QSaveFile out(m_keyFile);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_keyFile, out.errorString()));
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(bytes) != bytes.size() || !textfile::commitToDisk(out))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(m_keyFile, out.errorString()));
-    QFile::setPermissions(m_keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    textfile::writeBytes(m_keyFile, bytes, textfile::FileWriter::Access::OwnerOnly);
     return bytes;
 }
 

@@ -158,7 +158,23 @@ TEST(TextFile, AFileCreatedInTheGroupsSharedFolderIsTheGroupsToo)
     // A journal this user made before, with the umask's bits, is opened up at its next line.
     ASSERT_EQ(::chmod(QFile::encodeName(shared.file("protocol.txt")).constData(), 0644), 0);
     textfile::appendLine(shared.file("protocol.txt"), "c");
+    // A file an older writer left to its owner alone is the group's once replaced, under any umask.
+    ::umask(077);
+    for (test::ProgramFolder *folder : {&plain, &shared}) {
+        folder->write("kadrel_fleet_sent.txt", "old\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(folder->file("kadrel_fleet_sent.txt")).constData(), 0600), 0);
+        textfile::writeBytes(folder->file("kadrel_fleet_sent.txt"), "new\n");
+        textfile::FileWriter pieces(folder->file("report.html"));
+        pieces.write("<html>");
+        pieces.write("</html>");
+        pieces.commit();
+    }
     ::umask(umaskBefore);
+    EXPECT_EQ(modeOf(plain.file("kadrel_fleet_sent.txt")), 0600u);
+    EXPECT_EQ(modeOf(shared.file("kadrel_fleet_sent.txt")), 0660u);
+    EXPECT_EQ(modeOf(plain.file("report.html")), 0600u);
+    EXPECT_EQ(modeOf(shared.file("report.html")), 0660u);
+    EXPECT_EQ(shared.read("report.html"), QByteArray("<html></html>"));
     EXPECT_EQ(modeOf(plain.file("kadrel.cfg")), 0644u);
     EXPECT_EQ(modeOf(plain.file("protocol.txt")), 0644u);
     EXPECT_EQ(modeOf(shared.file("kadrel.cfg")), 0664u);

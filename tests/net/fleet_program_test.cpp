@@ -264,7 +264,8 @@ TEST_F(FleetProgram, ScreensSendStatePictureAndProofOfPlayAndKadrelctlReadsTheFl
     const QString sentFile = a.folder().file(QString::fromLatin1(fleet::sentFileName));
     QStringList sent =
         QString::fromUtf8(a.folder().read(QString::fromLatin1(fleet::sentFileName))).split(u'\n', Qt::SkipEmptyParts);
-    const qsizetype line = sent.indexOf(QRegularExpression(".*\\t" + QRegularExpression::escape(writtenA.first())));
+    const qsizetype line =
+        sent.indexOf(QRegularExpression(".*\\t" + QRegularExpression::escape(writtenA.first()) + "\\t\\d+"));
     ASSERT_GE(line, 0) << sent.join(" | ").toStdString();
     sent.removeAt(line);
     a.folder().write(QString::fromLatin1(fleet::sentFileName), sent.join(u'\n').toUtf8() + '\n');
@@ -302,9 +303,28 @@ TEST_F(FleetProgram, WhatTheServerHoldsIsUntrusted)
                    + R"(","periodSeconds":600,"screen":"evil","version":"<script>alert(1)</script>",)"
                    + R"("errors":{"count":1,"last":[{"text":"</p><img src=x onerror=alert(1)>"}]}})");
     root.write("fleet/screens/evil/screen.png", "<html>not a picture</html>");
+    // Another copy of the program sends as "twin"; the one of "gone" did, long ago.
+    const auto withOthers = [](const QDateTime &sentAt) {
+        return R"({"sentAt":")" + sentAt.toString(Qt::ISODate).toUtf8()
+               + R"(","periodSeconds":600,"id":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",)"
+               + R"("otherIds":["bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"]})";
+    };
+    root.write("fleet/screens/twin/status.json", withOthers(QDateTime::currentDateTime()));
+    root.write("fleet/screens/gone/status.json", withOthers(QDateTime::currentDateTime().addDays(-1)));
+    // The report lands in the group's folder as the group's, whatever the umask.
+    ASSERT_EQ(::chmod(QFile::encodeName(a.folder().path()).constData(), 02770), 0);
     const QString page = a.folder().file("fleet.html");
+    const mode_t umaskBefore = ::umask(077);
     const test::ToolRun report = fleet({"report", "--html", page});
+    ::umask(umaskBefore);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0660u);
     EXPECT_EQ(report.code, 3) << "a screen without a status counts as missing";
+    EXPECT_TRUE(report.out.contains(QRegularExpression("^twin  TWIN  seen ", QRegularExpression::MultilineOption)))
+        << report.out.toStdString();
+    EXPECT_TRUE(report.out.contains(QRegularExpression("^gone  STALE  ", QRegularExpression::MultilineOption)))
+        << report.out.toStdString();
     EXPECT_TRUE(report.err.contains("skipped \"bad name\": not a screen name")) << report.err.toStdString();
     EXPECT_TRUE(report.err.contains("skipped \"line\\x01break\"")) << report.err.toStdString();
     EXPECT_TRUE(report.out.contains(QRegularExpression("^broken  MISSING  status.json is not a screen status",
@@ -315,6 +335,13 @@ TEST_F(FleetProgram, WhatTheServerHoldsIsUntrusted)
     EXPECT_FALSE(html.contains("<img src=x"));
     EXPECT_TRUE(html.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
     EXPECT_FALSE(html.contains("data:image/png;base64,PGh0bWw"));
+    EXPECT_TRUE(html.contains("<h2>twin</h2><p class=\"state\">TWIN</p>")) << html.toStdString();
+
+    // A twin alone is enough for exit 3, as a stale screen is.
+    for (const char *name : {"bad name", "line\x01break", "broken", "evil", "gone"})
+        QDir(root.file(QStringLiteral("fleet/screens/") + QString::fromLatin1(name))).removeRecursively();
+    const test::ToolRun status = fleet({"status"});
+    EXPECT_EQ(status.code, 3) << status.out.toStdString() << status.err.toStdString();
 }
 
 } // namespace

@@ -12,14 +12,23 @@
 #include "settings/net_keys.h"
 #include "settings/setting_value.h"
 #include "test_support.h"
+#include "local_server.h"
 #include "vsftpd_server.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRect>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -65,12 +74,15 @@ protected:
                            QString::fromLatin1(VsftpdServer::password)});
     }
 
-    fleet::SendRequest request(const QString &screen)
+    fleet::SendRequest request(const QString &screen, const QString &id = QString(32, u'a'))
     {
         fleet::SendRequest r;
         r.remoteFolder = QStringLiteral("fleet");
         r.screenName = screen;
-        r.status = R"({"sentAt":"2026-12-16T10:00:00+03:00"})";
+        r.state.screenName = screen;
+        r.state.id = id;
+        r.state.sentAt = QDateTime(QDate(2026, 12, 16), QTime(10, 0), QTimeZone(3 * 3600));
+        r.state.periodSeconds = 300;
         r.takePicture = false;
         r.protocolFolder = local.file(QStringLiteral("protocol"));
         r.sentFile = local.file(QString::fromLatin1(fleet::sentFileName));
@@ -117,7 +129,7 @@ TEST_F(FleetServer, EachProtocolFileGoesUpOnceAndAKilledSenderSendsItAgainRather
     EXPECT_EQ(run.protocolSent, QStringList({"202612160905.csv", "202612160910.csv"}));
     const QString remote = root.file(QStringLiteral("fleet/screens/hall/protocol/"));
     EXPECT_EQ(QDir(remote).entryList(QDir::Files), QStringList({"202612160905.csv", "202612160910.csv"}));
-    EXPECT_EQ(root.read(QStringLiteral("fleet/screens/hall/status.json")), request("hall").status);
+    EXPECT_EQ(root.read(QStringLiteral("fleet/screens/hall/status.json")), screenstatus::toJson(request("hall").state));
 
     // Sent and remembered: the next send sends only what is new.
     local.write(QStringLiteral("protocol/202612160915.csv"), "2 повтор ;20261216_09_11_00;1;0;third \r\n");
@@ -128,7 +140,7 @@ TEST_F(FleetServer, EachProtocolFileGoesUpOnceAndAKilledSenderSendsItAgainRather
 
     // A program killed after the server had the file but before it was
     // remembered leaves the record without it: the file goes up again.
-    QSet<QString> sent = fleet::readSent(local.file(QString::fromLatin1(fleet::sentFileName)));
+    fleet::SentRecord sent = fleet::readSent(local.file(QString::fromLatin1(fleet::sentFileName)));
     sent.remove(fleet::sentLine(request("hall").sentKey, QStringLiteral("202612160915.csv")));
     fleet::writeSent(local.file(QString::fromLatin1(fleet::sentFileName)), sent);
     const ino_t third = inodeOf(remote + "202612160915.csv");
@@ -153,6 +165,197 @@ TEST_F(FleetServer, ASendThatFailsReportsWhyAndRemembersOnlyWhatReachedTheServer
     EXPECT_FALSE(run.error.isEmpty());
     EXPECT_TRUE(run.protocolSent.isEmpty());
     EXPECT_TRUE(fleet::readSent(r.sentFile).isEmpty());
+}
+
+TEST_F(FleetServer, AProtocolFileThatGrewAfterItWasSentGoesUpAgain)
+{
+    const QString name = QStringLiteral("202612160905.csv");
+    local.write("protocol/" + name, "0 повтор ;20261216_09_01_00;1;0;first \r\n");
+    ASSERT_EQ(fleet::send(client, request(QStringLiteral("hall"))).protocolSent, QStringList{name});
+
+    // The exit flush, or a restart in the same minute, adds to the file after it went up.
+    const QByteArray grown = local.read("protocol/" + name) + "1 повтор ;20261216_09_05_30;1;0;second \r\n";
+    local.write("protocol/" + name, grown);
+    fleet::SendRun run = fleet::send(client, request(QStringLiteral("hall")));
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_EQ(run.protocolSent, QStringList{name});
+    EXPECT_EQ(root.read("fleet/screens/hall/protocol/" + name), grown);
+    EXPECT_TRUE(QDir(root.file("fleet/screens/hall/protocol")).entryList({"*_*"}, QDir::Files).isEmpty())
+        << "its own earlier copy is replaced, not kept beside";
+    EXPECT_TRUE(fleet::send(client, request(QStringLiteral("hall"))).protocolSent.isEmpty())
+        << "sent at its size, it stays sent";
+
+    // A record kept before sizes were: its files stay sent.
+    local.write(QString::fromLatin1(fleet::sentFileName), (request("hall").sentKey + '\t' + name + '\n').toUtf8());
+    local.write("protocol/" + name, grown + grown);
+    EXPECT_TRUE(request(QStringLiteral("hall")).protocolFiles.isEmpty());
+}
+
+TEST_F(FleetServer, TwoCopiesUnderOneNameSeeEachOtherAndNeitherReplacesTheOthersProofOfPlay)
+{
+    const QString idA(32, u'a');
+    const QString idB(32, u'b');
+    const QString first = QStringLiteral("202612160905.csv");
+    ProgramFolder localB;
+    local.write("protocol/" + first, "0 повтор ;20261216_09_01_00;1;0;shown on A \r\n");
+    localB.write("protocol/" + first, "0 повтор ;20261216_09_02_00;1;0;shown on B \r\n");
+    fleet::SendRequest a = request(QStringLiteral("hall"), idA);
+    fleet::SendRun runA = fleet::send(client, a);
+    ASSERT_TRUE(runA.error.isEmpty()) << runA.error.toStdString();
+    EXPECT_TRUE(runA.otherCopies.isEmpty());
+
+    // B, a clone with the same screen name, sends a minute later.
+    fleet::SendRequest b = request(QStringLiteral("hall"), idB);
+    b.state.sentAt = a.state.sentAt.addSecs(60);
+    b.protocolFolder = localB.file(QStringLiteral("protocol"));
+    b.sentFile = localB.file(QString::fromLatin1(fleet::sentFileName));
+    b.protocolFiles = fleet::pendingProtocolFiles(b.protocolFolder, {}, b.sentKey);
+    FtpClient clientB;
+    clientB.setAccount({QStringLiteral("127.0.0.1"), server.port(), QString::fromLatin1(VsftpdServer::user),
+                        QString::fromLatin1(VsftpdServer::password)});
+    const fleet::SendRun runB = fleet::send(clientB, b);
+    ASSERT_TRUE(runB.error.isEmpty()) << runB.error.toStdString();
+    EXPECT_EQ(runB.otherCopies.keys(), QStringList{idA});
+    const std::optional<screenstatus::Summary> status =
+        screenstatus::read(root.read(QStringLiteral("fleet/screens/hall/status.json")));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->id, idB);
+    EXPECT_EQ(status->otherIds, QStringList{idA});
+    const QString remote = QStringLiteral("fleet/screens/hall/protocol/");
+    EXPECT_EQ(root.read(remote + first), local.read("protocol/" + first)) << "A's file is not replaced";
+    EXPECT_EQ(root.read(remote + "202612160905_" + idB + ".csv"), localB.read("protocol/" + first));
+
+    // A, at its next send, finds B; a new file of A goes up under A's own name from the start.
+    const QString second = QStringLiteral("202612160910.csv");
+    local.write("protocol/" + second, "1 повтор ;20261216_09_06_00;1;0;shown on A \r\n");
+    a = request(QStringLiteral("hall"), idA);
+    a.state.sentAt = b.state.sentAt.addSecs(60);
+    runA = fleet::send(client, a);
+    ASSERT_TRUE(runA.error.isEmpty()) << runA.error.toStdString();
+    EXPECT_EQ(runA.otherCopies.keys(), QStringList{idB});
+    EXPECT_EQ(root.read(remote + "202612160910_" + idA + ".csv"), local.read("protocol/" + second));
+    EXPECT_FALSE(QFile::exists(root.file(remote + second)));
+    for (const QString &name : QDir(root.file(remote)).entryList(QDir::Files))
+        EXPECT_TRUE(fleet::isProtocolFileName(name)) << name.toStdString();
+
+    // B went quiet: twice its period after its last status, A counts it no more.
+    a = request(QStringLiteral("hall"), idA);
+    a.otherCopies = runA.otherCopies;
+    a.state.sentAt = b.state.sentAt.addSecs(2 * 300 + 1);
+    runA = fleet::send(client, a);
+    EXPECT_TRUE(runA.otherCopies.isEmpty());
+    EXPECT_TRUE(screenstatus::read(root.read(QStringLiteral("fleet/screens/hall/status.json")))->otherIds.isEmpty());
+}
+
+TEST_F(FleetServer, WhatTheFleetAndADownloadWriteInTheGroupsFolderIsTheGroupsUnderAnyUmask)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(local.path()).constData(), 02770), 0);
+    local.write(QStringLiteral("protocol/202612160905.csv"), "0 повтор ;20261216_09_01_00;1;0;first \r\n");
+    root.write(QStringLiteral("content/news.str"), "news\r\n");
+    const mode_t umaskBefore = ::umask(077);
+    const fleet::SendRun run = fleet::send(client, request(QStringLiteral("hall")));
+    QString writeError;
+    const QString id = fleet::copyId(local.file(QString::fromLatin1(fleet::idFileName)), &writeError);
+    client.retrieve(QStringLiteral("content"), QStringLiteral("news.str"), local.file(QStringLiteral("news.str")));
+    ::umask(umaskBefore);
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_TRUE(writeError.isEmpty()) << writeError.toStdString();
+    for (const char *name : {fleet::sentFileName, fleet::idFileName, "news.str"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(local.file(QString::fromLatin1(name))).constData(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0660u) << name;
+    }
+}
+
+TEST(FleetSender, ACopyKeepsItsIdAndMakesANewOneForAMissingOrDamagedFile)
+{
+    ProgramFolder folder;
+    const QString file = folder.file(QString::fromLatin1(fleet::idFileName));
+    QString writeError;
+    const QString id = fleet::copyId(file, &writeError);
+    EXPECT_TRUE(fleet::isCopyId(id)) << id.toStdString();
+    EXPECT_EQ(fleet::copyId(file, &writeError), id);
+    EXPECT_EQ(folder.read(QString::fromLatin1(fleet::idFileName)).trimmed(), id.toLatin1());
+    folder.write(QString::fromLatin1(fleet::idFileName), "not an id\n");
+    const QString remade = fleet::copyId(file, &writeError);
+    EXPECT_TRUE(fleet::isCopyId(remade));
+    EXPECT_NE(remade, id);
+    EXPECT_EQ(fleet::copyId(file, &writeError), remade);
+    EXPECT_TRUE(writeError.isEmpty());
+}
+
+// Four screens sending without a pause for a while: every send lands.
+// pyftpdlib's active mode stops serving a connection whose descriptor number
+// an earlier active transfer of another session had (a few sends in a
+// hundred time out there with active data connections).
+// KADREL_FLEET_SERVER_SECONDS makes the run longer (a soak by hand).
+TEST(FleetServers, FourScreensSendingWithoutPauseLandEverySendOnVsftpdAndPyftpdlib)
+{
+    bool set = false;
+    const int seconds = qEnvironmentVariableIntValue("KADREL_FLEET_SERVER_SECONDS", &set);
+    const qint64 runMs = (set && seconds > 0 ? seconds : 12) * qint64(1000);
+    for (const char *kind : {"vsftpd", "pyftpdlib"}) {
+        SCOPED_TRACE(kind);
+        ProgramFolder root;
+        VsftpdServer vsftpd;
+        test::LocalServer pyftpdlib;
+        FtpAccount account{QStringLiteral("127.0.0.1"), 0, QString::fromLatin1(VsftpdServer::user),
+                           QString::fromLatin1(VsftpdServer::password)};
+        if (QByteArray(kind) == "vsftpd") {
+            ASSERT_TRUE(vsftpd.start(root.path())) << vsftpd.failure().toStdString();
+            account.port = vsftpd.port();
+        } else {
+            ASSERT_TRUE(pyftpdlib.startFtp(root.path(), QStringLiteral("screen"), QStringLiteral("secret")))
+                << pyftpdlib.failure().toStdString();
+            account = {QStringLiteral("127.0.0.1"), pyftpdlib.port(), QStringLiteral("screen"),
+                       QStringLiteral("secret")};
+        }
+        std::mutex mutex;
+        QStringList failures;
+        int sends = 0;
+        const auto screen = [&](const QString &name, QChar idDigit) {
+            FtpClient client;
+            client.setAccount(account);
+            client.setTimeouts(10, 5); // a connection the server no longer serves fails in seconds
+            ProgramFolder local;
+            const QDeadlineTimer deadline(runMs);
+            for (int minute = 0; !deadline.hasExpired(); ++minute) {
+                fleet::SendRequest request;
+                request.remoteFolder = QStringLiteral("fleet");
+                request.screenName = name;
+                request.state.screenName = name;
+                request.state.id = QString(32, idDigit);
+                request.state.periodSeconds = 1;
+                request.state.sentAt = QDateTime::currentDateTime();
+                request.takePicture = false;
+                // A protocol file of some size with each status, as a picture would be.
+                request.protocolFolder = local.path();
+                request.sentFile = local.file(QString::fromLatin1(fleet::sentFileName));
+                const QString file = QStringLiteral("2026121610%1.csv").arg(minute % 100, 2, 10, QLatin1Char('0'));
+                local.write(file, QByteArray(100000 + minute, 'x'));
+                request.protocolFiles = {file};
+                const fleet::SendRun run = fleet::send(client, request);
+                std::lock_guard lock(mutex);
+                ++sends;
+                if (!run.error.isEmpty())
+                    failures.append(name + ": " + run.error);
+            }
+        };
+        std::vector<std::thread> screens;
+        for (const char digit : {'a', 'b', 'c', 'd'})
+            screens.emplace_back(screen, QStringLiteral("hall-") + QLatin1Char(digit), QLatin1Char(digit));
+        for (std::thread &running : screens)
+            running.join();
+        EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << sends << " sends failed:\n"
+                                        << failures.join('\n').toStdString();
+        EXPECT_GT(sends, 10);
+        if (set)
+            std::printf("%s: %d sends in %lld s, %lld failed\n", kind, sends, runMs / 1000,
+                        static_cast<long long>(failures.size()));
+        for (const char *name : {"hall-a", "hall-b", "hall-c", "hall-d"})
+            EXPECT_TRUE(screenstatus::read(root.read(QStringLiteral("fleet/screens/%1/status.json").arg(name))))
+                << name;
+    }
 }
 
 TEST(FleetLayout, ScreenNamesAreLettersDigitsDashAndUnderscore)
@@ -271,6 +474,34 @@ TEST(ScreenStatus, ReadsBackWhatAScreenWroteAndRefusesWhatIsNoStatus)
         screenstatus::read(R"({"sentAt":"2026-12-16T10:05:00+03:00","pad":")" + QByteArray(70000, 'a') + "\"}"));
 }
 
+// An FTP server that refuses every login, each time with another text.
+class RefusingServer {
+public:
+    RefusingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    while (socket->canReadLine()) {
+                        socket->readLine();
+                        socket->write(
+                            QStringLiteral("530 Login refused (%1 attempts so far)\r\n").arg(++m_refused).toLatin1());
+                    }
+                });
+                socket->write("220 ready\r\n");
+            }
+        });
+    }
+    int port() const { return m_server.serverPort(); }
+    int refused() const { return m_refused; }
+
+private:
+    QTcpServer m_server;
+    int m_refused = 0;
+};
+
 // Warnings of the sender, counted by what they begin with.
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
@@ -314,23 +545,47 @@ TEST(FleetSender, SendsAtStartAndEachPeriodAndLogsAFailureOncePerCause)
         ASSERT_TRUE(test::waitFor([&] { return sends == 2; }));
         EXPECT_EQ(warnings.filter("screen status not sent:").size(), 1) << warnings.join('\n').toStdString();
 
+        // The same fault with another reply text from the server each time is one cause.
+        RefusingServer refusing;
+        f.fields.setText(key::FtpSendPort, QString::number(refusing.port()));
+        for (int send = 3; send <= 4; ++send) {
+            f.clock.advance(2 * 60000);
+            ASSERT_TRUE(test::waitFor([&] { return sends == send; }));
+        }
+        EXPECT_GE(refusing.refused(), 2);
+        EXPECT_EQ(warnings.filter("screen status not sent:").size(), 2) << warnings.join('\n').toStdString();
+
+        // Another copy's fresh status under this name: each send says so, and sends.
+        const QString otherId(32, u'b');
+        root.write("up/screens/hall/status.json", R"({"sentAt":")" + f.clock.now().toString(Qt::ISODate).toUtf8()
+                                                      + R"(","periodSeconds":300,"id":")" + otherId.toLatin1()
+                                                      + R"("})");
         f.fields.setText(key::FtpSendPort, QString::number(server.port()));
         f.clock.advance(2 * 60000);
-        ASSERT_TRUE(test::waitFor([&] { return sends == 3; }));
-        EXPECT_TRUE(QFile::exists(root.file("up/screens/hall/status.json")));
-        EXPECT_EQ(warnings.filter("screen status not sent:").size(), 1);
+        ASSERT_TRUE(test::waitFor([&] { return sends == 5; }));
+        EXPECT_EQ(warnings.filter("screen status not sent:").size(), 2);
+        EXPECT_EQ(warnings.filter("another screen sends as hall").size(), 1) << warnings.join('\n').toStdString();
+        const std::optional<screenstatus::Summary> status =
+            screenstatus::read(root.read("up/screens/hall/status.json"));
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(fleet::isCopyId(status->id));
+        EXPECT_EQ(status->otherIds, QStringList{otherId});
+        EXPECT_EQ(QString::fromLatin1(QByteArray(f.folder.read(fleet::idFileName)).trimmed()), status->id);
+        f.clock.advance(2 * 60000);
+        ASSERT_TRUE(test::waitFor([&] { return sends == 6; }));
+        EXPECT_EQ(warnings.filter("another screen sends as hall").size(), 2);
 
         // A name that cannot become a folder is refused, once, and nothing is sent.
         f.fields.setText(key::ScreenName, "../up");
         f.clock.advance(2 * 60000);
         f.clock.advance(2 * 60000);
         EXPECT_EQ(warnings.filter("screen status not sent: the screen name \"../up\"").size(), 1);
-        EXPECT_EQ(sends, 3);
+        EXPECT_EQ(sends, 6);
 
         f.fields.setOn(key::SendScreenStatus, false);
         f.fields.setText(key::ScreenName, "hall");
         f.clock.advance(10 * 60000);
-        EXPECT_EQ(sends, 3);
+        EXPECT_EQ(sends, 6);
     }
     qInstallMessageHandler(previousHandler);
 }

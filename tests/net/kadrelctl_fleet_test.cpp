@@ -185,7 +185,7 @@ TEST_F(KadrelctlFleet, AReportOfThirtyScreensShowsThemOnOneScreenTheTroubledFirs
     EXPECT_EQ(report.code, 3) << report.out.toStdString() << report.err.toStdString();
     const QString html = QString::fromUtf8(folder.read("fleet.html"));
     EXPECT_TRUE(html.contains(
-        "<p class=\"summary\">Экранов: 30 — в порядке: 26, устарели: 3, нет данных: 1, не прочитаны: 0</p>"))
+        "<p class=\"summary\">Экранов: 30 — в порядке: 26, устарели: 3, нет данных: 1, не прочитаны: 0, двойники: 0</p>"))
         << html.left(1500).toStdString() << report.out.toStdString();
     EXPECT_TRUE(html.contains(QRegularExpression("<p>Отчёт от \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d MSK</p>")))
         << html.left(3000).toStdString();

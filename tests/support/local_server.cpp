@@ -1,13 +1,18 @@
 #include "local_server.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace kadrel::test {
 
 bool LocalServer::start(const QStringList &pythonArgs)
 {
+    // The output goes to a file: a pipe that nobody reads once the port is
+    // known fills up after some hundred log lines and stops the server.
+    const QString output = m_work.filePath(QStringLiteral("output.txt"));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(output);
     m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-u")} + pythonArgs);
     if (!m_process.waitForStarted(10000)) {
         m_output = m_process.errorString();
@@ -17,8 +22,10 @@ bool LocalServer::start(const QStringList &pythonArgs)
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 60000 && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(200);
-        m_output += QString::fromUtf8(m_process.readAll());
+        m_process.waitForFinished(100);
+        QFile file(output);
+        if (file.open(QIODevice::ReadOnly))
+            m_output = QString::fromUtf8(file.readAll());
         const QRegularExpressionMatch match = portPattern.match(m_output);
         if (match.hasMatch() && match.captured(1).toInt() > 0) {
             m_port = match.captured(1).toInt();

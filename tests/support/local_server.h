@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace kadrel::test {
 
@@ -30,6 +31,7 @@ public:
     bool startFtp(const QString &folder, const QString &user, const QString &password);
 
 private:
+    QTemporaryDir m_work;
     QProcess m_process;
     QString m_output;
     int m_port = 0;

@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -127,7 +126,7 @@ bool lists(FtpClient &client, const QString &folder, const QString &name)
 }
 
 // Unread: the server did not give what it holds (no answer, too slow, refused a listed file).
-enum class Health { Fresh, Stale, Missing, Unread };
+enum class Health { Fresh, Stale, Missing, Unread, Twin };
 
 struct Screen {
     QString name;
@@ -148,6 +147,8 @@ const char *healthWord(Health health)
         return "MISSING";
     case Health::Unread:
         return "UNREAD";
+    case Health::Twin:
+        return "TWIN";
     }
     return "MISSING";
 }
@@ -167,6 +168,14 @@ QString ageText(qint64 seconds)
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'))
         .arg(aheadOfThisClock(seconds) ? QStringLiteral(" in the future") : QString());
+}
+
+// Another copy of the program sends under this screen's name: its fresh
+// status names the other copies it found there lately.
+void markTwin(Screen &screen)
+{
+    if (screen.health == Health::Fresh && screen.status && !screen.status->otherIds.isEmpty())
+        screen.health = Health::Twin;
 }
 
 // staleAfterSeconds < 0: twice the screen's own period. A screen whose clock
@@ -209,6 +218,7 @@ Screen readScreen(FtpClient &client, const Server &server, const QString &name, 
     const double limit = options.staleAfterSeconds >= 0 ? options.staleAfterSeconds : 2.0 * double(period);
     screen.health =
         double(screen.ageSeconds) > limit || aheadOfThisClock(screen.ageSeconds) ? Health::Stale : Health::Fresh;
+    markTwin(screen);
     return screen;
 }
 
@@ -287,6 +297,8 @@ const char *healthWordOnPage(Health health)
         return "нет данных";
     case Health::Unread:
         return "не прочитан";
+    case Health::Twin:
+        return "двойник";
     }
     return "нет данных";
 }
@@ -301,8 +313,10 @@ int troubleRank(Health health)
         return 1;
     case Health::Missing:
         return 2;
-    case Health::Fresh:
+    case Health::Twin:
         return 3;
+    case Health::Fresh:
+        return 4;
     }
     return 2;
 }
@@ -367,16 +381,17 @@ QString onAirOnPage(const screenstatus::Summary &s)
 
 QString pageHead(const std::vector<Screen> &screens, const QDateTime &now)
 {
-    qsizetype counts[4] = {0, 0, 0, 0};
+    qsizetype counts[5] = {0, 0, 0, 0, 0};
     for (const Screen &screen : screens)
         ++counts[troubleRank(screen.health)];
     const QString summary =
-        QStringLiteral("Экранов: %1 — в порядке: %2, устарели: %3, нет данных: %4, не прочитаны: %5")
+        QStringLiteral("Экранов: %1 — в порядке: %2, устарели: %3, нет данных: %4, не прочитаны: %5, двойники: %6")
             .arg(screens.size())
             .arg(counts[troubleRank(Health::Fresh)])
             .arg(counts[troubleRank(Health::Stale)])
             .arg(counts[troubleRank(Health::Missing)])
-            .arg(counts[troubleRank(Health::Unread)]);
+            .arg(counts[troubleRank(Health::Unread)])
+            .arg(counts[troubleRank(Health::Twin)]);
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
                "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
@@ -451,9 +466,7 @@ void writeReport(const QString &path, FtpClient &client, const Server &server, c
 {
     std::stable_sort(screens.begin(), screens.end(),
                      [](const Screen &a, const Screen &b) { return troubleRank(a.health) < troubleRank(b.health); });
-    QSaveFile page(path);
-    if (!page.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, page.errorString()));
+    textfile::FileWriter page(path);
     page.write(pageHead(screens, now).toUtf8());
     for (const Screen &screen : screens) {
         QByteArray picture;
@@ -478,8 +491,7 @@ void writeReport(const QString &path, FtpClient &client, const Server &server, c
     for (const Screen &screen : screens)
         table += detailRowHtml(screen);
     page.write((table + QStringLiteral("</table></body></html>\n")).toUtf8());
-    if (!textfile::commitToDisk(page))
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, page.errorString()));
+    page.commit();
 }
 
 int statusOrReport(const QString &verb, QStringList args, QTextStream &out, QTextStream &err)
