@@ -68,6 +68,8 @@ public:
     bool isFirstStartPending() const { return m_firstStart; }
     // An auto-update reload is being read; the cycle goes on when it is applied.
     bool isReloading() const { return m_reloading; }
+    // A start cycle is starting the current plan line (its start handler has not finished).
+    bool isStartingLine() const { return m_cycleRunning; }
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 

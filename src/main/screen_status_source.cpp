@@ -25,9 +25,10 @@ QString stringSlotFile(const Fields &fields, const QString &slot)
 } // namespace
 
 ScreenStatusSource::ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
-                                       std::function<QRect()> tickerArea, QObject *parent)
+                                       std::function<QRect()> tickerArea, std::function<bool()> startingLine,
+                                       QObject *parent)
     : QObject(parent), m_context(context), m_dispatcher(dispatcher), m_ticker(ticker),
-      m_tickerArea(std::move(tickerArea))
+      m_tickerArea(std::move(tickerArea)), m_startingLine(std::move(startingLine))
 {
     // The start handlers fill the start moment of the display the line uses; a stop clears it.
     m_context.fields.watch(key::StringStartedAt, this, [this] { started(true); });
@@ -41,8 +42,12 @@ void ScreenStatusSource::started(bool stringDisplay)
     const QString startedAt = fields.text(stringDisplay ? key::StringStartedAt : key::MediaStartedAt);
     if (startedAt.isEmpty()) {
         entry.reset();
+        const std::optional<OnAirOutput> &other = stringDisplay ? m_media : m_string;
+        m_onAirLine = other ? other->planLine : QString();
         return;
     }
+    if (!m_startingLine || !m_startingLine())
+        return;
     const QDateTime now = m_context.clock.now();
     const PlanLine line(fields.text(key::CurrentPlanLine));
     OnAirOutput output;

@@ -104,8 +104,9 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
                                               });
     m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow,
                                             NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
-    m_screenStatus = std::make_unique<ScreenStatusSource>(m_context, *m_panelDispatcher, *m_runningString,
-                                                          [this] { return m_tickerWindow->frameGeometry(); });
+    m_screenStatus = std::make_unique<ScreenStatusSource>(
+        m_context, *m_panelDispatcher, *m_runningString, [this] { return m_tickerWindow->frameGeometry(); },
+        [this] { return m_dispatcher->isStartingLine(); });
     m_fleetSender = std::make_unique<FleetSender>(
         m_context, *m_ftpUpload, *m_dialLink, [this] { return m_screenStatus->state(); },
         [this] { return m_screenStatus->outputsArea(); });

@@ -70,6 +70,7 @@ public:
     TickerEngine &engine() { return *m_engine; }
     TickerWindow &tickerWindow() { return *m_tickerWindow; }
     Dispatcher &dispatcher() { return *m_dispatcher; }
+    ScreenStatusSource &screenStatus() { return *m_screenStatus; }
     PanelWiring &panel() { return *m_panel; }
     StringBlock &block() { return *m_block; }
     RssReader &rss() { return *m_rss; }

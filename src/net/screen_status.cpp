@@ -74,7 +74,7 @@ QByteArray toJson(const ScreenState &state)
         {QStringLiteral("dispatcher"),
          QJsonObject{{QStringLiteral("on"), state.dispatcherOn},
                      {QStringLiteral("state"), cut(state.dispatcherState)},
-                     {QStringLiteral("onAir"), cut(state.onAirLine)},
+                     {QStringLiteral("onAir"), state.onAirLine.isEmpty() ? QJsonValue() : QJsonValue(cut(state.onAirLine))},
                      {QStringLiteral("nextStart"), cut(state.nextStart)},
                      {QStringLiteral("lastStartLatenessMs"),
                       state.lastStartLatenessMs ? QJsonValue(double(*state.lastStartLatenessMs)) : QJsonValue()}}},

@@ -299,6 +299,9 @@ class Bridge:
         window = self.window()
         size = window.getPosSize()
         window.setPosSize(size.X, -size.Height - int(request.get("margin", 200)), 0, 0, POS)
+        # A window manager keeps part of a window it manages on the screen: hidden as well, the
+        # show goes on out of sight; the next run shows the window again.
+        window.setVisible(False)
         return {}
 
     def op_close(self, request):

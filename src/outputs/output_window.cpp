@@ -5,6 +5,8 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QWindow>
 
 namespace kadrel {
 
@@ -64,9 +66,26 @@ void OutputWindow::setBackground(const QColor &colour)
     update();
 }
 
+void OutputWindow::setTop(int topPx)
+{
+    setGeometry(geometry().x(), topPx, width(), height());
+    if (!m_aboveScreen)
+        return;
+    m_aboveScreen = false;
+    if (m_shownAboveScreen && !m_placing)
+        setVisible(true);
+}
+
 void OutputWindow::placeFromSettings()
 {
     const int originPx = m_leftOrigin ? m_leftOrigin->geometry().x() : 0;
+    // A window shown above the screen maps again once its rectangle is whole (or a field failed).
+    m_placing = true;
+    const auto placed = qScopeGuard([this] {
+        m_placing = false;
+        if (m_shownAboveScreen && !m_aboveScreen)
+            setVisible(true);
+    });
     if (m_rectangle.top)
         setTop(m_fields.integer(m_rectangle.top));
     if (m_rectangle.left)
@@ -93,9 +112,32 @@ void OutputWindow::storeRectangle()
     store(m_rectangle.height, height());
 }
 
-void OutputWindow::moveAboveScreen()
+void OutputWindow::moveAboveScreen(int marginPx)
 {
-    setTop(-height() - aboveScreenMarginPx);
+    setGeometry(geometry().x(), -height() - marginPx, width(), height());
+    m_aboveScreen = true;
+    if (isVisible()) {
+        QWidget::setVisible(false);
+        m_shownAboveScreen = true;
+    }
+}
+
+void OutputWindow::setVisible(bool visible)
+{
+    if (visible && m_aboveScreen) {
+        m_shownAboveScreen = true;
+        return;
+    }
+    m_shownAboveScreen = false;
+    if (visible && !isVisible()) {
+        // Qt marks the position as user-set only when the native window's geometry is set before
+        // its first map; a window created early (to embed a player) or already at its rectangle
+        // would otherwise be placed by the window manager.
+        create();
+        if (QWindow *window = windowHandle(); window && !geometry().isEmpty())
+            window->setGeometry(geometry());
+    }
+    QWidget::setVisible(visible);
 }
 
 void OutputWindow::showAndRaise()

@@ -52,18 +52,28 @@ public:
     const QColor &background() const { return m_background; }
     void setBackground(const QColor &colour);
 
-    // Places the client area (the whole window while borderless) at desktop coordinates.
-    void setTop(int topPx) { setGeometry(geometry().x(), topPx, width(), height()); }
+    // Places the client area (the whole window while borderless) at desktop coordinates. A new top
+    // brings a window back from above the screen (shown again if it was shown there).
+    void setTop(int topPx);
     void setLeft(int leftPx) { setGeometry(leftPx, geometry().y(), width(), height()); }
     // The rectangle from its settings (the left edge after its origin's); a
     // size key left null keeps that size.
     void placeFromSettings();
     // The window's rectangle into its settings.
     void storeRectangle();
-    // top := -(height) - 200; nothing else changes.
-    void moveAboveScreen();
+    // top := -(height) - margin; nothing else of the rectangle changes. Out of sight under any window
+    // manager: a manager keeps part of a window it manages on the screen, so the window is also
+    // unmapped. It counts as shown there (isShown) until it is hidden, and a show while it is above
+    // the screen maps nothing; a new top maps it again where it then stands.
+    void moveAboveScreen(int marginPx = aboveScreenMarginPx);
+    bool isAboveScreen() const { return m_aboveScreen; }
+    // Shown, on the screen or above it.
+    bool isShown() const { return isVisible() || m_shownAboveScreen; }
     // Visible and in front of the other windows (without taking the focus).
     void showAndRaise();
+    // Every show maps the window with its position as a user-set position, so a window manager
+    // leaves it at its rectangle from its first map on.
+    void setVisible(bool visible) override;
     // A held output keeps its content and state out of sight; resume shows it again.
     virtual void hold() { hide(); }
     virtual void resume() { showAndRaise(); }
@@ -91,6 +101,9 @@ private:
     QColor m_background = Qt::white;
     Border m_border = Border::Off;
     bool m_recreating = false;
+    bool m_aboveScreen = false;
+    bool m_shownAboveScreen = false; // shown while above the screen, unmapped
+    bool m_placing = false;          // placeFromSettings under way: the map waits for the whole rectangle
     QMenu *m_menu = nullptr;
 };
 

@@ -122,7 +122,7 @@ void SiteWindow::crawlTick()
 
 void SiteWindow::refreshTick()
 {
-    if (!isVisible() || !m_wb)
+    if (!isShown() || !m_wb)
         return;
     m_wb->reload();
     m_wb2->reload();
@@ -130,7 +130,7 @@ void SiteWindow::refreshTick()
 
 void SiteWindow::moveAboveDesktop()
 {
-    setTop(-(height() + aboveDesktopMarginPx));
+    moveAboveScreen(aboveDesktopMarginPx);
 }
 
 void SiteWindow::closeSite()

@@ -6,7 +6,7 @@
 // crawl mode both show the page and the window's contents move up by the
 // crawl step at each tick of key::CrawlTimer, the second copy following the
 // first, so a page rolls through the window endlessly. key::RefreshTimer reloads both
-// browsers while the window is shown, even above the desktop.
+// browsers while the window is shown, even above the desktop (where it is unmapped).
 // The browsers are created with the first start; a browser whose renderer
 // ends under it loads its page again (WebPageHost::recoverRenderer).
 
@@ -32,7 +32,7 @@ public:
     // geometry fields are read anew, and a field that is not a number stops
     // the start there with the conversion error.
     void showAddress(const QString &address);
-    // The web stop: the window just above the visible desktop, still shown.
+    // The web stop: the window just above the visible desktop, still shown (out of sight, unmapped).
     void moveAboveDesktop();
     // "Закрыть сайт".
     void closeSite();

@@ -398,7 +398,12 @@ void ControlPanelWindow::hideToTray()
 {
     // Without a notification area there is nothing to come back from: the
     // two windows are minimised instead, so the operator can always return.
+    // A tool window is iconified with its program's windows and listed
+    // nowhere, so the panel becomes an application window first, one a task
+    // bar and the window manager's window list show.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (windowType() != Qt::Window)
+            setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint);
         showMinimized();
         m_mainWindow.showMinimized();
         return;

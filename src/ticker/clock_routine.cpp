@@ -18,6 +18,11 @@ namespace kadrel {
 
 namespace {
 
+QString minuteOf(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("hh:mm"));
+}
+
 constexpr int labelExtraHeightPx = 5;
 constexpr int windowExtraWidthPx = 20;
 // The widest window X can place; a letter gap does not make the window wider.
@@ -27,7 +32,8 @@ constexpr qint64 maxWindowWidthPx = 32767;
 
 ClockRoutine::ClockRoutine(Context &context, PowerControl &power, QObject *parent)
     : QObject(parent), m_context(context), m_powerOff(context.fields, power),
-      m_timer(context.clock.createTimer(QString::fromLatin1(key::ClockTimer.name())))
+      m_timer(context.clock.createTimer(QString::fromLatin1(key::ClockTimer.name()))),
+      m_drawnMinute(minuteOf(context.clock.now()))
 {
     try {
         applyClockFont();
@@ -47,7 +53,7 @@ void ClockRoutine::run()
 
     m_powerOff.check(now);
 
-    if (m_refreshCounter != redrawCount) {
+    if (m_refreshCounter != redrawCount && minuteOf(now) == m_drawnMinute) {
         m_refreshCounter += 1;
         return;
     }
@@ -64,8 +70,7 @@ void ClockRoutine::run()
 void ClockRoutine::showClockText(const QString &text)
 {
     m_clockText = text;
-    m_context.fields.setCaption(key::ClockLabel,
-                                m_context.clock.now().toString(QStringLiteral("hh:mm")) + u' ' + m_clockText);
+    m_context.fields.setCaption(key::ClockLabel, minuteOf(m_context.clock.now()) + u' ' + m_clockText);
     requestRedraw();
     run();
 }
@@ -87,7 +92,7 @@ QSize ClockRoutine::labelSize() const
 void ClockRoutine::redraw(const QDateTime &now)
 {
     Fields &fields = m_context.fields;
-    const QString caption = now.toString(QStringLiteral("hh:mm")) + u' ' + m_clockText;
+    const QString caption = minuteOf(now) + u' ' + m_clockText;
     fields.setCaption(key::ClockLabel, caption);
 
     const QSize label = labelSize();
@@ -112,6 +117,7 @@ void ClockRoutine::redraw(const QDateTime &now)
     image.fill(style.background);
     QPainter(&image).drawImage(0, 0, line.image);
     m_face = ClockFace{std::move(image), window};
+    m_drawnMinute = minuteOf(now);
     emit faceChanged();
 }
 

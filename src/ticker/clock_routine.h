@@ -2,8 +2,9 @@
 
 // The once-a-second clock routine (timer key::ClockTimer): writes the time to
 // key::CurrentTime, makes the daily power-off check, and redraws the clock face when
-// the refresh counter has reached 59 (so once a minute, or at the next tick
-// after a redraw was requested). The face is drawn by the string's own line
+// the refresh counter has reached 59 (at the next tick after a redraw was
+// requested) and whenever the minute has changed since the face was drawn, so
+// the face never shows a minute gone by. The face is drawn by the string's own line
 // renderer, in the clock font: the string's base font, key::ClockFontReductionPt
 // points smaller, at the size key::ClockFontSizePt when drawn.
 
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<Timer> m_timer;
     QString m_clockText = QStringLiteral("  ");
     int m_refreshCounter = 0;
+    QString m_drawnMinute; // "hh:mm" of the face, or of the start before the first redraw
     QFont m_clockFont;
     QColor m_clockColour;
     ClockFace m_face;

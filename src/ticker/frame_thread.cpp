@@ -43,13 +43,17 @@ FrameThread::~FrameThread()
 
 void FrameThread::setPicture(QSize windowSize, QRgb background, int stripTopPx)
 {
-    const std::lock_guard lock(m_mutex);
-    if (windowSize == m_size && background == m_background && stripTopPx == m_stripTopPx)
-        return;
-    m_size = windowSize;
-    m_background = background;
-    m_stripTopPx = stripTopPx;
-    m_repaint = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (windowSize == m_size && background == m_background && stripTopPx == m_stripTopPx)
+            return;
+        m_size = windowSize;
+        m_background = background;
+        m_stripTopPx = stripTopPx;
+        m_repaint = true;
+    }
+    // A thread that waits for a window with an area (one set 0 wide) is woken when it has one again.
+    m_wake.notify_all();
 }
 
 void FrameThread::repaintAll()

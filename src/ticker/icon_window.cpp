@@ -34,7 +34,7 @@ IconWindow::IconWindow(Context &context, IconSlots &iconSlots, const QWidget &ti
     setGeometry(20, 243, 119, 115);
     connect(this, &KeyedOutputWindow::colourKeyChanged, this, [this] { preparePicture(); });
     connect(&m_slots, &IconSlots::slotChanged, this, [this](int k) {
-        if (k == m_shown && isVisible())
+        if (k == m_shown && isShown())
             showIcon(k);
     });
 }

@@ -240,9 +240,9 @@ TEST_F(MediaProgram, APlanShowsAPageAndPlaysAFlashMovieAtTheirRectanglesAndStops
         },
         40000))
         << "the movie's trace did not reach the program";
-    // The web stop moves the window just above the desktop; it stays mapped.
+    // The web stop moves the window just above the desktop, out of sight.
     EXPECT_TRUE(waitUntil([] { return xWindow(QStringLiteral("FormSite")).geometry.top() == -(300 + 40); }, 15000));
-    EXPECT_TRUE(xWindow(QStringLiteral("FormSite")).mapped);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormSite")).mapped; }, 5000));
     EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormFlash")).mapped; }, 40000)) << "f1 did not stop";
 
     program->terminate();

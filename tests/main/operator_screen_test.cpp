@@ -2,7 +2,9 @@
 // starts under the running string stays below the string and below the
 // settings window the operator brings to the front (with a window manager
 // that keeps "above" windows on top), the clip shows between the letters of
-// a see-through string where no compositing manager runs, and the mouse
+// a see-through string where no compositing manager runs, every output
+// opens at its rectangle and what a stop moves above the screen leaves it, a
+// string whose width went to 0 and came back moves again, and the mouse
 // wheel over a settings field without the focus scrolls the page instead of
 // changing the value.
 
@@ -15,14 +17,17 @@
 #include "media_fixture.h"
 #include "no_power.h"
 #include "outputs/web_outputs.h"
+#include "page_server.h"
 #include "platform/fake_parallel_port.h"
 #include "platform/fake_speaker.h"
 #include "program_copy.h"
+#include "trace_movie.h"
 #include "settings/keys.h"
 #include "x_windows.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -88,31 +93,7 @@ QString netWmState(qulonglong window)
     return toolOutput(QStringLiteral("xprop"), {"-id", QString::number(window), "_NET_WM_STATE"});
 }
 
-// Openbox on the test's X server for as long as the object lives.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        EXPECT_TRUE(m_process.waitForStarted(10000)) << "openbox does not start";
-        EXPECT_TRUE(waitUntil(
-            [] {
-                return toolOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            10000))
-            << "openbox does not manage the screen";
-    }
-    ~WindowManager()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-};
+using WindowManager = test::WindowManager;
 
 TEST(OperatorScreen, AClipStaysUnderTheStringAndUnderTheSettingsWindowTheOperatorBringsToTheFront)
 {
@@ -253,6 +234,190 @@ TEST(OperatorScreen, ASeeThroughStringShowsTheClipBetweenItsLettersWithoutACompo
     const QString log = QString::fromUtf8(program->readAllStandardError());
     EXPECT_FALSE(log.contains(QStringLiteral("BadDrawable")) || log.contains(QStringLiteral("X Error")))
         << log.toStdString();
+}
+
+int pixelsNear(const QImage &shot, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += near(shot.pixelColor(x, y), colour);
+    return n;
+}
+
+// The top rows of the whole screen, as a viewer sees them.
+QImage topBand(int rows)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, 0, 0, screen->geometry().width(), rows).toImage();
+}
+
+int runCtl(const test::ProgramCopy &copy, const QStringList &args)
+{
+    const test::ToolRun run = test::runTool(QStringLiteral("kadrelctl"), args, copy.instanceEnvironment());
+    EXPECT_EQ(run.code, 0) << args.join(u' ').toStdString() << ": " << run.err.toStdString();
+    return run.code;
+}
+
+const QColor pageColour(0x20, 0x60, 0xc0); // the page server's background
+
+// Under openbox, which places a window that names no position of its own where it finds room: every
+// output of a plan opens at its rectangle from its first map on, the first one of the run included
+// (here where the string stands, so the manager would put it below), and what a stop moves above the
+// screen (the web window, the string's windows) leaves nothing of itself on the screen's top rows.
+TEST(OperatorScreen, EveryOutputOpensAtItsRectangleAndWhatAStopMovesAboveLeavesNoBand)
+{
+    WindowManager manager;
+    QTemporaryDir media;
+    test::PageServer server;
+    test::ProgramCopy copy;
+    const QString clip = test::makeColourClip(media, QStringLiteral("clip.mp4"), QStringLiteral("red"), 60);
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("KADREL_BIN_DIR") + QStringLiteral("/ruffle"),
+                            copy.folder().file(QStringLiteral("ruffle"))));
+    copy.folder().write(QStringLiteral("trace.swf"), test::traceMovie("placed"));
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    const QRect rectangle(0, 0, 640, 480);
+    const QString top = QString::number(rectangle.top()), left = QString::number(rectangle.left()),
+                  width = QString::number(rectangle.width()), height = QString::number(rectangle.height());
+    for (const auto &[setting, value] : std::initializer_list<std::pair<QString, QString>>{
+             {key::MediaFileSlots[0], clip},
+             {key::MediaFileSlots[1], copy.folder().file(QStringLiteral("trace.swf"))},
+             {key::ClipLeftPx, left},
+             {key::ClipTopPx, top},
+             {key::ClipWidthPx, width},
+             {key::ClipHeightPx, height},
+             {key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc")},
+             {key::BroadcastLeftPx, left},
+             {key::BroadcastTopPx, top},
+             {key::BroadcastWidthPx, width},
+             {key::BroadcastHeightPx, height},
+             {key::FlashLeftPx, left},
+             {key::FlashTopPx, top},
+             {key::FlashWidthPx, width},
+             {key::FlashHeightPx, height},
+             {key::WebTodayAddresses[0], server.address(QStringLiteral("/page"))},
+             {key::WebLeftPx, left},
+             {key::WebTopPx, top},
+             {key::WebWidthPx, width},
+             {key::WebHeightPx, height},
+             {key::TickerLeftPx, QStringLiteral("0")},
+             {key::TickerTopPx, QStringLiteral("0")},
+             {key::TickerWidthPx, QStringLiteral("1280")},
+             {key::LoadPlanFile, QStringLiteral("True")},
+             {key::PlanFilePath, copy.folder().file(QStringLiteral("plan.pln"))}})
+        copy.setSetting(setting, value);
+    QProcess *program = copy.start({QStringLiteral("r")});
+    ASSERT_TRUE(copy.answers(30000));
+    ASSERT_TRUE(waitUntil([] { return xWindow(tickerTitle).mapped; }, 15000)) << "the string is not shown";
+    EXPECT_GT(pixelsNear(topBand(40), keyColour), 1000) << "the string is not on the top rows";
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(4);
+    const auto line = [&start](int from, const char *output, int to) {
+        return test::ProgramCopy::planMoment(start, from) + u'|' + QLatin1String(output) + QStringLiteral("|00|")
+               + test::ProgramCopy::planMoment(start, to) + QStringLiteral("\r\n");
+    };
+    copy.folder().write(QStringLiteral("plan.pln"),
+                        (line(0, "k1", 5) + line(7, "t1", 11) + line(13, "f2", 23) + line(25, "w1", 35)).toLatin1());
+    ASSERT_EQ(runCtl(copy, {QStringLiteral("dispatcher"), QStringLiteral("start")}), 0);
+
+    for (const QString &title : {clipTitle, QStringLiteral("Video Capture Devices"), QStringLiteral("FormFlash"),
+                                 QStringLiteral("FormSite")}) {
+        EXPECT_TRUE(waitUntil([&] { return xWindow(title).mapped; }, 30000)) << title.toStdString() << " is not shown";
+        EXPECT_EQ(xWindow(title).geometry, rectangle) << title.toStdString();
+    }
+    EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(480), pageColour) > 10000; }, 30000)) << "no page on screen";
+
+    // The web stop: the window above the desktop, no band of the page on the screen (a few pixels of
+    // that blue are the control panel's icons; a band is tens of thousands).
+    EXPECT_TRUE(waitUntil([] { return !xWindow(QStringLiteral("FormSite")).mapped; }, 20000));
+    EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(480), pageColour) < 1000; }, 5000))
+        << pixelsNear(topBand(480), pageColour) << " pixels of the page stay on the screen";
+
+    // The string's stop: its windows above the screen, none of them on the screen.
+    ASSERT_EQ(runCtl(copy, {QStringLiteral("string"), QStringLiteral("stop")}), 0);
+    EXPECT_TRUE(waitUntil([] { return !xWindow(tickerTitle).mapped; }, 10000));
+    EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(200), keyColour) == 0; }, 5000))
+        << pixelsNear(topBand(200), keyColour) << " pixels of the string's colour stay on the screen";
+    EXPECT_FALSE(xWindow(QStringLiteral("Tiv clock")).mapped);
+
+    // Continued, the string is back at its row.
+    ASSERT_EQ(runCtl(copy, {QStringLiteral("string"), QStringLiteral("continue")}), 0);
+    EXPECT_TRUE(waitUntil([] { return xWindow(tickerTitle).mapped; }, 10000));
+    EXPECT_EQ(xWindow(tickerTitle).geometry.topLeft(), QPoint(0, 0));
+    EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(40), keyColour) > 1000; }, 10000));
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
+}
+
+QJsonObject tickerStatus(const test::ProgramCopy &copy)
+{
+    const test::ToolRun run =
+        test::runTool(QStringLiteral("kadrelctl"), {QStringLiteral("status")}, copy.instanceEnvironment());
+    return QJsonDocument::fromJson(run.out.toUtf8()).object().value(QLatin1String("ticker")).toObject();
+}
+
+// The string's window as the screen shows it.
+QImage stringOnScreen()
+{
+    const QRect string = xWindow(tickerTitle).geometry;
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, string.x(), string.y(), string.width(), string.height())
+        .toImage();
+}
+
+// An operator trying widths through kadrelctl: the string's width 0 and a restart, then its width back
+// and a restart again. The string moves again and a pushed phrase comes on.
+TEST(OperatorScreen, AStringBackFromWidthZeroMovesAgainAndShowsAPushedPhrase)
+{
+    WindowManager manager;
+    test::ProgramCopy copy;
+    QProcess *first = copy.start();
+    ASSERT_TRUE(copy.answers(30000));
+    copy.start({QStringLiteral("kill")});
+    ASSERT_TRUE(first->waitForFinished(30000));
+    copy.setSetting(key::TickerTransparent, QStringLiteral("False"));
+    QProcess *program = copy.start({QStringLiteral("r")});
+    ASSERT_TRUE(copy.answers(30000));
+    ASSERT_TRUE(waitUntil([] { return xWindow(tickerTitle).mapped; }, 15000)) << "the string is not shown";
+
+    const QString width = QString(key::TickerWidthPx);
+    const auto setWidth = [&](const char *px) {
+        return runCtl(copy, {QStringLiteral("settings"), QStringLiteral("set"), width, QString::fromLatin1(px)}) == 0
+               && runCtl(copy, {QStringLiteral("string"), QStringLiteral("restart")}) == 0;
+    };
+    ASSERT_TRUE(setWidth("1280"));
+    ASSERT_TRUE(setWidth("0"));
+    ASSERT_TRUE(setWidth("1280"));
+
+    ASSERT_EQ(runCtl(copy, {QStringLiteral("phrase"), QStringLiteral("Фраза после нулевой ширины")}), 0);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QJsonObject ticker = tickerStatus(copy);
+            return ticker.contains(QLatin1String("phrasePending"))
+                   && !ticker.value(QLatin1String("phrasePending")).toBool();
+        },
+        30000))
+        << "the pushed phrase does not come on";
+    // The letters on the screen, and moving.
+    QImage before = stringOnScreen();
+    int letters = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage now = stringOnScreen();
+            letters = pixelsNear(now, letterColour);
+            const bool moved = now != before;
+            before = now;
+            return letters > 300 && moved;
+        },
+        20000))
+        << "the string stands still or shows no letters (" << letters << " letter pixels)";
+
+    program->terminate();
+    EXPECT_TRUE(program->waitForFinished(30000));
 }
 
 // Where on the main window, from its top-left corner, the tabs of a page and

@@ -9,6 +9,7 @@
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "in_process_program.h"
+#include "main/screen_status_source.h"
 #include "ticker/ticker_engine.h"
 #include "ticker/ticker_window.h"
 
@@ -106,6 +107,49 @@ TEST(Shell, TheDispatcherReportsAStringFileWithACapitalExtensionAsNotLoaded)
     EXPECT_EQ(p.shell->fields().text(key::StartStringFile), p.folder.file("news.TXT"));
     EXPECT_EQ(p.notifier.messages, std::vector<QString>{QStringLiteral("Ошибка загрузки файла строки!!")});
     EXPECT_EQ(p.shell->block().texts(), before);
+}
+
+TEST(Shell, TheScreenStatusTellsOnAirAndLatenessOnlyOfLinesTheDispatcherStarted)
+{
+    Program p;
+    const QString line = QStringLiteral("13.10.10 12:10:30|s1|00|13.10.10 13:50:30");
+    p.folder.write("plan.pln", (line + QStringLiteral("\r\n")).toLatin1());
+    p.start();
+    Fields &saved = p.shell->fields();
+    saved.setOn(key::DispatcherOn, true);
+    saved.setOn(key::LoadPlanFile, true);
+    saved.setText(key::PlanFilePath, p.folder.file("plan.pln"));
+    // A start's fields as the settings file brings them back: the built-in sample line of 2010.
+    saved.setText(key::CurrentPlanLine, QStringLiteral("24.02.10 16:30:30|s1|00|24.02.10 16:30:30"));
+    saved.setText(key::StringSlot, QStringLiteral("1"));
+    saved.setText(key::StringStartedAt, QStringLiteral("24.02.2010 16:30:30"));
+    p.shell->exiting();
+    p.shell.reset();
+
+    p.start();
+    p.shell->initial();
+    Fields &fields = p.shell->fields();
+    fields.setText(key::StringStartedAt, QStringLiteral("13.10.2010 12:00:00")); // an edit by hand
+    ScreenState state = p.shell->screenStatus().state();
+    EXPECT_FALSE(state.lastStartLatenessMs.has_value()) << *state.lastStartLatenessMs;
+    EXPECT_EQ(state.onAirLine, QString());
+    EXPECT_TRUE(state.outputs.empty());
+    const QByteArray json = screenstatus::toJson(state);
+    EXPECT_TRUE(json.contains("\"onAir\":null") && json.contains("\"lastStartLatenessMs\":null")) << json.data();
+
+    p.clock.advance(11 * 60 * 1000); // past the start at 12:10:30
+    state = p.shell->screenStatus().state();
+    ASSERT_TRUE(state.lastStartLatenessMs.has_value());
+    EXPECT_GE(*state.lastStartLatenessMs, 0);
+    EXPECT_LT(*state.lastStartLatenessMs, 1000);
+    EXPECT_EQ(state.onAirLine, line);
+    ASSERT_EQ(state.outputs.size(), 1u);
+    EXPECT_EQ(state.outputs[0].letter, QStringLiteral("s"));
+
+    p.shell->dispatcher().stopButton();
+    state = p.shell->screenStatus().state();
+    EXPECT_EQ(state.onAirLine, QString());
+    EXPECT_TRUE(state.outputs.empty());
 }
 
 TEST(Shell, ImmediateStartFailsWhenTheStartStringFileCannotBeRead)

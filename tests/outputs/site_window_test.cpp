@@ -148,7 +148,8 @@ TEST_F(SiteWindowTest, RefreshReloadsBothBrowsersAlsoAboveTheDesktop)
     ASSERT_TRUE(served(QStringLiteral("/news"), 2));
 
     output.stop(Hold::Unload);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isShown());
+    EXPECT_FALSE(window.isVisible()) << "above the desktop the window is unmapped";
     EXPECT_EQ(window.geometry().top(), -(200 + 40));
     f.clock.advance(7 * 60'000);
     EXPECT_TRUE(served(QStringLiteral("/news"), 4)) << "the refresh did not reload both browsers";
@@ -158,8 +159,9 @@ TEST_F(SiteWindowTest, RefreshReloadsBothBrowsersAlsoAboveTheDesktop)
     // A start brings the window back from above the desktop.
     output.startManual();
     EXPECT_EQ(window.geometry().top(), 50);
+    EXPECT_TRUE(window.isVisible());
     window.closeSite();
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.isShown());
 }
 
 TEST_F(SiteWindowTest, APageThatDoesNotLoadIsReportedAndTheWindowStays)

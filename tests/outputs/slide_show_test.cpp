@@ -209,6 +209,34 @@ TEST_F(SlideShowOffice, RunsAtItsRectangleWithItsTotalThenHoldsResumesAndCloses)
     operatorOffice.waitForFinished(10000);
 }
 
+// Under openbox, which keeps part of a window it manages on the screen: a held show leaves no band
+// of itself on the screen's top rows.
+TEST_F(SlideShowOffice, AHeldShowLeavesNothingOfItselfOnTheScreenUnderAWindowManager)
+{
+    test::WindowManager manager;
+    fields.setText(key::MediaFileSlots[0],
+                   test::writeSlideShow(media, QStringLiteral("показ.fodp"), {{QStringLiteral("#ff0000"), 30}}));
+    ASSERT_TRUE(startAndWait(planStart("1"))) << testing::PrintToString(notifier.errors);
+    EXPECT_TRUE(waitUntil([] { return screenPixel(rectangleCentre) == red; })) << "the slide is not shown";
+
+    outputs.setHoldCode(u'p', u'z');
+    clock.advance(30000);
+    EXPECT_TRUE(show.isHeld());
+    int redPixels = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QImage band = screen->grabWindow(0, 0, 0, screen->geometry().width(), 450).toImage();
+        redPixels = 0;
+        for (int y = 0; y < band.height(); y += 2)
+            for (int x = 0; x < band.width(); x += 2)
+                redPixels += band.pixelColor(x, y) == red;
+        return redPixels == 0;
+    })) << redPixels
+        << " pixels of the held show stay on the screen";
+    show.stop(Hold::Unload);
+    EXPECT_TRUE(waitUntil([&] { return !engine.isOpen(); }, officeWaitMs));
+}
+
 TEST_F(SlideShowOffice, FilesTheOfficeCannotShowAreReportedAndTheNextStartRuns)
 {
     const QString notes = media.filePath(QStringLiteral("notes.odp"));

@@ -1,7 +1,9 @@
-// The tray icon on a real X server with a notification area (trayer).
+// The tray icon on a real X server with a notification area (trayer), and
+// "Свернуть" under a window manager with none (openbox alone).
 
 #include "settings/keys.h"
 #include "control_panel_window_fixture.h"
+#include "x_windows.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -10,10 +12,12 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 using namespace kadrel;
+using kadrel::test::ControlPanelWindowFixture;
 
 namespace {
 
@@ -80,3 +84,31 @@ TEST_F(TrayTest, RightClickMenuOffersStringPanelAndMainWindow)
 }
 
 } // namespace
+
+namespace {
+
+QString property(const QString &window, const char *name)
+{
+    return test::toolOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QString::fromLatin1(name)});
+}
+
+} // namespace
+
+// With no notification area "Свернуть" minimises the panel as an application window, one a task bar
+// and the window manager's window list show (a tool window, transient for the program, is listed
+// nowhere once iconified).
+TEST_F(ControlPanelWindowFixture, WithoutATrayHideMinimisesThePanelAsAnApplicationWindow)
+{
+    ASSERT_TRUE(test::waitFor([] { return !QSystemTrayIcon::isSystemTrayAvailable(); }));
+    window.show();
+    window.hideToTray();
+    EXPECT_FALSE(window.trayIcon()->isVisible());
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_TRUE(mainWindow.isMinimized());
+    const QString panel = QString::number(window.winId());
+    const QString type = property(panel, "_NET_WM_WINDOW_TYPE");
+    EXPECT_TRUE(type.contains(QLatin1String("_NET_WM_WINDOW_TYPE_NORMAL")) && !type.contains(QLatin1String("UTILITY")))
+        << type.toStdString();
+    EXPECT_FALSE(property(panel, "_NET_WM_STATE").contains(QLatin1String("SKIP_TASKBAR")));
+    EXPECT_FALSE(property(panel, "WM_TRANSIENT_FOR").contains(QLatin1String("window id")));
+}

@@ -86,6 +86,28 @@ XWindow xWindow(const QString &name)
     return window;
 }
 
+WindowManager::WindowManager()
+{
+    m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    EXPECT_TRUE(m_process.waitForStarted(10000)) << "openbox does not start";
+    const QDeadlineTimer deadline(10000);
+    bool managing = false;
+    while (!managing && !deadline.hasExpired()) {
+        managing = toolOutput(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        if (!managing)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(managing) << "openbox does not manage the screen";
+}
+
+WindowManager::~WindowManager()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
 MappedWindows::MappedWindows() : m_connection(xcb_connect(nullptr, nullptr))
 {
     if (xcb_connection_has_error(m_connection)) {

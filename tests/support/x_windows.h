@@ -4,6 +4,7 @@
 // through xwininfo and xdotool.
 
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,18 @@ struct XWindow {
     QRect geometry;
 };
 XWindow xWindow(const QString &name);
+
+// Openbox on the test's X server for as long as the object lives.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+private:
+    QProcess m_process;
+};
 
 // The top-level windows mapped while it watches, each where it stood at the moment it was mapped:
 // what a viewer of the screen saw appear. Watches from its own connection to the X server.

@@ -24,7 +24,7 @@ int pixelsOf(const QImage &image, const QColor &colour)
 
 } // namespace
 
-TEST(ClockRoutine, Timer1WritesTheTimeEverySecondAndRedrawsOnceASixtiethRun)
+TEST(ClockRoutine, Timer1WritesTheTimeEverySecondAndRedrawsAtEachNewMinuteAndOnRequest)
 {
     test::PanelFixture f("01.03.2024 14:05:30");
     ClockRoutine routine(f.context, f.power);
@@ -37,26 +37,39 @@ TEST(ClockRoutine, Timer1WritesTheTimeEverySecondAndRedrawsOnceASixtiethRun)
     EXPECT_EQ(f.fields.text(key::CurrentTime), QStringLiteral("14:05:31"));
     EXPECT_EQ(routine.refreshCounter(), 1);
 
-    // Runs 1..59 count up to 59; the 60th run redraws and starts again at 0.
-    f.clock.advance(58 * 1000);
-    EXPECT_EQ(routine.refreshCounter(), 59);
+    // The runs count up while the minute lasts; its first second redraws and starts the count again.
+    f.clock.advance(28 * 1000);
+    EXPECT_EQ(routine.refreshCounter(), 29);
     EXPECT_EQ(faces, 0);
     f.clock.advance(1000);
     EXPECT_EQ(faces, 1);
     EXPECT_EQ(routine.refreshCounter(), 0);
     EXPECT_EQ(routine.labelCaption(), QStringLiteral("14:06   ")); // "hh:mm", a space, the clock text "  "
-    EXPECT_EQ(times.size(), 60);
-    EXPECT_EQ(times.last(), QStringLiteral("14:06:30"));
-
-    // A requested redraw comes at the next run; the minute shown is the minute of the redraw.
-    routine.setClockText(f.fields.text(key::ClockText));
-    f.clock.advance(30 * 1000);
+    EXPECT_EQ(times.size(), 30);
+    EXPECT_EQ(times.last(), QStringLiteral("14:06:00"));
+    f.clock.advance(59 * 1000);
     EXPECT_EQ(faces, 1);
-    routine.requestRedraw();
+    EXPECT_EQ(routine.refreshCounter(), 59);
     f.clock.advance(1000);
     EXPECT_EQ(faces, 2);
+    EXPECT_EQ(routine.labelCaption(), QStringLiteral("14:07   "));
+
+    // A requested redraw comes at the next run; the next minute still shows at its first second,
+    // not sixty runs after the request.
+    routine.setClockText(f.fields.text(key::ClockText));
+    f.clock.advance(30 * 1000);
+    EXPECT_EQ(faces, 2);
+    routine.requestRedraw();
+    f.clock.advance(1000);
+    EXPECT_EQ(faces, 3);
     EXPECT_EQ(routine.labelCaption(), QStringLiteral("14:07 Московское время "));
     EXPECT_EQ(f.fields.caption(key::ClockLabel), routine.labelCaption());
+    f.clock.advance(28 * 1000);
+    EXPECT_EQ(faces, 3);
+    f.clock.advance(1000);
+    EXPECT_EQ(faces, 4);
+    EXPECT_EQ(routine.labelCaption(), QStringLiteral("14:08 Московское время "));
+    EXPECT_EQ(times.last(), QStringLiteral("14:08:00"));
 }
 
 TEST(ClockRoutine, ThePanelsNewClockTextIsDrawnAtOnce)

@@ -248,4 +248,30 @@ TEST(FrameThread, AFrameHeldUpCountsTheRefreshesItMissedForTheHourAndForTheLog)
     EXPECT_LT(thread.takeLateFrames().worstIntervalUs, 300000) << "a take tells only what came after the last one";
 }
 
+// A window set 0 wide gets no frames; given its width back, it gets them again.
+TEST(FrameThread, AWindowWithoutAreaGetsFramesAgainOnceItHasOne)
+{
+    WallClock clock;
+    Rig rig(clock);
+    TickerEngine &engine = rig.engine;
+    std::vector<RecordingTarget::Frame> frames;
+    std::mutex framesMutex;
+    FrameThread thread(
+        clock, [&] { return std::make_unique<RecordingTarget>(frames, framesMutex); }, 60);
+    QObject::connect(&engine, &TickerEngine::motionChanged, [&] { thread.publish(engine.motion()); });
+    thread.setPicture(QSize(0, 40), 0xff000000u, 2);
+    thread.setShowing(true);
+    engine.StartTicker();
+    const auto frameCount = [&] {
+        const std::lock_guard lock(framesMutex);
+        return frames.size();
+    };
+    ASSERT_TRUE(test::waitFor([&] { return engine.stripLeftPx() < 350; }));
+    EXPECT_EQ(frameCount(), 0u);
+
+    thread.setPicture(QSize(windowWidthPx, 40), 0xff000000u, 2);
+    EXPECT_TRUE(test::waitFor([&] { return frameCount() >= 5; })) << frameCount() << " frames";
+    EXPECT_FALSE(thread.hasFailed());
+}
+
 } // namespace

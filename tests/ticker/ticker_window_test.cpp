@@ -169,12 +169,18 @@ TEST_F(TickerWindowTest, StopMovesTheThreeWindowsAboveTheScreenAndContinueBrings
     EXPECT_EQ(icon.geometry().y(), -icon.height() - 200);
     EXPECT_EQ(clockWindow.geometry().y(), -clockWindow.height() - 200);
     EXPECT_EQ(ticker.geometry().x(), 600);
+    // Out of sight under any window manager: unmapped, though shown as far as the string goes.
+    EXPECT_TRUE(ticker.isShown() && clockWindow.isShown());
+    EXPECT_FALSE(ticker.isVisible() || clockWindow.isVisible() || icon.isVisible());
+    ticker.showAndRaise(); // a show while above the screen maps nothing
+    EXPECT_FALSE(ticker.isVisible());
 
     engine.ContinueTicker();
     EXPECT_EQ(ticker.geometry().y(), 400);
     EXPECT_EQ(icon.geometry().y(), 2000);
     EXPECT_EQ(clockWindow.geometry().y(), 20);
     EXPECT_TRUE(engine.isRunning());
+    EXPECT_TRUE(ticker.isVisible() && clockWindow.isVisible());
 }
 
 TEST_F(TickerWindowTest, ClosingStopsTheStringMovesTheMainWindowAndHidesTheCompanions)
