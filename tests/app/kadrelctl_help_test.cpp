@@ -48,7 +48,8 @@ TEST(Help, KadrelctlPrintsItsCommandsOnEveryHelpWord)
     }
     const test::ToolRun plan = run(QStringLiteral("kadrelctl"), {"help", "plan"});
     EXPECT_EQ(plan.code, 0);
-    EXPECT_EQ(plan.out, "usage:\n  kadrelctl plan check FILE\n  kadrelctl plan next FILE [--at \"DD.MM.YY hh:mm:ss\"]\n");
+    EXPECT_EQ(plan.out,
+              "usage:\n  kadrelctl plan check FILE\n  kadrelctl plan next FILE [--at \"DD.MM.YY hh:mm:ss\"]\n");
 }
 
 TEST(Help, EveryKadrelctlErrorStartsWithItsNameAndNamesTheExpectedForm)
@@ -61,13 +62,16 @@ TEST(Help, EveryKadrelctlErrorStartsWithItsNameAndNamesTheExpectedForm)
         {{}, 2, "kadrelctl: a command is expected: kadrelctl COMMAND ... (kadrelctl help lists the commands)\n"},
         {{"plna"}, 2, "kadrelctl: unknown command plna (kadrelctl help lists the commands)\n"},
         {{"help", "plna"}, 2, "kadrelctl: help: no command plna (kadrelctl help lists the commands)\n"},
-        {{"plan", "check"}, 2,
+        {{"plan", "check"},
+         2,
          "kadrelctl: usage: kadrelctl plan check FILE | plan next FILE [--at \"DD.MM.YY hh:mm:ss\"]\n"},
         {{"string", "halt"}, 2, "kadrelctl: usage: kadrelctl string stop|continue|restart\n"},
         {{"rss"}, 2, "kadrelctl: usage: kadrelctl rss show URL|FILE\n"},
-        {{"strings", "show", "x.str", "--at", "32.01.26"}, 2,
+        {{"strings", "show", "x.str", "--at", "32.01.26"},
+         2,
          "kadrelctl: strings: '32.01.26' is not a moment of the form DD.MM.YY hh:mm:ss\n"},
-        {{"plan", "next", "x.pln", "--at", "2026-01-31"}, 2,
+        {{"plan", "next", "x.pln", "--at", "2026-01-31"},
+         2,
          "kadrelctl: '2026-01-31' is not a valid date and time; expected --at \"DD.MM.YY hh:mm:ss\"\n"},
     };
     for (const auto &c : cases) {

@@ -216,9 +216,11 @@ TEST(KadrelctlSettings, CaptionsNameTheSettingsInDumpGetAndSet)
     const test::ToolRun twice = kadrelctl(folder, {"settings", "set", "Логин", "shop", "--file", cfg});
     EXPECT_EQ(twice.code, 1);
     EXPECT_TRUE(twice.err.startsWith("kadrelctl: the caption \"Логин\" names 2 settings: ")) << twice.err.toStdString();
-    EXPECT_TRUE(twice.err.contains("SCEdit75 (FTP/Прием)") && twice.err.contains("SCEdit91 (FTP/Передача)")) << twice.err.toStdString();
+    EXPECT_TRUE(twice.err.contains("SCEdit75 (FTP/Прием)") && twice.err.contains("SCEdit91 (FTP/Передача)"))
+        << twice.err.toStdString();
     const test::ToolRun unknown = kadrelctl(folder, {"settings", "get", "Нет такой", "--file", cfg});
     EXPECT_EQ(unknown.code, 1);
-    EXPECT_TRUE(unknown.err.startsWith("kadrelctl: unknown setting Нет такой: expected a key")) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.startsWith("kadrelctl: unknown setting Нет такой: expected a key"))
+        << unknown.err.toStdString();
     EXPECT_EQ(folder.read("kadrel.cfg"), before);
 }

@@ -44,10 +44,9 @@ TEST(PlanCommand, CheckListsEveryProblemWithItsLine)
 TEST(PlanCommand, CheckWarnsOfWhatTheDispatcherReadsButHardlyDoesAsMeant)
 {
     test::ProgramFolder folder;
-    textfile::writeLines(folder.file("odd.pln"), {"13.10.10 12:00:00|s1|00|13.10.10 11:00:00",
-                                                  "13.10.10 13:00:00|k |00|13.10.10 13:30:00",
-                                                  "13.10.10 12:30:00|w1|00|13.10.10 12:40:00",
-                                                  "13.10.10 14:00:00|t0|00|13.10.10 14:10:00"});
+    textfile::writeLines(folder.file("odd.pln"),
+                         {"13.10.10 12:00:00|s1|00|13.10.10 11:00:00", "13.10.10 13:00:00|k |00|13.10.10 13:30:00",
+                          "13.10.10 12:30:00|w1|00|13.10.10 12:40:00", "13.10.10 14:00:00|t0|00|13.10.10 14:10:00"});
     const test::ToolRun r = kadrelctl({"plan", "check", folder.file("odd.pln")});
     EXPECT_EQ(r.code, 0) << "warnings are no faults: the dispatcher reads these lines";
     EXPECT_EQ(r.out, "line 1: warning: the stop comes before the start\n"

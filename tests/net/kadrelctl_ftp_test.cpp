@@ -90,6 +90,7 @@ TEST(KadrelctlFtp, PrintsServerNamesWithControlCharactersEscaped)
     EXPECT_EQ(down.code, 0) << down.err.toStdString();
     EXPECT_EQ(down.out, QStringLiteral("downloaded \\x9B2Jc1.str\n"));
     EXPECT_EQ(down.err,
-              QStringLiteral("kadrelctl: ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
+              QStringLiteral(
+                  "kadrelctl: ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
     EXPECT_EQ(folder.read(QStringLiteral("inbox/\u009b2Jc1.str")), QByteArray("1b\r\n"));
 }
