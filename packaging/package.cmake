@@ -1,6 +1,7 @@
 # The Debian package (`cpack -G DEB` in a build folder): the program folder
 # /opt/kadrel7 with kadrel7, kadrelctl, the slide-show bridge and the Flash
-# player, kadrelctl on PATH, a desktop entry and its icon.
+# player, kadrel7 and kadrelctl on PATH, a desktop entry and its icon, the
+# systemd user service, the manual pages and the copyright file.
 #
 # Only root may write /opt/kadrel7: whoever could replace a program there
 # would run code as the next user who starts it, root included. The program
@@ -17,7 +18,21 @@ install(DIRECTORY DESTINATION opt/kadrel7/data)
 # is unpacked into (dpkg -x).
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ../../opt/kadrel7/kadrelctl ${CMAKE_BINARY_DIR}/packaging/kadrelctl SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/kadrelctl DESTINATION usr/bin)
+file(CREATE_LINK ../../opt/kadrel7/kadrel7 ${CMAKE_BINARY_DIR}/packaging/kadrel7 SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kadrelctl ${CMAKE_BINARY_DIR}/packaging/kadrel7 DESTINATION usr/bin)
+# The user service: systemctl --user enable --now kadrel7.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/kadrel7.service DESTINATION usr/lib/systemd/user)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION usr/share/doc/kadrel7)
+# Manual pages, compressed as Debian keeps them (no name or time in the gzip header).
+foreach(page kadrel7.1 kadrelctl.1)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+        COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_CURRENT_LIST_DIR}/${page}
+                ${CMAKE_BINARY_DIR}/packaging/${page}.gz
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${page} VERBATIM)
+    list(APPEND KADREL_MAN_PAGES ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+endforeach()
+add_custom_target(kadrel_man_pages ALL DEPENDS ${KADREL_MAN_PAGES})
+install(FILES ${KADREL_MAN_PAGES} DESTINATION usr/share/man/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kadrel7.desktop DESTINATION usr/share/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kadrel7.svg DESTINATION usr/share/icons/hicolor/scalable/apps)
 

@@ -10,11 +10,15 @@
 #include "common/program_folder.h"
 #include "common/trusted_path.h"
 #include "dispatcher/dispatcher.h"
+#include "outputs/public_screen.h"
 #include "outputs/web_outputs.h"
 #include "platform/ppdev_parallel_port.h"
+#include "platform/service_manager.h"
+#include "platform/session_platform.h"
 #include "platform/system_speaker.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
@@ -23,6 +27,8 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +83,36 @@ QString rootRefusal()
     return {};
 }
 
+// --help and --version are answered before anything needs a display.
+std::optional<int> answerWithoutDisplay(StartWord word)
+{
+    if (word == StartWord::Help)
+        std::fputs(startHelpText().toLocal8Bit().constData(), stdout);
+    else if (word == StartWord::Version)
+        std::printf("kadrel7 %s\n", KADREL_VERSION);
+    else
+        return std::nullopt;
+    return 0;
+}
+
+// Chooses XWayland in a Wayland session; false when the session has none.
+bool chooseSessionPlatform()
+{
+    const SessionEnvironment session = SessionEnvironment::current();
+    switch (sessionPlatform(session)) {
+    case SessionPlatform::AsChosen:
+        return true;
+    case SessionPlatform::XWayland:
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qCInfo(entryLog).noquote() << xwaylandChosenText(session);
+        return true;
+    case SessionPlatform::NoXWayland:
+        std::fprintf(stderr, "%s\n", noXWaylandText().toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,6 +124,8 @@ int main(int argc, char **argv)
         args.append(QString::fromLocal8Bit(argv[i]));
     const bool allowRoot = args.removeAll(QStringLiteral("--allow-root")) > 0;
     const StartWord word = parseStartWord(args);
+    if (const std::optional<int> answered = answerWithoutDisplay(word))
+        return *answered;
 
     bool running = false;
     {
@@ -115,12 +153,15 @@ int main(int argc, char **argv)
         }
     }
 
+    if (!chooseSessionPlatform())
+        return 1;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Kadrel"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     WallClock clock;
+    ServiceManager service(clock); // before any program is started: they are no service
     InstanceChannel channel(clock);
     switch (channel.listen()) {
     case InstanceChannel::Listen::Started:
@@ -151,19 +192,23 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell,
                      [&shell](QSessionManager &) { shell.exitProgram(); });
     watchTerminationSignals(shell);
+    PublicScreen publicScreen(shell.context(), QDBusConnection::sessionBus());
     // The web and Flash windows: the program alone links their engine.
     WebOutputs webOutputs(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),
                           WebOutputs::shippedPlayerFolder());
 
     shell.initial();
     shell.mainWindow().show();
-    QTimer::singleShot(0, &shell, [&sinceStart] {
+    QTimer::singleShot(0, &shell, [&sinceStart, &service] {
         qCInfo(entryLog).noquote() << "main window shown" << sinceStart.elapsed() << "ms after start";
+        service.ready();
     });
     if (word == StartWord::Immediate && !shell.immediateStart()) {
         // The start string file cannot be read: the start-up ends here.
         notifier.message(QStringLiteral("Возможно в системе не установлен медиаплеер!?"));
         QTimer::singleShot(5000, &app, &QCoreApplication::quit);
     }
-    return app.exec();
+    const int exitCode = app.exec();
+    service.stopping();
+    return exitCode;
 }

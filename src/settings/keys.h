@@ -219,6 +219,8 @@ inline constexpr ComponentKey HelpButton{"SCButton5"};                 // the su
 inline constexpr TextKey ReservedField{"SCEdit37"};                    // kept in the file, read by nothing
 // Address of the support site in the help notice.
 inline constexpr TextKey SupportAddress{"SCEdit105"};
+// Off: while the public windows show, the screen saver, DPMS and the session's blanking are held off.
+inline constexpr BoolKey LeaveBlankingAlone{"SCCheckbox35"};
 
 // ---- Media outputs: clip window, external player, capture broadcast
 // Media file slots 1..9, then slot 10 (slot digit "0"); types k, b, f, p.

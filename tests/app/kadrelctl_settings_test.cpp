@@ -193,3 +193,34 @@ TEST(Kadrelctl, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce)
             << r.err.toStdString();
     }
 }
+
+TEST(KadrelctlSettings, CaptionsNameTheSettingsInDumpGetAndSet)
+{
+    test::ProgramFolder folder;
+    const QString cfg = folder.file("kadrel.cfg");
+    folder.write("kadrel.cfg", fileOf({"SCEdit107 hall-1", "SCCheckbox35 False", "SCEdit92 secret"}));
+
+    const test::ToolRun dump = kadrelctl(folder, {"settings", "dump", "--captions", "--file", cfg});
+    EXPECT_EQ(dump.code, 0) << dump.err.toStdString();
+    EXPECT_EQ(dump.out, QStringLiteral("SCEdit107\tFTP/Передача\tИмя экрана\thall-1\n"
+                                       "SCCheckbox35\tНастройки/Стартовые настройки\tРазрешить гашение экрана\tFalse\n"
+                                       "SCEdit92\tFTP/Передача\tПароль\t(protected)\n"));
+
+    EXPECT_EQ(kadrelctl(folder, {"settings", "get", "Имя экрана", "--file", cfg}).out, "hall-1\n");
+    const test::ToolRun set = kadrelctl(folder, {"settings", "set", "Разрешить гашение экрана", "True", "--file", cfg});
+    EXPECT_EQ(set.code, 0) << set.err.toStdString();
+    EXPECT_EQ(kadrelctl(folder, {"settings", "get", "SCCheckbox35", "--file", cfg}).out, "True\n");
+
+    // A caption of two settings names both and changes nothing.
+    const QByteArray before = folder.read("kadrel.cfg");
+    const test::ToolRun twice = kadrelctl(folder, {"settings", "set", "Логин", "shop", "--file", cfg});
+    EXPECT_EQ(twice.code, 1);
+    EXPECT_TRUE(twice.err.startsWith("kadrelctl: the caption \"Логин\" names 2 settings: ")) << twice.err.toStdString();
+    EXPECT_TRUE(twice.err.contains("SCEdit75 (FTP/Прием)") && twice.err.contains("SCEdit91 (FTP/Передача)"))
+        << twice.err.toStdString();
+    const test::ToolRun unknown = kadrelctl(folder, {"settings", "get", "Нет такой", "--file", cfg});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_TRUE(unknown.err.startsWith("kadrelctl: unknown setting Нет такой: expected a key"))
+        << unknown.err.toStdString();
+    EXPECT_EQ(folder.read("kadrel.cfg"), before);
+}

@@ -61,7 +61,7 @@ TEST(KadrelctlFtp, DownloadsAndUploadsOnTheSettingsOfAFileWithoutShowingThePassw
     const ToolRun refused = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err.count(u'\n'), 1) << refused.err.toStdString();
-    EXPECT_TRUE(refused.err.startsWith("ftp: ")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.startsWith("kadrelctl: ftp: ")) << refused.err.toStdString();
     EXPECT_FALSE((refused.out + refused.err).contains(password));
 }
 
@@ -90,6 +90,7 @@ TEST(KadrelctlFtp, PrintsServerNamesWithControlCharactersEscaped)
     EXPECT_EQ(down.code, 0) << down.err.toStdString();
     EXPECT_EQ(down.out, QStringLiteral("downloaded \\x9B2Jc1.str\n"));
     EXPECT_EQ(down.err,
-              QStringLiteral("ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
+              QStringLiteral(
+                  "kadrelctl: ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
     EXPECT_EQ(folder.read(QStringLiteral("inbox/\u009b2Jc1.str")), QByteArray("1b\r\n"));
 }

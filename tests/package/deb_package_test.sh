@@ -45,6 +45,25 @@ grep -qx 'Exec=/opt/kadrel7/kadrel7' "$root/usr/share/applications/kadrel7.deskt
 grep -qx 'Path=/opt/kadrel7/data' "$root/usr/share/applications/kadrel7.desktop" || fail "desktop entry folder"
 grep -qx 'Icon=kadrel7' "$root/usr/share/applications/kadrel7.desktop" || fail "desktop entry icon"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/kadrel7.svg" ] || fail "no icon"
+# The program on PATH, its user service, its manual pages and copyright file.
+[ "$(readlink "$root/usr/bin/kadrel7")" = ../../opt/kadrel7/kadrel7 ] || fail "no kadrel7 on PATH"
+[ "$(env -u DISPLAY "$root/usr/bin/kadrel7" --version)" = "kadrel7 $version" ] || fail "kadrel7 --version on PATH"
+unit="$root/usr/lib/systemd/user/kadrel7.service"
+for line in Type=notify ExecStart=/usr/bin/kadrel7 Restart=on-failure WatchdogSec=30 WantedBy=graphical-session.target; do
+    grep -qx "$line" "$unit" || fail "the user service lacks $line"
+done
+mkdir -m 0700 "$scratch/run"
+sed "s|^ExecStart=/usr/bin/kadrel7|ExecStart=$root/usr/bin/kadrel7|" "$unit" > "$scratch/kadrel7.service"
+verified="$(cd "$scratch" && XDG_RUNTIME_DIR="$scratch/run" systemd-analyze verify --user ./kadrel7.service 2>&1)" \
+    && [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+for page in kadrel7 kadrelctl; do
+    shown="$(MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1)" || fail "man $page: $shown"
+    grep -q "EXIT STATUS" <<< "$shown" && grep -q FILES <<< "$shown" || fail "man $page lacks exit status or files"
+done
+for command in $(env -u DISPLAY "$root/usr/bin/kadrelctl" help | sed -n 's/^  kadrelctl \([a-z]*\).*/\1/p' | sort -u); do
+    zcat "$root/usr/share/man/man1/kadrelctl.1.gz" | grep -q "^\.BR* \"\?$command\b" || fail "man kadrelctl lacks $command"
+done
+grep -q '^Files: \*' "$root/usr/share/doc/kadrel7/copyright" || fail "no copyright file"
 
 # The program runs from /opt/kadrel7, keeps its files in data and writes its
 # settings there on its way out; the tool on PATH reads and changes them.

@@ -150,7 +150,7 @@ TEST_F(KadrelctlTest, DrivesTheRunningCopy)
 
     result = run({QStringLiteral("string"), QStringLiteral("sideways")});
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(result.err, QStringLiteral("usage: kadrelctl string stop|continue|restart\n"));
+    EXPECT_EQ(result.err, QStringLiteral("kadrelctl: usage: kadrelctl string stop|continue|restart\n"));
 }
 
 } // namespace

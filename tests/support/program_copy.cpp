@@ -58,13 +58,15 @@ QString ProgramCopy::planMoment(const QDateTime &start, int seconds)
     return start.addSecs(seconds).toString(QStringLiteral("dd.MM.yy hh:mm:ss"));
 }
 
-QProcess *ProgramCopy::start(const QStringList &args, Log log)
+QProcess *ProgramCopy::start(const QStringList &args, Log log, const std::function<void(QProcessEnvironment &)> &adjust)
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
     env.insert(instanceEnvironment());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.file(QStringLiteral("config")));
+    if (adjust)
+        adjust(env);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(log == Log::Forwarded ? QProcess::ForwardedErrorChannel
                                                          : QProcess::SeparateChannels);

@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     enum class Log { Forwarded, Captured };
     // Starts one more process of the copy; it stays owned by this object. A
     // captured log is read with readAllStandardError().
-    QProcess *start(const QStringList &args = {}, Log log = Log::Forwarded);
+    // adjust changes the process's environment last (a session of another kind).
+    QProcess *start(const QStringList &args = {}, Log log = Log::Forwarded,
+                    const std::function<void(QProcessEnvironment &)> &adjust = {});
     // Whether a copy answers "ping" on the instance channel within the time.
     bool answers(int withinMs) const;
 

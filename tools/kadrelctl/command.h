@@ -2,12 +2,14 @@
 
 // kadrelctl's sub-commands register themselves by name; main() dispatches on
 // the first argument. A command prints its result to out, a one-line error to
-// err, and returns the exit code.
+// err, and returns the exit code: 0 done, 1 failed, 2 called wrongly. Every
+// line written to err reaches the terminal starting with "kadrelctl: ".
 
 #include <QStringList>
 #include <QTextStream>
 
 #include <optional>
+#include <vector>
 
 namespace kadrelctl {
 
@@ -22,6 +24,15 @@ struct Command {
 struct CommandRegistrar {
     CommandRegistrar(const char *name, const char *usage, CommandFunction run);
 };
+
+// Every registered command, in order of name.
+std::vector<Command> registeredCommands();
+
+// The form plan and string moments are written in.
+inline constexpr const char *momentForm = "DD.MM.YY hh:mm:ss";
+
+// "usage: kadrelctl USAGE" on err; returns the exit code of a wrong call.
+int usageError(QTextStream &err, const char *usage);
 
 // "--name VALUE" taken out of args: nullopt when the option is absent, an
 // empty text when it is given empty or without a value (callers refuse that).

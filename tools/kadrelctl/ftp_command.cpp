@@ -62,8 +62,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QString verb = args.isEmpty() ? QString() : args.takeFirst();
     const bool download = verb == QLatin1String("download") && args.isEmpty();
     if (!download && verb != QLatin1String("upload")) {
-        err << "usage: kadrelctl " << usage << "\n";
-        return 2;
+        return kadrelctl::usageError(err, usage);
     }
     const QString folder = QFileInfo(path).absolutePath();
     Fields fields(componentTable());

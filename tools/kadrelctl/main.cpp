@@ -1,4 +1,5 @@
 #include "command.h"
+#include "error_lines.h"
 
 #include "common/program_folder.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,20 @@ std::vector<Command> &commands()
     return all;
 }
 } // namespace
+
+std::vector<Command> registeredCommands()
+{
+    std::vector<Command> sorted = commands();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command &a, const Command &b) { return std::strcmp(a.name, b.name) < 0; });
+    return sorted;
+}
+
+int usageError(QTextStream &err, const char *usage)
+{
+    err << "usage: kadrelctl " << usage << "\n";
+    return 2;
+}
 
 CommandRegistrar::CommandRegistrar(const char *name, const char *usage, CommandFunction run)
 {
@@ -90,22 +106,42 @@ QString printable(const QString &text, Backslash backslash)
 
 } // namespace kadrelctl
 
+namespace {
+
+// "--help" and "-h" are the help command by other names.
+QString commandName(const QString &word)
+{
+    if (word == QLatin1String("--help") || word == QLatin1String("-h"))
+        return QStringLiteral("help");
+    return word;
+}
+
+int dispatch(QStringList args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty()) {
+        err << "a command is expected: kadrelctl COMMAND ... (kadrelctl help lists the commands)\n";
+        return 2;
+    }
+    const QString name = commandName(args.takeFirst());
+    if (name == QLatin1String("--version")) {
+        out << "kadrelctl " << KADREL_VERSION << "\n";
+        return 0;
+    }
+    for (const kadrelctl::Command &command : kadrelctl::registeredCommands())
+        if (name == QLatin1String(command.name))
+            return command.run(args, out, err);
+    err << "unknown command " << kadrelctl::printable(name) << " (kadrelctl help lists the commands)\n";
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QTextStream out(stdout);
-    QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty()) {
-        const QString name = args.takeFirst();
-        for (const kadrelctl::Command &command : kadrelctl::commands())
-            if (name == QLatin1String(command.name))
-                return command.run(args, out, err);
-        err << "kadrelctl: unknown command " << name << "\n";
-    }
-    err << "usage:\n";
-    for (const kadrelctl::Command &command : kadrelctl::commands())
-        err << "  kadrelctl " << command.usage << "\n";
-    return 2;
+    kadrelctl::ErrorLines errorLines(stderr);
+    QTextStream err(&errorLines);
+    return dispatch(app.arguments().mid(1), out, err);
 }

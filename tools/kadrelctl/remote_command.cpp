@@ -32,12 +32,6 @@ std::optional<QString> ask(const QString &line, QTextStream &err, int &exitCode)
     return answer;
 }
 
-int usageError(QTextStream &err, const char *usage)
-{
-    err << "usage: kadrelctl " << usage << "\n";
-    return 2;
-}
-
 const char *const statusUsage = "status";
 const char *const phraseUsage = "phrase TEXT";
 const char *const stringUsage = "string stop|continue|restart";
@@ -46,7 +40,7 @@ const char *const dispatcherUsage = "dispatcher start|stop";
 int runStatus(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (!args.isEmpty())
-        return usageError(err, statusUsage);
+        return kadrelctl::usageError(err, statusUsage);
     int exitCode = 0;
     const std::optional<QString> answer = ask(QStringLiteral("status"), err, exitCode);
     if (answer) {
@@ -59,7 +53,7 @@ int runStatus(const QStringList &args, QTextStream &out, QTextStream &err)
 int runPhrase(const QStringList &args, QTextStream &, QTextStream &err)
 {
     if (args.isEmpty())
-        return usageError(err, phraseUsage);
+        return kadrelctl::usageError(err, phraseUsage);
     const QString text = args.join(u' ');
     for (QChar c : text)
         if (c.unicode() < 0x20) {
@@ -80,7 +74,7 @@ int operation(const QStringList &args, QTextStream &err, const QString &verb, co
               const char *usage)
 {
     if (args.size() != 1 || !allowed.contains(args.first()))
-        return usageError(err, usage);
+        return kadrelctl::usageError(err, usage);
     int exitCode = 0;
     ask(verb + u' ' + args.first(), err, exitCode);
     return exitCode;

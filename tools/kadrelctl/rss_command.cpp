@@ -18,8 +18,7 @@ const char *const usage = "rss show URL|FILE";
 int run(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (args.size() != 2 || args.at(0) != QLatin1String("show")) {
-        err << "usage: kadrelctl " << usage << "\n";
-        return 2;
+        return kadrelctl::usageError(err, usage);
     }
     FeedFetcher fetcher;
     QEventLoop loop;

@@ -15,8 +15,9 @@ using namespace kadrel;
 
 namespace {
 
-const char *const usage =
-    "settings dump [--file PATH] | settings get KEY [--file PATH] | settings set KEY VALUE [--file PATH]";
+// KEY is a setting's key (SCEdit107) or its caption where no other setting has it ("Имя экрана").
+const char *const usage = "settings dump [--captions] [--file PATH] | settings get KEY|CAPTION [--file PATH] | "
+                          "settings set KEY|CAPTION VALUE [--file PATH]";
 
 struct Failure {
     QString text;
@@ -27,10 +28,45 @@ QString valueForDisplay(const QString &key, const QString &value)
     return SettingsFile::isProtectedKey(key) ? QStringLiteral("(protected)") : value;
 }
 
-void requireSetting(const Fields &fields, const QString &key)
+// The caption a reader knows the setting by: its label, or for a field without one its hint.
+QString captionOf(const Component &c)
 {
-    if (!fields.has(key) || !isSetting(fields.component(key).kind))
-        throw Failure{QStringLiteral("unknown setting %1").arg(key)};
+    return QString::fromUtf8(*c.caption ? c.caption : c.hint).simplified();
+}
+
+// The key named by a key, or by the caption of exactly one setting.
+QString settingKey(const Fields &fields, const QString &name)
+{
+    if (fields.has(name) && isSetting(fields.component(name).kind))
+        return name;
+    QStringList matches;
+    const QString wanted = name.simplified();
+    for (const Component &c : fields.table())
+        if (isSetting(c.kind) && !wanted.isEmpty() && captionOf(c) == wanted)
+            matches << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(c.name.text), QString::fromUtf8(c.page));
+    if (matches.size() == 1)
+        return matches.first().section(u' ', 0, 0);
+    if (matches.isEmpty())
+        throw Failure{QStringLiteral("unknown setting %1: expected a key such as SpinEdit1, or a setting's caption "
+                                     "(kadrelctl settings dump --captions lists both)")
+                          .arg(kadrelctl::printable(name))};
+    throw Failure{QStringLiteral("the caption \"%1\" names %2 settings: %3; give the key")
+                      .arg(kadrelctl::printable(wanted))
+                      .arg(matches.size())
+                      .arg(matches.join(QStringLiteral(", ")))};
+}
+
+void printSetting(QTextStream &out, const Fields &fields, const SettingsLine &setting, bool captions)
+{
+    out << setting.key;
+    if (captions) {
+        const bool known = fields.has(setting.key);
+        out << '\t' << (known ? QString::fromUtf8(fields.component(setting.key).page) : QString()) << '\t'
+            << (known ? kadrelctl::printable(captionOf(fields.component(setting.key))) : QString()) << '\t';
+    } else {
+        out << ' ';
+    }
+    out << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue), kadrelctl::Backslash::Kept) << '\n';
 }
 
 void applyOrFail(SettingsFile &file, const QByteArray &bytes)
@@ -44,10 +80,10 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
 {
     QStringList args = argsIn;
     const std::optional<QString> fileOption = kadrelctl::takeOptionValue(args, QStringLiteral("--file"));
+    const bool captions = args.removeAll(QStringLiteral("--captions")) > 0;
     const QString path = fileOption.value_or(kadrelctl::programFolder() + QStringLiteral("kadrel.cfg"));
     if (args.isEmpty() || path.isEmpty()) {
-        err << "usage: kadrelctl " << usage << "\n";
-        return 2;
+        return kadrelctl::usageError(err, usage);
     }
     const QString verb = args.takeFirst();
     Fields fields(componentTable());
@@ -60,19 +96,17 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             for (const QString &line : SettingsFile::decodeLines(bytes)) {
                 SettingsLine setting;
                 if (SettingsFile::splitLine(line, setting))
-                    out << setting.key << ' '
-                        << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue),
-                                                kadrelctl::Backslash::Kept)
-                        << '\n';
+                    printSetting(out, fields, setting, captions);
             }
             out.flush();
             applyOrFail(file, bytes);
             kadrelctl::reportNewerValues(path, fields, {}, err);
             return 0;
         }
+        if (captions)
+            return kadrelctl::usageError(err, usage);
         if (verb == QLatin1String("get") && args.size() == 1) {
-            const QString key = args.at(0);
-            requireSetting(fields, key);
+            const QString key = settingKey(fields, args.at(0));
             applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
             out << kadrelctl::printable(valueForDisplay(key, fields.valueText(key)), kadrelctl::Backslash::Kept)
                 << '\n';
@@ -81,7 +115,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             return 0;
         }
         if (verb == QLatin1String("set") && args.size() == 2) {
-            const QString key = args.at(0);
+            const QString key = settingKey(fields, args.at(0));
             const QString value = args.at(1);
             if (const QString refused = SettingsFile::refusal(fields, key, value); !refused.isEmpty())
                 throw Failure{refused};
@@ -118,8 +152,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
         err << "kadrelctl: " << e.text() << '\n';
         return 1;
     }
-    err << "usage: kadrelctl " << usage << "\n";
-    return 2;
+    return kadrelctl::usageError(err, usage);
 }
 
 const kadrelctl::CommandRegistrar registrar("settings", usage, run);

@@ -37,8 +37,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QStringList args = arguments;
     if (args.value(0) != QLatin1String("show")) {
-        err << "usage: kadrelctl " << usage << "\n";
-        return 2;
+        return kadrelctl::usageError(err, usage);
     }
     args.removeFirst();
     QDateTime moment = QDateTime::currentDateTime();
@@ -51,8 +50,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         moment = *parsed;
     }
     if (args.size() != 1) {
-        err << "usage: kadrelctl " << usage << "\n";
-        return 2;
+        return kadrelctl::usageError(err, usage);
     }
     const QString path = args.at(0);
 
