@@ -43,12 +43,15 @@ void storeBytes(FtpClient &client, const QByteArray &bytes, const QString &folde
     client.storeRenamed(buffer, copy.size(), folder, name);
 }
 
-// The transfers of one send: passive data connections; the first transfer
-// that fails is tried once more with an active one, which then holds for
-// the rest of the send. The client's own mode comes back afterwards.
+// The transfers of one send: passive data connections; unless the upload
+// settings ask for passive ones only (a screen behind a router), the first
+// transfer that fails is tried once more with an active one, which then holds
+// for the rest of the send. The client's own mode comes back afterwards.
 class Transfers {
 public:
-    explicit Transfers(FtpClient &client) : m_client(client), m_before(client.dataConnection())
+    explicit Transfers(FtpClient &client)
+        : m_client(client), m_before(client.dataConnection()),
+          m_activeAfterFailure(m_before == FtpClient::DataConnection::Active)
     {
         client.setDataConnection(FtpClient::DataConnection::Passive);
     }
@@ -64,7 +67,7 @@ public:
         } catch (const FtpFileError &) {
             throw;
         } catch (const Error &) {
-            if (m_client.dataConnection() == FtpClient::DataConnection::Active)
+            if (!m_activeAfterFailure || m_client.dataConnection() == FtpClient::DataConnection::Active)
                 throw;
             m_client.setDataConnection(FtpClient::DataConnection::Active);
             return transfer(m_client);
@@ -74,6 +77,7 @@ public:
 private:
     FtpClient &m_client;
     FtpClient::DataConnection m_before;
+    bool m_activeAfterFailure;
 };
 
 // Adds the copy that sent status to others when it is another copy's and fresh at now.

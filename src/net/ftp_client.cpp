@@ -183,6 +183,7 @@ void FtpClient::setAccount(const FtpAccount &account)
     const bool sameServer = account.host == m_account.host && account.port == m_account.port
                             && account.user == m_account.user && account.password == m_account.password;
     m_account = account;
+    m_dataConnection = account.passive ? DataConnection::Passive : DataConnection::Active;
     if (!sameServer)
         disconnect();
 }

@@ -44,6 +44,7 @@ struct FtpAccount {
     int port = 21;
     QString user;
     QString password;
+    bool passive = false; // the data connections: passive when set, else active
 };
 
 class FtpClient {

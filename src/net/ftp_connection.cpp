@@ -29,6 +29,7 @@ const FtpSide receiveSide{
     .password = key::FtpReceivePassword,
     .remoteFolder = key::FtpReceiveRemoteFolder,
     .permanentLink = key::FtpReceivePermanentLink,
+    .passive = key::FtpReceivePassive,
     .automatic = key::FtpAutoDownload,
     .intervalMin = key::FtpDownloadIntervalMin,
     .linkMin = key::FtpReceiveLinkMin,
@@ -46,6 +47,7 @@ const FtpSide sendSide{
     .password = key::FtpSendPassword,
     .remoteFolder = key::FtpSendRemoteFolder,
     .permanentLink = key::FtpSendPermanentLink,
+    .passive = key::FtpSendPassive,
     .automatic = key::FtpAutoUpload,
     .intervalMin = key::FtpUploadIntervalMin,
     .linkMin = key::FtpSendLinkMin,
@@ -99,11 +101,15 @@ bool FtpConnection::permanentLink() const
     return m_context.fields.isOn(m_side.permanentLink);
 }
 
+FtpAccount ftpAccount(const Fields &fields, const FtpSide &side)
+{
+    return {fields.text(side.host), fields.integer(side.port), fields.text(side.user), fields.text(side.password),
+            fields.isOn(side.passive)};
+}
+
 FtpAccount FtpConnection::account() const
 {
-    const Fields &fields = m_context.fields;
-    return {fields.text(m_side.host), fields.integer(m_side.port), fields.text(m_side.user),
-            fields.text(m_side.password)};
+    return ftpAccount(m_context.fields, m_side);
 }
 
 std::optional<FtpAccount> FtpConnection::accountForTransfer(const char *transfer)

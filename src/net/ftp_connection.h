@@ -23,6 +23,7 @@ namespace kadrel {
 
 struct Context;
 class DialLink;
+class Fields;
 
 // The keys and texts of one direction.
 struct FtpSide {
@@ -32,6 +33,7 @@ struct FtpSide {
     TextKey password;
     TextKey remoteFolder;
     BoolKey permanentLink;
+    BoolKey passive;       // "Пассивный режим"
     BoolKey automatic;     // switch of the automatic transfer
     NumberKey intervalMin; // its interval, minutes
     NumberKey linkMin;     // hang-up after an automatic transfer, minutes
@@ -44,6 +46,9 @@ struct FtpSide {
 
 extern const FtpSide receiveSide;
 extern const FtpSide sendSide;
+
+// The account of one direction as its settings give it; throws the conversion error of a bad port.
+FtpAccount ftpAccount(const Fields &fields, const FtpSide &side);
 
 namespace ftptext {
 inline constexpr const char *connectedPrefix = "Соеденились! Текущая директория";

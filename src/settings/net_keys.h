@@ -23,6 +23,7 @@ inline constexpr TextKey FtpReceiveUser{"SCEdit75"};
 inline constexpr TextKey FtpReceiveRemoteFolder{"SCEdit83"};
 inline constexpr TextKey FtpReceiveLocalFolder{"SCEdit84"};
 inline constexpr BoolKey FtpReceivePermanentLink{"SCCheckbox12"};
+inline constexpr BoolKey FtpReceivePassive{"SCCheckbox33"}; // "Пассивный режим": this side opens the data connections
 inline constexpr BoolKey FtpAutoDownload{"SCCheckbox15"};
 inline constexpr NumberKey FtpDownloadIntervalMin{"SpinEdit35"};
 inline constexpr NumberKey FtpReceiveLinkMin{"SpinEdit41"}; // hang-up after an automatic download, minutes
@@ -41,6 +42,7 @@ inline constexpr IntKey FtpSendPort{"SCEdit90"};
 inline constexpr TextKey FtpSendUser{"SCEdit91"};
 inline constexpr TextKey FtpSendRemoteFolder{"SCEdit93"};
 inline constexpr BoolKey FtpSendPermanentLink{"SCCheckbox16"};
+inline constexpr BoolKey FtpSendPassive{"SCCheckbox34"}; // "Пассивный режим", also for the fleet
 inline constexpr BoolKey FtpAutoUpload{"SCCheckbox17"};
 inline constexpr NumberKey FtpUploadIntervalMin{"SpinEdit38"};
 inline constexpr NumberKey FtpSendLinkMin{"SpinEdit42"};   // hang-up after an automatic upload, minutes

@@ -27,7 +27,8 @@ TEST(Help, TheProgramAnswersHelpAndVersionWithoutADisplay)
     for (const char *word : {"--help", "-h"}) {
         const test::ToolRun help = run(QStringLiteral("kadrel7"), {word});
         EXPECT_EQ(help.code, 0) << word << help.err.toStdString();
-        EXPECT_TRUE(help.out.startsWith("usage: kadrel7 [--allow-root] [down|sleep|kill|r]\n")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.startsWith("usage: kadrel7 [--allow-root] [down|sleep|kill|r]\n"))
+            << help.out.toStdString();
     }
     const test::ToolRun version = run(QStringLiteral("kadrel7"), {"--version"});
     EXPECT_EQ(version.code, 0) << version.err.toStdString();

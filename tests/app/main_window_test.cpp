@@ -65,7 +65,7 @@ TEST(MainWindow, EveryPageAndSettingIsBuiltFromTheTableAndBoundBothWays)
             EXPECT_NE(w->parentWidget(), &window) << c.name.text;
         }
     }
-    EXPECT_EQ(settings, 218); // the settings file's 210 and eight of this system's own
+    EXPECT_EQ(settings, 220); // the settings file's 210 and ten of this system's own
 
     auto *pause = qobject_cast<QSpinBox *>(window.component(key::TickerPauseMs));
     pause->setValue(9);

@@ -50,7 +50,7 @@ TEST(SettingsRoundTrip, EverySettingSurvivesSaveAndRestart)
             break;
         }
     }
-    ASSERT_EQ(expected.size(), 218u);
+    ASSERT_EQ(expected.size(), 220u);
     // The login entry is never stored; the administrator password is stored as a hash.
     expected[key::AdminPasswordEntry] = "";
     const QString adminPassword = saved.text(key::AdminPassword);

@@ -184,8 +184,8 @@ TEST_F(KadrelctlFleet, AReportOfThirtyScreensShowsThemOnOneScreenTheTroubledFirs
     const ToolRun report = fleet({"report", "--html", folder.file("fleet.html")});
     EXPECT_EQ(report.code, 3) << report.out.toStdString() << report.err.toStdString();
     const QString html = QString::fromUtf8(folder.read("fleet.html"));
-    EXPECT_TRUE(html.contains(
-        "<p class=\"summary\">Экранов: 30 — в порядке: 26, устарели: 3, нет данных: 1, не прочитаны: 0, двойники: 0</p>"))
+    EXPECT_TRUE(html.contains("<p class=\"summary\">Экранов: 30 — в порядке: 26, устарели: 3, нет данных: 1, не "
+                              "прочитаны: 0, двойники: 0</p>"))
         << html.left(1500).toStdString() << report.out.toStdString();
     EXPECT_TRUE(html.contains(QRegularExpression("<p>Отчёт от \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d MSK</p>")))
         << html.left(3000).toStdString();
@@ -308,7 +308,8 @@ TEST_F(KadrelctlFleet, ProtocolReadsAFolderOfAnySizeAndSkipsOnlyWhatItCannotRead
         << merged.err.toStdString();
     EXPECT_FALSE(merged.err.contains(QFileInfo(name(-10, "1300")).fileName())) << "only the asked dates are read";
     EXPECT_FALSE(merged.err.contains("lobby")) << merged.err.toStdString();
-    EXPECT_TRUE(merged.err.contains("fleet: 4 records\nfleet: 2 protocol files or folders asked for were not merged"))
+    EXPECT_TRUE(merged.err.contains(
+        "fleet: 4 records\nkadrelctl: fleet: 2 protocol files or folders asked for were not merged"))
         << merged.err.toStdString();
 
     // On a terminal: UTF-8 lines, a screen's control characters written out; a header row when asked.

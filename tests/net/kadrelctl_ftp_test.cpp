@@ -1,5 +1,6 @@
 #include "local_server.h"
 #include "test_support.h"
+#include "vsftpd_server.h"
 
 #include "settings/net_keys.h"
 
@@ -93,4 +94,67 @@ TEST(KadrelctlFtp, PrintsServerNamesWithControlCharactersEscaped)
               QStringLiteral(
                   "kadrelctl: ftp: skipped \"\\x1B]0;owned\\x07\\x1B[2J.str\": it could leave the local folder\n"));
     EXPECT_EQ(folder.read(QStringLiteral("inbox/\u009b2Jc1.str")), QByteArray("1b\r\n"));
+}
+
+// A screen behind a shop's router reaches a server only through connections it
+// opens itself: "Пассивный режим" of a direction makes that direction's
+// transfers (and the fleet's, for the upload side) open their data
+// connections themselves; off, the server connects back, as before.
+TEST(KadrelctlFtp, EachDirectionOpensItsDataConnectionsAsItsPassiveSwitchSays)
+{
+    using Taken = VsftpdServer::DataConnections;
+    struct Case {
+        Taken server;
+        const char *passive;
+        bool lands;
+    };
+    const Case cases[] = {
+        {Taken::ActiveOnly, "False", true},
+        {Taken::ActiveOnly, "True", false},
+        {Taken::PassiveOnly, "True", true},
+        {Taken::PassiveOnly, "False", false},
+    };
+    for (const Case &c : cases) {
+        const QString mode = QStringLiteral("%1 server, passive %2")
+                                 .arg(c.server == Taken::ActiveOnly ? "active-only" : "passive-only", c.passive);
+        ProgramFolder folder;
+        folder.write(QStringLiteral("server/in/news.str"), "1News\r\n");
+        folder.write(QStringLiteral("price.txt"), "price list");
+        ASSERT_TRUE(QDir().mkpath(folder.file("server/out/screens")));
+        VsftpdServer server;
+        ASSERT_TRUE(server.start(folder.file("server"), c.server)) << server.failure().toStdString();
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.file("config"));
+        const QString cfg = folder.file("kadrel.cfg");
+        const QString port = QString::number(server.port());
+        const QList<QStringList> settings = {
+            {kadrel::key::FtpReceiveHost, "127.0.0.1"},
+            {kadrel::key::FtpReceivePort, port},
+            {kadrel::key::FtpReceiveUser, VsftpdServer::user},
+            {kadrel::key::FtpReceivePassword, VsftpdServer::password},
+            {kadrel::key::FtpReceiveRemoteFolder, "in"},
+            {kadrel::key::FtpReceiveLocalFolder, "inbox"},
+            {kadrel::key::FtpReceivePassive, c.passive},
+            {kadrel::key::FtpSendHost, "127.0.0.1"},
+            {kadrel::key::FtpSendPort, port},
+            {kadrel::key::FtpSendUser, VsftpdServer::user},
+            {kadrel::key::FtpSendPassword, VsftpdServer::password},
+            {kadrel::key::FtpSendRemoteFolder, "out"},
+            {kadrel::key::FtpSendPassive, c.passive},
+        };
+        for (const QStringList &setting : settings)
+            ASSERT_EQ(
+                runTool("kadrelctl", QStringList{"settings", "set"} + setting + QStringList{"--file", cfg}, env).code,
+                0);
+
+        const ToolRun down = runTool("kadrelctl", {"ftp", "download", "--file", cfg}, env);
+        EXPECT_EQ(down.code == 0, c.lands) << mode.toStdString() << ": " << down.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(folder.file("inbox/news.str")), c.lands) << mode.toStdString();
+        const ToolRun up = runTool("kadrelctl", {"ftp", "upload", "--file", cfg, folder.file("price.txt")}, env);
+        EXPECT_EQ(up.code == 0, c.lands) << mode.toStdString() << ": " << up.err.toStdString();
+        EXPECT_EQ(QFileInfo::exists(folder.file("server/out/price.txt")), c.lands) << mode.toStdString();
+        // The fleet's reader lists the screens folder: empty is "no screen" (3), unreadable is 1.
+        const ToolRun fleet = runTool("kadrelctl", {"fleet", "status", "--file", cfg}, env);
+        EXPECT_EQ(fleet.code, c.lands ? 3 : 1) << mode.toStdString() << ": " << fleet.err.toStdString();
+    }
 }

@@ -60,6 +60,9 @@ QSet<QString> expectedKeys(Kind kind)
         keys << "SCCheckbox31";
         // 32 (send the screen's status) is another.
         keys << "SCCheckbox32";
+        // 33 and 34 (passive FTP for the download and the upload) are others.
+        keys << "SCCheckbox33"
+             << "SCCheckbox34";
         // 35 (let the screen blank while the public windows show) is another.
         keys << "SCCheckbox35";
         break;
@@ -91,7 +94,7 @@ TEST(ComponentTable, SettingKeysAreExactlyTheSettingsFileKeyList)
     const struct {
         Kind kind;
         qsizetype count;
-    } kinds[] = {{Kind::Edit, 136}, {Kind::Spin, 40}, {Kind::Check, 37}, {Kind::Combo, 5}};
+    } kinds[] = {{Kind::Edit, 136}, {Kind::Spin, 40}, {Kind::Check, 39}, {Kind::Combo, 5}};
     for (const auto &k : kinds) {
         QStringList rows;
         for (const Component &c : componentTable())

@@ -32,7 +32,7 @@ bool greets(int port)
 
 } // namespace
 
-bool VsftpdServer::start(const QString &rootFolder)
+bool VsftpdServer::start(const QString &rootFolder, DataConnections taken)
 {
     if (!QFile::exists(QString::fromLatin1(program))) {
         m_failure = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program));
@@ -52,10 +52,12 @@ bool VsftpdServer::start(const QString &rootFolder)
                               "anonymous_enable=YES\nno_anon_password=YES\nanon_root=%2\nwrite_enable=YES\n"
                               "anon_upload_enable=YES\nanon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
                               "anon_umask=022\nallow_writeable_chroot=YES\nsecure_chroot_dir=%3\n"
-                              "port_enable=YES\nconnect_from_port_20=NO\npasv_enable=YES\npasv_address=127.0.0.1\n"
+                              "port_enable=%4\nconnect_from_port_20=NO\npasv_enable=%5\npasv_address=127.0.0.1\n"
                               "xferlog_enable=NO\nmax_clients=2000\nmax_per_ip=2000\n")
                    .arg(m_port)
-                   .arg(QDir(rootFolder).absolutePath(), empty)
+                   .arg(QDir(rootFolder).absolutePath(), empty,
+                        taken == DataConnections::PassiveOnly ? QStringLiteral("NO") : QStringLiteral("YES"),
+                        taken == DataConnections::ActiveOnly ? QStringLiteral("NO") : QStringLiteral("YES"))
                    .toUtf8());
     file.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);

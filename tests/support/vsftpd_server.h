@@ -24,8 +24,11 @@ public:
     VsftpdServer(const VsftpdServer &) = delete;
     VsftpdServer &operator=(const VsftpdServer &) = delete;
 
+    // Which data connections the server takes.
+    enum class DataConnections { Both, ActiveOnly, PassiveOnly };
+
     // False, with the reason in failure(), when vsftpd is missing or does not answer within 20 s.
-    bool start(const QString &rootFolder);
+    bool start(const QString &rootFolder, DataConnections taken = DataConnections::Both);
     void stop();
     int port() const { return m_port; }
     QString failure() const { return m_failure; }

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/text_file.h"
 #include "net/fleet_layout.h"
+#include "net/ftp_connection.h"
 #include "net/ftp_client.h"
 #include "net/screen_status.h"
 #include "settings/component_table.h"
@@ -67,9 +68,7 @@ Server serverOf(const QString &settingsPath, QTextStream &err)
             QStringLiteral("%1: line %2 is damaged: %3").arg(settingsPath).arg(read.failedLine).arg(read.error));
     for (const QString &warning : read.warnings)
         err << "fleet: " << warning << "\n";
-    return {{fields.text(key::FtpSendHost), fields.integer(key::FtpSendPort), fields.text(key::FtpSendUser),
-             fields.text(key::FtpSendPassword)},
-            fields.text(key::FtpSendRemoteFolder)};
+    return {ftpAccount(fields, sendSide), fields.text(key::FtpSendRemoteFolder)};
 }
 
 // The screen folders on the server; other names are reported and left alone.

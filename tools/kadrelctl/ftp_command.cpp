@@ -9,6 +9,7 @@
 #include "app/settings_file.h"
 #include "common/error.h"
 #include "common/text_file.h"
+#include "net/ftp_connection.h"
 #include "net/ftp_transfers.h"
 #include "ticker/html_export.h"
 #include "ticker/string_block.h"
@@ -23,21 +24,6 @@ using namespace kadrel;
 namespace {
 
 const char *const usage = "ftp download [--file PATH] | ftp upload [--file PATH] [FILE...]";
-
-struct Side {
-    TextKey host;
-    IntKey port;
-    TextKey user, password, remoteFolder;
-};
-constexpr Side receive{key::FtpReceiveHost, key::FtpReceivePort, key::FtpReceiveUser, key::FtpReceivePassword,
-                       key::FtpReceiveRemoteFolder};
-constexpr Side send{key::FtpSendHost, key::FtpSendPort, key::FtpSendUser, key::FtpSendPassword,
-                    key::FtpSendRemoteFolder};
-
-FtpAccount accountOf(const Fields &fields, const Side &side)
-{
-    return {fields.text(side.host), fields.integer(side.port), fields.text(side.user), fields.text(side.password)};
-}
 
 // The page of the string the program starts with (SCEdit5), as the upload publishes it.
 QString writePage(const Fields &fields, const QString &folder, const QTemporaryDir &work)
@@ -77,7 +63,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             err << "ftp: " << warning << "\n";
         FtpClient client;
         if (download) {
-            client.setAccount(accountOf(fields, receive));
+            client.setAccount(ftpAccount(fields, receiveSide));
             const QString local = QDir(folder).absoluteFilePath(fields.text(key::FtpReceiveLocalFolder));
             for (const QString &written : {folder, local})
                 if (const QString refused = kadrelctl::writeRefusal(written); !refused.isEmpty())
@@ -102,7 +88,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             files.append(QFileInfo(name).absoluteFilePath());
         QTemporaryDir work;
         const QString page = fields.isOn(key::FtpPublishString) ? writePage(fields, folder, work) : QString();
-        client.setAccount(accountOf(fields, send));
+        client.setAccount(ftpAccount(fields, sendSide));
         const ftp::UploadRun done =
             ftp::upload(client, files, fields.text(key::FtpSendRemoteFolder), page, ftp::PageAfterError::Skip);
         for (const QString &name : done.stored)
