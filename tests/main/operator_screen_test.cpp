@@ -312,7 +312,9 @@ TEST(OperatorScreen, EveryOutputOpensAtItsRectangleAndWhatAStopMovesAboveLeavesN
     QProcess *program = copy.start({QStringLiteral("r")});
     ASSERT_TRUE(copy.answers(30000));
     ASSERT_TRUE(waitUntil([] { return xWindow(tickerTitle).mapped; }, 15000)) << "the string is not shown";
-    EXPECT_GT(pixelsNear(topBand(40), keyColour), 1000) << "the string is not on the top rows";
+    // Its letters come in from the right edge: wait until they fill part of the row.
+    EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(40), keyColour) > 1000; }, 15000))
+        << "the string is not on the top rows";
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(4);
     const auto line = [&start](int from, const char *output, int to) {

@@ -335,7 +335,7 @@ TEST_F(FleetProgram, WhatTheServerHoldsIsUntrusted)
     EXPECT_FALSE(html.contains("<img src=x"));
     EXPECT_TRUE(html.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
     EXPECT_FALSE(html.contains("data:image/png;base64,PGh0bWw"));
-    EXPECT_TRUE(html.contains("<h2>twin</h2><p class=\"state\">TWIN</p>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<p class=\"name\">twin</p><p class=\"state\">двойник, ")) << html.toStdString();
 
     // A twin alone is enough for exit 3, as a stale screen is.
     for (const char *name : {"bad name", "line\x01break", "broken", "evil", "gone"})
