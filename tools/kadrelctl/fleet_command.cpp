@@ -125,7 +125,19 @@ bool lists(FtpClient &client, const QString &folder, const QString &name)
 }
 
 // Unread: the server did not give what it holds (no answer, too slow, refused a listed file).
-enum class Health { Fresh, Stale, Missing, Unread, Twin };
+// In the page's order: the screens that need the owner first.
+enum class Health { Unread, Stale, Missing, Twin, Fresh };
+
+// A screen's state in the status lines and on the page (the program's own language).
+struct HealthWords {
+    const char *status;
+    const char *page;
+};
+constexpr HealthWords healthWords[] = {{"UNREAD", "не прочитан"},
+                                       {"STALE", "устарел"},
+                                       {"MISSING", "нет данных"},
+                                       {"TWIN", "двойник"},
+                                       {"fresh", "в порядке"}};
 
 struct Screen {
     QString name;
@@ -137,19 +149,7 @@ struct Screen {
 
 const char *healthWord(Health health)
 {
-    switch (health) {
-    case Health::Fresh:
-        return "fresh";
-    case Health::Stale:
-        return "STALE";
-    case Health::Missing:
-        return "MISSING";
-    case Health::Unread:
-        return "UNREAD";
-    case Health::Twin:
-        return "TWIN";
-    }
-    return "MISSING";
+    return healthWords[int(health)].status;
 }
 
 bool aheadOfThisClock(qint64 ageSeconds)
@@ -287,37 +287,12 @@ QString htmlEscaped(const QString &text)
 
 const char *healthWordOnPage(Health health)
 {
-    switch (health) {
-    case Health::Fresh:
-        return "в порядке";
-    case Health::Stale:
-        return "устарел";
-    case Health::Missing:
-        return "нет данных";
-    case Health::Unread:
-        return "не прочитан";
-    case Health::Twin:
-        return "двойник";
-    }
-    return "нет данных";
+    return healthWords[int(health)].page;
 }
 
-// Screens that need the owner come first.
 int troubleRank(Health health)
 {
-    switch (health) {
-    case Health::Unread:
-        return 0;
-    case Health::Stale:
-        return 1;
-    case Health::Missing:
-        return 2;
-    case Health::Twin:
-        return 3;
-    case Health::Fresh:
-        return 4;
-    }
-    return 2;
+    return int(health);
 }
 
 QString dispatcherStateOnPage(const QString &state)
