@@ -328,7 +328,10 @@ TEST(OperatorScreen, EveryOutputOpensAtItsRectangleAndWhatAStopMovesAboveLeavesN
     for (const QString &title : {clipTitle, QStringLiteral("Video Capture Devices"), QStringLiteral("FormFlash"),
                                  QStringLiteral("FormSite")}) {
         EXPECT_TRUE(waitUntil([&] { return xWindow(title).mapped; }, 30000)) << title.toStdString() << " is not shown";
-        EXPECT_EQ(xWindow(title).geometry, rectangle) << title.toStdString();
+        // Where it stands from the first map; its size may still be on its way from the manager a moment.
+        EXPECT_EQ(xWindow(title).geometry.topLeft(), rectangle.topLeft()) << title.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return xWindow(title).geometry == rectangle; }, 3000))
+            << title.toStdString() << ": " << xWindow(title).geometry.height() << " px high";
     }
     EXPECT_TRUE(waitUntil([] { return pixelsNear(topBand(480), pageColour) > 10000; }, 30000)) << "no page on screen";
 

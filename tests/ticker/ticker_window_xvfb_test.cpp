@@ -262,8 +262,8 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
     EXPECT_GE(ticker.threadFrames() - startFrames, 10u);
     EXPECT_EQ(qtPaints, 0) << "frames painted through Qt";
 
-    // The clock stands: the thread's frames settle on the refresh nearest to its moment, at most half a
-    // period (8 ms, 4 px) from where the engine stands.
+    // The clock stands: the thread's last frame was placed for a refresh on its grid, at most a period
+    // (17 ms, 9 px) from where the engine stands (the grid runs on its own while the clock is stepped).
     int left = ticker.paintedLeftPx();
     ASSERT_TRUE(waitFor([&] {
         const int before = left;
@@ -271,7 +271,7 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
         left = ticker.paintedLeftPx();
         return left == before;
     }));
-    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 4);
+    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 9);
     ASSERT_LT(left, startLeft - 300);
     // The Qt path's paint for that moment: the background, the strip at its place.
     QImage expected(ticker.size(), QImage::Format_RGB32);
