@@ -27,14 +27,15 @@ int windowDepth(xcb_connection_t *connection, xcb_window_t window)
     return depth;
 }
 
-// Pixels of depth 24 take 32 bits, least significant byte first, as in a Format_RGB32 image.
-bool rgb32Layout(xcb_connection_t *connection)
+// Pixels of that depth take 32 bits, least significant byte first, as in a Format_RGB32 image (depth
+// 24) or a Format_ARGB32_Premultiplied one (depth 32, the alpha channel of an ARGB visual).
+bool rgb32Layout(xcb_connection_t *connection, int depth)
 {
     const xcb_setup_t *setup = xcb_get_setup(connection);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
     for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats))
-        if (formats.data->depth == 24)
+        if (formats.data->depth == depth)
             return formats.data->bits_per_pixel == 32;
     return false;
 }
@@ -67,15 +68,14 @@ std::unique_ptr<X11ShmPainter> X11ShmPainter::connect(const QByteArray &display,
 
 std::unique_ptr<X11ShmPainter> X11ShmPainter::make(xcb_connection_t *connection, Connection kind, quintptr windowId)
 {
-    if (!rgb32Layout(connection))
-        return nullptr;
     xcb_shm_query_version_reply_t *version =
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
     const bool shm = version != nullptr;
     std::free(version);
-    if (!shm || windowDepth(connection, xcb_window_t(windowId)) != 24)
+    const int depth = shm ? windowDepth(connection, xcb_window_t(windowId)) : 0;
+    if ((depth != 24 && depth != 32) || !rgb32Layout(connection, depth))
         return nullptr;
-    std::unique_ptr<X11ShmPainter> painter(new X11ShmPainter(connection, kind, windowId));
+    std::unique_ptr<X11ShmPainter> painter(new X11ShmPainter(connection, kind, windowId, depth));
     // A server on another machine cannot attach our memory: found out here, not at the first frame.
     if (!painter->reserve(painter->m_buffers[0], 4096)) {
         painter->m_kind = Connection::Shared; // the caller lets an owned connection go
@@ -84,8 +84,8 @@ std::unique_ptr<X11ShmPainter> X11ShmPainter::make(xcb_connection_t *connection,
     return painter;
 }
 
-X11ShmPainter::X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window)
-    : m_connection(connection), m_kind(kind), m_window(window), m_gc(xcb_generate_id(connection))
+X11ShmPainter::X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window, int depth)
+    : m_connection(connection), m_kind(kind), m_window(window), m_depth(depth), m_gc(xcb_generate_id(connection))
 {
     const uint32_t noExposures = 0;
     xcb_create_gc(m_connection, m_gc, xcb_window_t(m_window), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -190,7 +190,7 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
         const int srcX = std::clamp(width - (imageAt.x() - area.x()), 0, width + image.width());
         xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(strip->widthPx), uint16_t(height),
                           uint16_t(srcX), 0, uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()),
-                          24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, strip->memory.segment, 0);
+                          uint8_t(m_depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0, strip->memory.segment, 0);
         strip->sent = true;
         m_lastStrip = int(strip - m_strips.data());
         sendPut(nullptr);
@@ -199,9 +199,8 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
 
     // Row by row: the image's part where it lies over the area, the fill around it.
     const QRect onImage = QRect(imageAt, image.size()) & area;
-    const auto fillRun = [&](quint32 *row, int from, int to) {
-        std::fill(row + from, row + to, quint32(fill) | 0xff000000u);
-    };
+    fill = pixelOf(fill);
+    const auto fillRun = [&](quint32 *row, int from, int to) { std::fill(row + from, row + to, quint32(fill)); };
     for (int y = 0; y < height; ++y) {
         auto *row = reinterpret_cast<quint32 *>(buffer.pixels) + qsizetype(y) * width;
         const int windowY = area.y() + y;
@@ -218,7 +217,7 @@ void X11ShmPainter::paint(const QRect &area, const QImage &image, QPoint imageAt
         fillRun(row, to, width);
     }
     xcb_shm_put_image(m_connection, xcb_window_t(m_window), m_gc, uint16_t(width), uint16_t(height), 0, 0,
-                      uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()), 24,
+                      uint16_t(width), uint16_t(height), int16_t(area.x()), int16_t(area.y()), uint8_t(m_depth),
                       XCB_IMAGE_FORMAT_Z_PIXMAP, 0, buffer.segment, 0);
     sendPut(&buffer);
 }
@@ -259,7 +258,7 @@ X11ShmPainter::Strip *X11ShmPainter::keptStrip(const QSize &area, const QImage &
     const qint64 widthPx = 2 * qint64(area.width()) + image.width();
     if (image.isNull() || image.depth() != 32 || widthPx > 65535 || area.height() > 65535)
         return nullptr;
-    fill |= 0xff000000u;
+    fill = pixelOf(fill);
     for (Strip &strip : m_strips)
         if (strip.image == image.cacheKey() && strip.area == area && strip.imageTop == imageTop && strip.fill == fill)
             return &strip;

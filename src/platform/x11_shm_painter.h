@@ -5,8 +5,11 @@
 // the one, the next picture is written into the other, so a frame does not
 // wait for the server to finish the last one (the toolkit's shm backing store
 // makes a round trip before it draws over what it last sent). For windows of
-// depth 24 on a local X server with MIT-SHM; elsewhere create() gives none and
-// the caller paints through the toolkit.
+// depth 24 (images in Format_RGB32) and of depth 32, an ARGB visual under a
+// compositing manager (images in Format_ARGB32_Premultiplied, the fill
+// premultiplied too: 0 is fully transparent), on a local X server with
+// MIT-SHM; elsewhere create() gives none and the caller paints through the
+// toolkit.
 //
 // A strip that moves across the window (an image far wider than the window,
 // painted at another left edge in each frame) is kept in shared memory of
@@ -36,7 +39,7 @@ namespace kadrel {
 class X11ShmPainter : public FrameTarget {
 public:
     // On the toolkit's X connection. None when the application does not run
-    // on X11, the server has no MIT-SHM, or the window is not a plain 24-bit one.
+    // on X11, the server has no MIT-SHM, or the window is neither of depth 24 nor 32.
     static std::unique_ptr<X11ShmPainter> create(quintptr windowId);
     // On a connection of its own to that display (empty: $DISPLAY); none as for create().
     static std::unique_ptr<X11ShmPainter> connect(const QByteArray &display, quintptr windowId);
@@ -78,7 +81,9 @@ private:
     };
     enum class Connection { Shared, Owned };
     static std::unique_ptr<X11ShmPainter> make(xcb_connection_t *connection, Connection kind, quintptr windowId);
-    X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window);
+    X11ShmPainter(xcb_connection_t *connection, Connection kind, quintptr window, int depth);
+    // A fill as the window's pixels have it: opaque on a 24-bit window, as given (premultiplied) on a 32-bit one.
+    QRgb pixelOf(QRgb fill) const { return m_depth == 24 ? (fill | 0xff000000u) : fill; }
     bool reserve(Buffer &buffer, qsizetype bytes);
     void release(Buffer &buffer);
     // Waits for the reply to that request (0: none), then clears it.
@@ -95,6 +100,7 @@ private:
     xcb_connection_t *m_connection;
     Connection m_kind;
     quintptr m_window;
+    int m_depth; // 24, or 32 for a window with an alpha channel
     std::uint32_t m_gc = 0;
     std::array<Buffer, 2> m_buffers;
     int m_next = 0;

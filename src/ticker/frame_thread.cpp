@@ -1,10 +1,10 @@
 #include "frame_thread.h"
 
-#include "common/clock.h"
 #include "platform/frame_target.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <pthread.h>
 #include <time.h>
@@ -26,7 +26,7 @@ void sleepUs(qint64 us)
 } // namespace
 
 FrameThread::FrameThread(const Clock &clock, TargetFactory openTarget, double refreshHz, FrameObserver observer)
-    : m_clock(clock), m_observer(std::move(observer)), m_pacer(FramePacer::periodForRate(refreshHz)),
+    : m_observer(std::move(observer)), m_core(clock, refreshHz),
       m_thread([this, openTarget = std::move(openTarget)] { run(openTarget); })
 {
 }
@@ -41,15 +41,13 @@ FrameThread::~FrameThread()
     m_thread.join();
 }
 
-void FrameThread::setPicture(QSize windowSize, QRgb background, int stripTopPx)
+void FrameThread::setPicture(const Picture &picture)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (windowSize == m_size && background == m_background && stripTopPx == m_stripTopPx)
+        if (picture == m_picture)
             return;
-        m_size = windowSize;
-        m_background = background;
-        m_stripTopPx = stripTopPx;
+        m_picture = picture;
         m_repaint = true;
     }
     // A thread that waits for a window with an area (one set 0 wide) is woken when it has one again.
@@ -93,38 +91,6 @@ bool FrameThread::hasFailed() const
     return m_failed;
 }
 
-FrameThread::SentFrame FrameThread::lastFrame() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_sent;
-}
-
-std::optional<qint64> FrameThread::lineShownAtUs(quint64 line) const
-{
-    const std::lock_guard lock(m_mutex);
-    return shownAtLocked(line);
-}
-
-LateFrames::Span FrameThread::lateFramesLastHour() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_late.lastHour(m_clock.monotonicUs());
-}
-
-LateFrames::Span FrameThread::takeLateFrames()
-{
-    const std::lock_guard lock(m_mutex);
-    return m_late.take();
-}
-
-std::optional<qint64> FrameThread::shownAtLocked(quint64 line) const
-{
-    for (const Shown &shown : m_shown)
-        if (shown.atUs >= 0 && shown.line == line)
-            return shown.atUs;
-    return std::nullopt;
-}
-
 void FrameThread::run(const TargetFactory &openTarget)
 {
     // Named, so top -H, perf and gdb tell it from the others.
@@ -135,25 +101,24 @@ void FrameThread::run(const TargetFactory &openTarget)
         m_failed = true;
         return;
     }
-    const auto ready = [this] { return m_stopping || (m_showing && m_timeline && !m_size.isEmpty()); };
+    const auto ready = [this] { return m_stopping || (m_showing && m_timeline && !m_picture.size.isEmpty()); };
     bool idle = true;
-    std::shared_ptr<const MotionTimeline> staged; // the timeline whose strips were last handed to the target
     while (!m_stopping) {
         if (!ready()) {
-            m_late.pause();
+            m_core.pause();
             m_wake.wait(lock, ready);
             idle = true;
             continue;
         }
         if (idle) {
             // Frames start again: a new grid from now.
-            m_pacer.anchor(m_clock.monotonicUs());
+            m_core.restart();
             idle = false;
         }
         // Asleep until the refresh the frame is timed for, a plain sleep without the lock (one system
         // call, where a timed wait on the condition takes two); a stop is seen when it ends, within a
         // refresh period.
-        if (const qint64 waitUs = m_pacer.dueUs() - m_clock.monotonicUs(); waitUs > 0) {
+        if (const qint64 waitUs = m_core.dueUs() - m_core.nowUs(); waitUs > 0) {
             lock.unlock();
             sleepUs(std::min(waitUs, maxSleepUs));
             lock.lock();
@@ -162,63 +127,23 @@ void FrameThread::run(const TargetFactory &openTarget)
         if (!ready())
             continue;
         const std::shared_ptr<const MotionTimeline> timeline = m_timeline;
-        const QSize size = m_size;
-        const QRgb background = m_background;
-        const QPoint stripAt(0, m_stripTopPx);
-        const bool repaint = m_repaint;
-        const qint64 lastKey = m_sent.strip.cacheKey();
-        const int lastLeftPx = m_sent.leftPx;
-        m_repaint = false;
+        const Picture picture = m_picture;
+        const bool repaint = std::exchange(m_repaint, false);
         lock.unlock();
 
-        qint64 momentUs = m_pacer.frameMomentUs(m_clock.monotonicUs());
-        StripPlacement placement = timeline->placementAt(momentUs);
-        const auto stripOf = [&](const StripPlacement &p) {
-            return p.strip >= 0 ? timeline->strips[size_t(p.strip)] : TimelineStrip{};
-        };
-        // A frame that shows what the last one showed is not sent again (a halt, a cleared strip).
-        const bool sent = repaint || stripOf(placement).image.cacheKey() != lastKey || placement.leftPx != lastLeftPx;
-        bool failed = false;
-        if (sent) {
-            // The buffer first (it may wait for the X server), then the place for the refresh the frame meets.
-            failed = !target->prepare(size);
-            momentUs = std::max(momentUs, m_pacer.frameMomentUs(m_clock.monotonicUs()));
-            placement = timeline->placementAt(momentUs);
-            // The whole window, strip and background: a frame never depends on the one before it.
-            if (!failed)
-                target->paint(QRect(QPoint(0, 0), size), stripOf(placement).image,
-                              stripAt + QPoint(placement.leftPx, 0), background);
+        const quint64 before = m_core.lastFrame().count;
+        const bool sent = m_core.step(*target, *timeline, picture, repaint);
+        if (sent && m_observer) {
+            if (const SentFrame frame = m_core.lastFrame(); frame.count != before)
+                m_observer(frame);
         }
+        if (sent)
+            m_core.stage(*target, timeline, picture);
 
         lock.lock();
-        if (failed) {
+        if (!sent) {
             m_failed = true;
             break;
-        }
-        if (sent) {
-            const TimelineStrip strip = stripOf(placement);
-            m_sent = {strip.image, placement.leftPx, momentUs, m_sent.count + 1};
-            if (strip.line != 0 && !shownAtLocked(strip.line)) {
-                m_shown[m_nextShown] = {strip.line, momentUs};
-                m_nextShown = (m_nextShown + 1) % m_shown.size();
-            }
-        }
-        const qint64 doneUs = m_clock.monotonicUs();
-        m_pacer.frameSent(momentUs, doneUs);
-        m_late.frame(doneUs, m_pacer.periodUs());
-        if (sent && m_observer) {
-            const SentFrame frame = m_sent;
-            lock.unlock();
-            m_observer(frame);
-            lock.lock();
-        }
-        if (timeline != staged) {
-            // The next line's strip made ready between frames, not in the frame that brings it.
-            staged = timeline;
-            lock.unlock();
-            for (const TimelineStrip &strip : timeline->strips)
-                target->stage(QRect(QPoint(0, 0), size), strip.image, stripAt.y(), background);
-            lock.lock();
         }
     }
     lock.unlock();

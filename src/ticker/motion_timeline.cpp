@@ -81,4 +81,37 @@ qint64 appendLineMotion(std::vector<MotionSegment> &segments, const LineMotion &
     return resumeUs + (movesToEnd - k) * line.pauseUs;
 }
 
+std::shared_ptr<const MotionTimeline> ScaledStrips::scaled(const std::shared_ptr<const MotionTimeline> &timeline,
+                                                           double scale)
+{
+    if (!timeline || scale == 1) {
+        m_kept.clear();
+        return timeline;
+    }
+    if (scale != m_scale)
+        m_kept.clear();
+    m_scale = scale;
+    auto result = std::make_shared<MotionTimeline>(*timeline);
+    std::vector<Kept> kept;
+    for (TimelineStrip &strip : result->strips) {
+        if (strip.image.isNull())
+            continue;
+        const qint64 key = strip.image.cacheKey();
+        const auto found = std::find_if(m_kept.begin(), m_kept.end(), [key](const Kept &k) { return k.source == key; });
+        QImage image = found != m_kept.end() ? found->image
+                                             : strip.image.scaled(int(std::lround(strip.image.width() * scale)),
+                                                                  int(std::lround(strip.image.height() * scale)),
+                                                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        kept.push_back({key, image});
+        strip.image = std::move(image);
+    }
+    m_kept = std::move(kept);
+    for (MotionSegment &segment : result->segments) {
+        segment.leftPx *= scale;
+        segment.pxPerUs *= scale;
+        segment.endLeftPx *= scale;
+    }
+    return result;
+}
+
 } // namespace kadrel

@@ -11,6 +11,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,23 @@ struct MotionTimeline {
     StripPlacement placementAt(qint64 monotonicUs) const;
     // The exact left edge, as placementAt rounds it.
     double leftAt(qint64 monotonicUs) const;
+};
+
+// A timeline drawn at another scale (device pixels on a scaled screen): the strips scaled as Qt draws
+// an image on such a screen (each pixel taken as it is, no blending), the positions and speeds with
+// them. Each strip is scaled once and kept while timelines show it.
+class ScaledStrips {
+public:
+    // The timeline itself at scale 1.
+    std::shared_ptr<const MotionTimeline> scaled(const std::shared_ptr<const MotionTimeline> &timeline, double scale);
+
+private:
+    struct Kept {
+        qint64 source = 0; // cacheKey of the strip as published
+        QImage image;
+    };
+    std::vector<Kept> m_kept;
+    double m_scale = 1;
 };
 
 // One line's motion from its next iteration on, as the engine's iterations make it: a move of

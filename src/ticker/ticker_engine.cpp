@@ -602,27 +602,4 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     return Halt::Yes;
 }
 
-double TickerEngine::stripLeftAtUs(qint64 monotonicUs) const
-{
-    if (!m_motionLoop.isActive() || m_motionLoop.isHolding() || m_loop.stepPx <= 0)
-        return m_stripLeftPx;
-    const qint64 spanUs = m_motionLoop.dueUs() - m_motionLoop.lastMoveUs();
-    if (spanUs <= 0)
-        return m_stripLeftPx;
-    // The glide runs over the moves still to come, and one past the line's end (the iteration that
-    // finds the line past its end prepares a new line; the strip is off the window by then), but not
-    // toward a move that a pending stop halts.
-    const qint64 endPx = -m_loop.lineWidthPx - gapPx;
-    qint64 movesLeft = std::max<qint64>(0, (m_stripLeftPx - endPx + m_loop.stepPx - 1) / m_loop.stepPx) + 1;
-    if (m_stop.pending) {
-        const std::optional<qint64> marginPx = pendingStopMarginPx();
-        if (!marginPx)
-            return m_stripLeftPx;
-        movesLeft = std::min(movesLeft, *marginPx < 0 ? 0 : *marginPx / m_loop.stepPx);
-    }
-    const double moves =
-        std::clamp(double(monotonicUs - m_motionLoop.lastMoveUs()) / double(spanUs), 0.0, double(movesLeft));
-    return m_stripLeftPx - m_loop.stepPx * moves;
-}
-
 } // namespace kadrel

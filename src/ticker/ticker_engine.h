@@ -13,8 +13,8 @@
 // The engine's motion loop (MotionLoop) times the iterations, from its timer
 // "RunStringLoop"; the ticker window also calls advanceTo() (once per frame when it paints through
 // Qt, every few frames when a frame thread draws), which runs every iteration
-// due by then; a window painting through Qt paints stripForPainting() at
-// stripLeftAtUs(). A line is rendered once. Its pixels are prepared ahead on a worker
+// due by then; every frame places the strip from the published timeline
+// (below). A line is rendered once. Its pixels are prepared ahead on a worker
 // thread as soon as the line before it starts; when the line comes, its
 // preparation only takes the finished image. When something changed what the
 // line looks like since (a manual phrase, a reload, a setting), the line is
@@ -124,12 +124,6 @@ public:
     qint64 advanceTo(qint64 monotonicMs) { return advanceToUs(monotonicMs * 1000); }
     qint64 advanceToUs(qint64 monotonicUs, qint64 pullPeriodUs = 0);
     void endPulls() { m_motionLoop.endPulls(); }
-    // The left edge for a frame painted at monotonicMs: the position glides
-    // toward the next move instead of jumping by `step`, and on over the moves
-    // still due when the frame is painted after them, up to a halt or the
-    // line's end.
-    double stripLeftAt(qint64 monotonicMs) const { return stripLeftAtUs(monotonicMs * 1000); }
-    double stripLeftAtUs(qint64 monotonicUs) const;
     qint64 stripLeftPx() const { return m_stripLeftPx; }
     // The prepared line, stripHeightPx() high; null when the strip is cleared.
     const QImage &stripImage() const { return m_stripImage; }

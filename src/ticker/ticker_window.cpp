@@ -54,7 +54,8 @@ TickerWindow::TickerWindow(Context &context, ClockRoutine &clockRoutine, TickerS
       m_context(context), m_clockRoutine(clockRoutine), m_hooks(std::move(hooks)),
       m_onTopTimer(context.clock.createTimer(QString::fromLatin1(key::OnTopTimer.name()))),
       m_frameTimer(context.clock.createTimer(QStringLiteral("TickerFrame"))),
-      m_lateFramesLog(context.clock.createTimer(QStringLiteral("TickerLateFrames")))
+      m_lateFramesLog(context.clock.createTimer(QStringLiteral("TickerLateFrames"))),
+      m_qtTarget(std::make_unique<QtTarget>(*this)), m_core(context.clock, 0)
 {
     setObjectName(QStringLiteral("TForm4"));
     try {
@@ -89,10 +90,7 @@ void TickerWindow::setEngine(TickerEngine &engine)
     connect(&engine, &TickerEngine::stripChanged, this, [this] { prepareStrip(); });
     connect(&engine, &TickerEngine::moved, this, [this] { startFrames(); });
     connect(&engine, &TickerEngine::loopActiveChanged, this, [this] { startFrames(); });
-    connect(&engine, &TickerEngine::motionChanged, this, [this] {
-        if (m_frameThread)
-            m_frameThread->publish(m_engine->motion());
-    });
+    connect(&engine, &TickerEngine::motionChanged, this, [this] { publishToThread(); });
     applyKeyToStrip();
     prepareStrip();
 }
@@ -215,16 +213,16 @@ void TickerWindow::showPanel()
 
 LateFrameCount TickerWindow::lateFramesLastHour() const
 {
-    const LateFrameCount painted = m_lateFrames.lastHour(m_context.clock.monotonicUs());
-    const LateFrameCount sent = m_frameThread ? m_frameThread->lateFramesLastHour() : LateFrameCount{};
+    const LateFrameCount painted = m_core.lateFramesLastHour();
+    const LateFrameCount sent = m_frameThread ? m_frameThread->record().lateFramesLastHour() : LateFrameCount{};
     return {painted.missedRefreshes + sent.missedRefreshes, std::max(painted.worstIntervalUs, sent.worstIntervalUs)};
 }
 
 void TickerWindow::logLateFrames()
 {
-    LateFrameCount late = m_lateFrames.take();
+    LateFrameCount late = m_core.takeLateFrames();
     if (m_frameThread) {
-        const LateFrameCount sent = m_frameThread->takeLateFrames();
+        const LateFrameCount sent = m_frameThread->record().takeLateFrames();
         late = {late.missedRefreshes + sent.missedRefreshes, std::max(late.worstIntervalUs, sent.worstIntervalUs)};
     }
     if (late.missedRefreshes > 0)
@@ -236,7 +234,7 @@ void TickerWindow::logLateFrames()
 
 std::optional<qint64> TickerWindow::lineShownAtUs(quint64 line) const
 {
-    return m_frameThread ? m_frameThread->lineShownAtUs(line) : std::nullopt;
+    return m_frameThread ? m_frameThread->record().lineShownAtUs(line) : m_core.lineShownAtUs(line);
 }
 
 void TickerWindow::applySettings()
@@ -301,9 +299,39 @@ void TickerWindow::closeEvent(QCloseEvent *event)
 
 // ---- Frames and painting
 
+// The frames painted through Qt: a frame's picture kept for the paint it asks for at once (and for
+// the exposes after it), the rows it changed repainted.
+class TickerWindow::QtTarget : public FrameTarget {
+public:
+    explicit QtTarget(TickerWindow &window) : m_window(window) {}
+
+    bool prepare(QSize) override { return true; }
+
+    void paint(const QRect &area, const QImage &image, QPoint imageAt, QRgb fill) override
+    {
+        // Where the strip was and where it is now, when only its place changed; else the whole area.
+        QRegion changed = area;
+        if (image.cacheKey() == m_strip.cacheKey() && fill == m_fill && !image.isNull())
+            changed = (QRect(m_at, m_strip.size()) | QRect(imageAt, image.size())) & area;
+        m_strip = image;
+        m_at = imageAt;
+        m_fill = fill;
+        if (!changed.isEmpty())
+            m_window.repaint(changed);
+    }
+
+    const QImage &strip() const { return m_strip; }
+    QPoint at() const { return m_at; }
+
+private:
+    TickerWindow &m_window;
+    QImage m_strip;
+    QPoint m_at;
+    QRgb m_fill = 0;
+};
+
 void TickerWindow::prepareStrip()
 {
-    m_strip = m_engine ? m_engine->stripForPainting() : QImage();
     m_repaintDue = true;
     startFrames();
 }
@@ -316,28 +344,46 @@ void TickerWindow::startFrames()
             m_frameTimer->startOnceInUs(pullPeriodUs);
             return;
         }
-        m_pacer.setRefreshRate(screen() ? screen()->refreshRate() : 0);
-        m_pacer.anchor(m_context.clock.monotonicUs() + m_pacer.periodUs());
-        m_lateFrames.pause();
+        m_core.setRefreshRate(screen() ? screen()->refreshRate() : 0);
+        m_core.restart();
         armNextFrame();
     }
 }
 
 void TickerWindow::armNextFrame()
 {
-    m_frameTimer->startOnceInUs(m_pacer.dueUs() - m_context.clock.monotonicUs());
+    m_frameTimer->startOnceInUs(m_core.dueUs() - m_context.clock.monotonicUs());
+}
+
+double TickerWindow::deviceScale() const
+{
+    return windowHandle() ? windowHandle()->devicePixelRatio() : devicePixelRatioF();
+}
+
+FrameCore::Picture TickerWindow::picture(double scale) const
+{
+    // A keyed window is transparent around the letters (premultiplied: all four channels 0).
+    const QRgb fill = isKeyed() ? 0u : (background().rgb() | 0xff000000u);
+    return {QSize(int(std::lround(width() * scale)), int(std::lround(height() * scale))), fill,
+            int(std::lround(stripTopPx * scale))};
+}
+
+void TickerWindow::publishToThread()
+{
+    if (m_frameThread)
+        m_frameThread->publish(m_scaledStrips.scaled(m_engine->motion(), m_frameThreadScale));
 }
 
 void TickerWindow::chooseFrameSource()
 {
-    // The thread's frames are whole opaque pictures at one device pixel per pixel on X11.
+    // The thread paints the window's own pixels on X11: opaque (24-bit) or keyed (32-bit ARGB); the
+    // painter finds out whether the server and the window allow it.
     const quintptr window = internalWinId();
-    const bool servable = m_engine && !isKeyed() && !testAttribute(Qt::WA_TranslucentBackground)
-                          && devicePixelRatioF() == 1.0 && QGuiApplication::platformName() == QLatin1String("xcb")
-                          && window != 0;
+    const bool servable = m_engine && QGuiApplication::platformName() == QLatin1String("xcb") && window != 0;
     const bool shaped = wantsShape();
+    const double scale = deviceScale();
     if (m_frameThread
-        && (!servable || m_frameThreadWindow != window || m_frameThreadShaped != shaped
+        && (!servable || m_frameThreadWindow != window || m_frameThreadShaped != shaped || m_frameThreadScale != scale
             || m_frameThread->hasFailed())) {
         if (m_frameThread->hasFailed()) {
             qCWarning(framesLog) << "the frame thread cannot paint the window: frames go through Qt";
@@ -346,12 +392,14 @@ void TickerWindow::chooseFrameSource()
         endFrameThread();
         m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpUs);
         m_frameTimer->stop();
+        m_repaintDue = true;
         startFrames();
     }
     if (m_frameThread || !servable || m_frameThreadFailedFor == window)
         return;
     m_frameThreadWindow = window;
     m_frameThreadShaped = shaped;
+    m_frameThreadScale = scale;
     FrameThread::FrameObserver observer;
     if (m_frameObserver)
         observer = [tell = m_frameObserver](const FrameThread::SentFrame &frame) {
@@ -364,8 +412,8 @@ void TickerWindow::chooseFrameSource()
             return shaped ? ShapedFrameTarget::wrap(std::move(painter)) : std::move(painter);
         },
         screen() ? screen()->refreshRate() : 0, std::move(observer));
-    m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
-    m_frameThread->publish(m_engine->motion());
+    m_frameThread->setPicture(picture(scale));
+    publishToThread();
     m_frameThread->setShowing(isVisible());
     if (shaped)
         m_exposeRedirect = std::make_unique<X11ExposeRedirect>(
@@ -373,7 +421,12 @@ void TickerWindow::chooseFrameSource()
             [thread = m_frameThread.get()] { thread->repaintAll(); });
     m_engine->setMaxCatchUpUs(TickerEngine::maxCatchUpBehindFramesUs);
     m_threadFramesSignalled = 0;
-    qCInfo(framesLog) << "frame thread started" << (shaped ? "(the window cut to the letters)" : "");
+    qCInfo(framesLog).noquote() << "frame thread started"
+                                << (shaped      ? QStringLiteral("(the window cut to the letters)")
+                                    : isKeyed() ? QStringLiteral("(a see-through window)")
+                                                : QString())
+                                << (scale != 1 ? QStringLiteral("at %1 device pixels per pixel").arg(scale)
+                                               : QString());
     m_frameTimer->stop();
     startFrames();
 }
@@ -394,7 +447,7 @@ void TickerWindow::endFrameThread()
 
 quint64 TickerWindow::threadFrames() const
 {
-    return m_frameThread ? m_frameThread->lastFrame().count : 0;
+    return m_frameThread ? m_frameThread->record().lastFrame().count : 0;
 }
 
 void TickerWindow::setFrameObserver(std::function<void(qint64 momentUs, int leftPx, const QImage &strip)> observer)
@@ -404,18 +457,19 @@ void TickerWindow::setFrameObserver(std::function<void(qint64 momentUs, int left
 
 int TickerWindow::paintedLeftPx() const
 {
-    return m_frameThread ? m_frameThread->lastFrame().leftPx : m_paintedLeftPx;
+    if (m_frameThread)
+        return int(std::lround(m_frameThread->record().lastFrame().leftPx / m_frameThreadScale));
+    return m_core.lastFrame().leftPx;
 }
 
 void TickerWindow::pullForThread()
 {
     m_engine->advanceToUs(m_context.clock.monotonicUs(), pullPeriodUs);
-    m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
-    const FrameThread::SentFrame sent = m_frameThread->lastFrame();
+    m_frameThread->setPicture(picture(m_frameThreadScale));
+    const FrameThread::SentFrame sent = m_frameThread->record().lastFrame();
     if (sent.count != m_threadFramesSignalled) {
         m_threadFramesSignalled = sent.count;
-        m_paintedLeftPx = sent.leftPx;
-        emit stripPainted(sent.momentUs, sent.leftPx);
+        emit stripPainted(sent.momentUs, paintedLeftPx());
     }
     if (!m_engine->isLoopActive())
         return;
@@ -441,6 +495,7 @@ void TickerWindow::showEvent(QShowEvent *event)
 void TickerWindow::hideEvent(QHideEvent *event)
 {
     m_frameTimer->stop();
+    m_core.pause();
     if (m_engine)
         m_engine->endPulls();
     if (m_frameThread)
@@ -451,8 +506,9 @@ void TickerWindow::hideEvent(QHideEvent *event)
 void TickerWindow::resizeEvent(QResizeEvent *event)
 {
     KeyedOutputWindow::resizeEvent(event);
+    m_repaintDue = true;
     if (m_frameThread)
-        m_frameThread->setPicture(size(), background().rgb(), stripTopPx);
+        m_frameThread->setPicture(picture(m_frameThreadScale));
 }
 
 void TickerWindow::frame()
@@ -461,9 +517,6 @@ void TickerWindow::frame()
         m_timedFrame = false;
         return;
     }
-    // The position belongs to the moment this frame is seen: the display's refresh it was timed
-    // for. A frame placed by the moment it happens to be painted would carry the timer's jitter
-    // into its step on a display that shows every frame a whole refresh apart.
     chooseFrameSource();
     if (m_frameThread) {
         m_timedFrame = false;
@@ -472,74 +525,17 @@ void TickerWindow::frame()
     }
     m_inFrame = true;
     const auto frameDone = qScopeGuard([this] { m_inFrame = m_timedFrame = false; });
-    const qint64 nowUs = m_context.clock.monotonicUs();
-    m_nextFrameUs = frameMomentUs(nowUs);
-    m_engine->advanceToUs(m_nextFrameUs);
-    // A line prepared at once takes a while: the picture then shows a refresh after it.
-    if (const qint64 afterUs = m_context.clock.monotonicUs(); afterUs - nowUs >= 1000) {
-        m_nextFrameUs = frameMomentUs(afterUs);
-        m_engine->advanceToUs(m_nextFrameUs);
-    }
-    const int left = leftAtUs(m_nextFrameUs);
-    const int paintedLeftPx = m_paintedLeftPx;
-    // The picture is drawn a moment after the clock was read (the X server may still be taking the
-    // last one): a paint that comes so late that it misses this refresh is placed for the one it
-    // meets, at most a frame period on; the repainted rows reach that far.
-    const qint64 limitUs = m_nextFrameUs + m_pacer.periodUs();
-    const int limitLeft = leftAtUs(limitUs);
-    m_frameUs = m_nextFrameUs;
-    m_frameLimitUs = limitUs;
-    m_frameLeftPx = left;
-    // Painted now, not at the next pass of the event loop, so the position is the one of this moment;
-    // only where the line was or now is (one rectangle: both lie on the strip's rows).
-    if (m_repaintDue) {
-        m_repaintDue = false;
-        repaint();
-    } else if (left != paintedLeftPx) {
-        const QRect changed = stripOnWindow(paintedLeftPx) | stripOnWindow(left) | stripOnWindow(limitLeft);
-        if (changed.isEmpty())
-            m_paintedLeftPx = left;
-        else
-            repaint(changed);
-    }
-    // A paint placed for a later refresh moves the frames' grid on with it.
-    const qint64 doneUs = m_context.clock.monotonicUs();
-    m_pacer.frameSent(std::max(m_nextFrameUs, m_frameUs), doneUs);
-    if (m_timedFrame)
-        m_lateFrames.frame(doneUs, m_pacer.periodUs());
+    // The engine runs the iterations due by the refresh the frame is for; the core places the strip
+    // for the refresh the frame then meets (a line prepared at once takes a while).
+    m_engine->advanceToUs(m_core.frameMomentUs(m_context.clock.monotonicUs(), m_timedFrame));
+    const std::shared_ptr<const MotionTimeline> motion = m_engine->motion();
+    const quint64 before = m_core.lastFrame().count;
+    m_core.step(*m_qtTarget, motion ? *motion : MotionTimeline{}, picture(1), std::exchange(m_repaintDue, false),
+                m_timedFrame);
+    if (const FrameCore::SentFrame sent = m_core.lastFrame(); sent.count != before)
+        emit stripPainted(sent.momentUs, sent.leftPx);
     if (m_engine->isLoopActive())
         armNextFrame();
-}
-
-qint64 TickerWindow::frameMomentUs(qint64 nowUs) const
-{
-    // The refresh the frame was timed for, or, for a frame that comes more than half a period after
-    // it, the refresh nearest to it; a frame asked for outside the frame timer shows its own moment.
-    if (!m_timedFrame)
-        return nowUs;
-    return m_pacer.frameMomentUs(nowUs);
-}
-
-int TickerWindow::leftAtUs(qint64 monotonicUs) const
-{
-    // Far outside the window a line paints nothing wherever it stands.
-    return int(std::lround(std::clamp(m_engine->stripLeftAtUs(monotonicUs), -double(1 << 30), double(1 << 30))));
-}
-
-QRect TickerWindow::stripOnWindow(int leftPx) const
-{
-    if (m_strip.isNull())
-        return {};
-    return QRect(QPoint(leftPx, stripTopPx), m_strip.size()) & rect();
-}
-
-void TickerWindow::placeStripForPaint()
-{
-    if (m_inFrame) {
-        m_frameUs = std::min(frameMomentUs(m_context.clock.monotonicUs()), m_frameLimitUs);
-        m_frameLeftPx = leftAtUs(m_frameUs);
-    }
-    m_paintedLeftPx = m_frameLeftPx;
 }
 
 void TickerWindow::paintEvent(QPaintEvent *event)
@@ -547,25 +543,29 @@ void TickerWindow::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     QRegion background = event->region();
+    // What the last frame sent: the Qt target's picture, or the thread's (an expose between its frames).
+    QImage strip = m_qtTarget->strip();
+    QPoint at = m_qtTarget->at();
+    qint64 momentUs = m_core.lastFrame().momentUs;
     if (m_frameThread) {
-        // An expose between the thread's frames shows what the thread last sent.
-        const FrameThread::SentFrame sent = m_frameThread->lastFrame();
-        const QRect onWindow = QRect(QPoint(sent.leftPx, stripTopPx), sent.strip.size()) & rect() & event->rect();
-        if (!onWindow.isEmpty()) {
-            painter.drawImage(onWindow.topLeft(), sent.strip, onWindow.translated(-sent.leftPx, -stripTopPx));
-            background -= onWindow;
-        }
-        emit stripPainted(sent.momentUs, sent.leftPx);
-    } else if (m_engine && !m_strip.isNull()) {
-        placeStripForPaint();
-        const QRect onWindow = stripOnWindow(m_paintedLeftPx) & event->rect();
-        if (!onWindow.isEmpty()) {
-            painter.drawImage(onWindow.topLeft(), m_strip, onWindow.translated(-m_paintedLeftPx, -stripTopPx));
-            background -= onWindow;
-        }
-        emit stripPainted(m_frameUs, m_paintedLeftPx);
+        const FrameThread::SentFrame sent = m_frameThread->record().lastFrame();
+        momentUs = sent.momentUs;
+        strip = sent.strip;
+        at = QPoint(paintedLeftPx(), stripTopPx);
+        if (m_frameThreadScale != 1 && !strip.isNull())
+            strip.setDevicePixelRatio(m_frameThreadScale);
+    }
+    const QRect onWindow = QRect(at, strip.deviceIndependentSize().toSize()) & rect() & event->rect();
+    if (!onWindow.isEmpty()) {
+        painter.drawImage(onWindow, strip,
+                          QRectF(QPointF(onWindow.topLeft() - at) * strip.devicePixelRatio(),
+                                 QSizeF(onWindow.size()) * strip.devicePixelRatio()));
+        background -= onWindow;
     }
     paintBackground(painter, background);
+    // A frame's own paint is told when the frame is done.
+    if (!m_inFrame)
+        emit stripPainted(momentUs, at.x());
 }
 
 } // namespace kadrel

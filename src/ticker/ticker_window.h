@@ -5,26 +5,25 @@
 // the colour key. It is the engine's view: it places, moves and shows the
 // ticker, icon and clock windows on the engine's behalf.
 //
-// Frames: an opaque window on X11 at one device pixel per pixel gets its
-// frames from a frame thread of its own (FrameThread: an X connection of its
-// own, shared-memory buffers, the display's refresh grid), which draws the
-// motion timeline the engine publishes; the window's frame timer
-// (TickerFrame) then only lets the engine run its iterations on the UI thread
-// every pullPeriodUs (and as a planned line change comes) and hands the
-// thread the window's size and colour.
-// Everything else — a keyed window (colour key under a compositor), a window
-// not on X11, a window the thread could not serve — paints through Qt: the
-// frame timer runs at the display's refresh (FramePacer), lets the engine run
-// the iterations due and repaints, blitting the prepared line at the engine's
-// position for that moment. Exposes are painted through Qt in both cases,
-// with what the frame thread last sent. The engine prepares the line keyed
-// (background colour made transparent) with the key this window tells it.
-// With the key on and no compositor, the window stays opaque and the frame
-// thread cuts it to the letters with an X shape that moves with the frames.
+// Frames: every frame is one step of the frame core (frame_core.h: the
+// refresh it is for, the strip's place from the motion timeline the engine
+// publishes, sent only when it changed). On X11 with MIT-SHM a frame thread
+// of its own runs the core (FrameThread: an X connection of its own,
+// shared-memory buffers, the display's refresh grid) for every look of the
+// string: opaque, cut to its letters by an X shape (the colour key without a
+// compositor), and keyed through a 32-bit ARGB window (the colour key under a
+// compositor), at device pixels on a scaled screen. The window's frame timer
+// (TickerFrame) then only lets the engine run its iterations on the UI
+// thread every pullPeriodUs (and as a planned line change comes) and hands
+// the thread the window's picture. Where no thread can serve the window (not
+// on X11, no MIT-SHM, a thread that failed) the frame timer runs the core at
+// the display's refresh, its target a repaint through Qt. Exposes are painted
+// through Qt in both cases, with what the core last sent. The engine
+// prepares the line keyed (background colour made transparent) with the key
+// this window tells it.
 
-#include "frame_pacer.h"
+#include "frame_core.h"
 #include "keyed_output_window.h"
-#include "late_frames.h"
 #include "ticker_view.h"
 
 #include <QImage>
@@ -97,7 +96,7 @@ public:
     // One frame: the engine runs the iterations due; the window repaints when the picture changed.
     void frame();
 
-    // The strip's left edge of the last paint.
+    // The strip's left edge of the last frame.
     int paintedLeftPx() const;
     // Frames come from a frame thread (not through Qt).
     bool hasFrameThread() const { return m_frameThread != nullptr; }
@@ -107,8 +106,8 @@ public:
     void setFrameObserver(std::function<void(qint64 momentUs, int leftPx, const QImage &strip)> observer);
 
 signals:
-    // After each paint of the strip: the moment of its frame (monotonic µs) and the left edge painted.
-    // Frames of a frame thread are signalled at the next pull, the last one of them.
+    // After each frame and each paint of an expose: the moment of the frame shown (monotonic µs) and the
+    // strip's left edge. Frames of a frame thread are signalled at the next pull, the last one of them.
     void stripPainted(qint64 monotonicUs, int leftPx);
 
 protected:
@@ -119,11 +118,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class QtTarget;
     void prepareStrip();
     void applyKeyToStrip();
     void startFrames();
     void armNextFrame();
-    qint64 frameMomentUs(qint64 nowUs) const; // the refresh a frame painted at that moment is seen at
     // Starts the frame thread where it can serve this window, ends it where it cannot.
     void chooseFrameSource();
     // The colour key is on and no compositor runs: the window is cut to the letters by an X shape.
@@ -131,11 +130,12 @@ private:
     void endFrameThread();
     // A frame timer tick while the thread draws: the engine's iterations, the thread's picture.
     void pullForThread();
+    // The engine's timeline as the frame thread draws it: at device pixels.
+    void publishToThread();
+    // What every frame shows around the strip, in the window's pixels (Qt's) or the device's (the thread's).
+    FrameCore::Picture picture(double scale) const;
+    double deviceScale() const;
     void applyOnTopControl();
-    QRect stripOnWindow(int leftPx) const;
-    int leftAtUs(qint64 monotonicUs) const; // the strip's left edge for a frame shown at that moment
-    // Where a paint puts the strip: in a frame, for the refresh the paint meets (within the frame's limit).
-    void placeStripForPaint();
     // At most once a minute: the frames that came late since the last time, to the log.
     void logLateFrames();
 
@@ -152,17 +152,13 @@ private:
     std::unique_ptr<X11ExposeRedirect> m_exposeRedirect; // while the frame thread shapes the window
     quintptr m_frameThreadWindow = 0;                    // the native window the frame thread paints
     bool m_frameThreadShaped = false;                    // its shape follows the letters (x11_window_shape.h)
+    double m_frameThreadScale = 1;                       // device pixels per window pixel it paints at
     quintptr m_frameThreadFailedFor = 0;                 // a native window a frame thread could not paint
     quint64 m_threadFramesSignalled = 0;
     std::function<void(qint64, int, const QImage &)> m_frameObserver;
-    FramePacer m_pacer;
-    LateFrames m_lateFrames; // of the frames painted through Qt
-    QImage m_strip;          // the engine's line image, keyed when the key is in force
-    int m_paintedLeftPx = 0;
-    int m_frameLeftPx = 0; // where the last frame put the strip, and when
-    qint64 m_frameUs = 0;
-    qint64 m_frameLimitUs = 0; // the latest moment the frame's paint may place the strip for
-    qint64 m_nextFrameUs = 0;  // in a frame: the refresh it is placed for
+    std::unique_ptr<QtTarget> m_qtTarget; // the frames painted through Qt
+    FrameCore m_core;                     // steps them
+    ScaledStrips m_scaledStrips;          // the thread's strips at device pixels on a scaled screen
     bool m_inFrame = false;
     bool m_timedFrame = false; // the frame under way was woken by the frame timer for its refresh
     bool m_repaintDue = false;

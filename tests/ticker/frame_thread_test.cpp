@@ -95,7 +95,7 @@ TEST(MotionTimeline, PublishedBeforeAStallItPlacesEveryFrameWhereTheEngineWillBe
         }
         const qint64 nowUs = clock.monotonicUs();
         const StripPlacement placement = planned->placementAt(nowUs);
-        const int engineLeft = int(std::lround(engine.stripLeftAtUs(nowUs)));
+        const int engineLeft = int(std::lround(engine.motion()->leftAt(nowUs))); // as planned now
         ASSERT_GE(placement.strip, 0) << "at " << ms << " ms";
         ASSERT_EQ(planned->strips[size_t(placement.strip)].line, engine.lineSerial()) << "at " << ms << " ms";
         ASSERT_EQ(placement.leftPx, engineLeft) << "at " << ms << " ms";
@@ -155,7 +155,7 @@ TEST(FrameThread, KeepsDrawingTheLineChangeAndTheHaltPlannedBeforeTheUiThreadWas
     FrameThread thread(
         clock, [&] { return std::make_unique<RecordingTarget>(frames, framesMutex); }, 60);
     QObject::connect(&engine, &TickerEngine::motionChanged, [&] { thread.publish(engine.motion()); });
-    thread.setPicture(QSize(windowWidthPx, 40), 0xff000000u, 2);
+    thread.setPicture({QSize(windowWidthPx, 40), 0xff000000u, 2});
     thread.setShowing(true);
     engine.StartTicker();
     ASSERT_TRUE(test::waitFor([&] { return engine.isNextLinePrepared() && engine.stripLeftPx() < 350; }));
@@ -197,7 +197,7 @@ TEST(FrameThread, KeepsDrawingTheLineChangeAndTheHaltPlannedBeforeTheUiThreadWas
     // Back on the UI thread, the engine makes up the iterations and plans on from where the frames are.
     engine.advanceToUs(clock.monotonicUs());
     EXPECT_EQ(engine.lineSerial(), planned->strips[1].line);
-    EXPECT_EQ(thread.lastFrame().strip.cacheKey(), nextStrip);
+    EXPECT_EQ(thread.record().lastFrame().strip.cacheKey(), nextStrip);
     const qint64 aheadUs = clock.monotonicUs() + 20000;
     const std::shared_ptr<const MotionTimeline> replanned = engine.motion();
     const StripPlacement before = planned->placementAt(aheadUs), after = replanned->placementAt(aheadUs);
@@ -205,7 +205,7 @@ TEST(FrameThread, KeepsDrawingTheLineChangeAndTheHaltPlannedBeforeTheUiThreadWas
     EXPECT_EQ(replanned->strips[size_t(after.strip)].line, planned->strips[size_t(before.strip)].line);
     EXPECT_EQ(after.leftPx, before.leftPx);
     EXPECT_FALSE(thread.hasFailed());
-    EXPECT_TRUE(thread.lineShownAtUs(planned->strips[1].line).has_value());
+    EXPECT_TRUE(thread.record().lineShownAtUs(planned->strips[1].line).has_value());
 }
 
 // A target whose tenth frame waits 300 ms, as an X server busy with another client makes it wait.
@@ -235,17 +235,18 @@ TEST(FrameThread, AFrameHeldUpCountsTheRefreshesItMissedForTheHourAndForTheLog)
         },
         60);
     QObject::connect(&engine, &TickerEngine::motionChanged, [&] { thread.publish(engine.motion()); });
-    thread.setPicture(QSize(windowWidthPx, 40), 0xff000000u, 2);
+    thread.setPicture({QSize(windowWidthPx, 40), 0xff000000u, 2});
     thread.setShowing(true);
     engine.StartTicker();
     ASSERT_TRUE(test::waitFor([&] { return target && target->painted >= 20; }));
-    const LateFrameCount hour = thread.lateFramesLastHour();
+    const LateFrameCount hour = thread.record().lateFramesLastHour();
     // 300 ms at 60 Hz: about 17 refreshes went by (more on a loaded machine, never fewer).
     EXPECT_GE(hour.missedRefreshes, 16);
     EXPECT_GE(hour.worstIntervalUs, 300000);
-    const LateFrameCount taken = thread.takeLateFrames();
+    const LateFrameCount taken = thread.record().takeLateFrames();
     EXPECT_GE(taken.missedRefreshes, hour.missedRefreshes);
-    EXPECT_LT(thread.takeLateFrames().worstIntervalUs, 300000) << "a take tells only what came after the last one";
+    EXPECT_LT(thread.record().takeLateFrames().worstIntervalUs, 300000)
+        << "a take tells only what came after the last one";
 }
 
 // A window set 0 wide gets no frames; given its width back, it gets them again.
@@ -259,7 +260,7 @@ TEST(FrameThread, AWindowWithoutAreaGetsFramesAgainOnceItHasOne)
     FrameThread thread(
         clock, [&] { return std::make_unique<RecordingTarget>(frames, framesMutex); }, 60);
     QObject::connect(&engine, &TickerEngine::motionChanged, [&] { thread.publish(engine.motion()); });
-    thread.setPicture(QSize(0, 40), 0xff000000u, 2);
+    thread.setPicture({QSize(0, 40), 0xff000000u, 2});
     thread.setShowing(true);
     engine.StartTicker();
     const auto frameCount = [&] {
@@ -269,7 +270,7 @@ TEST(FrameThread, AWindowWithoutAreaGetsFramesAgainOnceItHasOne)
     ASSERT_TRUE(test::waitFor([&] { return engine.stripLeftPx() < 350; }));
     EXPECT_EQ(frameCount(), 0u);
 
-    thread.setPicture(QSize(windowWidthPx, 40), 0xff000000u, 2);
+    thread.setPicture({QSize(windowWidthPx, 40), 0xff000000u, 2});
     EXPECT_TRUE(test::waitFor([&] { return frameCount() >= 5; })) << frameCount() << " frames";
     EXPECT_FALSE(thread.hasFailed());
 }

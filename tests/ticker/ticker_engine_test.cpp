@@ -503,7 +503,7 @@ TEST_F(EngineTest, TheStringStandsStillDuringTheHoldWhileTheClockRuns)
     clock.advance(2 * 10);
     const int halted = engine.stripLeftPx();
     EXPECT_EQ(halted, 390);
-    EXPECT_EQ(engine.stripLeftAt(clock.monotonicMs() + 1), double(halted)) << "no glide into a halt";
+    EXPECT_EQ(engine.motion()->leftAt((clock.monotonicMs() + 1) * 1000), double(halted)) << "no glide into a halt";
     clock.advance(699);
     EXPECT_EQ(engine.stripLeftPx(), halted);
     clock.advance(1);
@@ -694,7 +694,7 @@ TEST_F(EngineTest, FramesRunTheIterationsDueAndGlideBetweenMoves)
     engine.StartTicker();
     const qint64 startMs = clock.monotonicMs();
     EXPECT_EQ(engine.advanceTo(startMs + 149), 400 - 30);
-    EXPECT_DOUBLE_EQ(engine.stripLeftAt(startMs + 149), 400 - 30 - 10 * 49 / 50.0);
+    EXPECT_DOUBLE_EQ(engine.motion()->leftAt((startMs + 149) * 1000), 400 - 30 - 10 * 49 / 50.0);
     EXPECT_EQ(engine.advanceTo(startMs + 150), 400 - 40);
     // A stall longer than the catch-up limit is not made up at once.
     EXPECT_EQ(engine.advanceTo(startMs + 150 + 10000), 400 - 50);
@@ -712,7 +712,7 @@ TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotI
     const qint64 startMs = clock.monotonicMs();
     std::vector<double> foreseen, reached;
     for (int k = 0; k < 12; ++k)
-        foreseen.push_back(engine.stripLeftAt(startMs + 50 * k));
+        foreseen.push_back(engine.motion()->leftAt((startMs + 50 * k) * 1000));
     for (int k = 0; k < 12; ++k) {
         clock.advance(k == 0 ? 0 : 50);
         reached.push_back(engine.stripLeftPx());
@@ -725,14 +725,16 @@ TEST_F(EngineTest, AFramePaintedAfterItsMovesGlidesOnOverTheMovesStillDueButNotI
     // the next line comes with the iteration after it), and no further.
     clock.advance(700);
     const QString line = engine.currentText();
-    const double foreseenEnd = engine.stripLeftAt(clock.monotonicMs() + 3600 * 1000);
+    const std::shared_ptr<const MotionTimeline> motion = engine.motion();
+    ASSERT_TRUE(motion->nextLineUs.has_value());
+    const double foreseenEnd = motion->leftAt(*motion->nextLineUs - 1); // the last moment of this line
     double lastLeft = engine.stripLeftPx();
     for (int step = 0; engine.currentText() == line && engine.stripLeftPx() <= lastLeft; ++step) {
         ASSERT_LT(step, 1000) << "the line never ended";
         lastLeft = engine.stripLeftPx();
         clock.advance(50);
     }
-    EXPECT_EQ(foreseenEnd, lastLeft - 10);
+    EXPECT_NEAR(foreseenEnd, lastLeft - 10, 0.01);
     EXPECT_LE(lastLeft, -engine.lineWidthPx() - TickerEngine::gapPx);
 }
 

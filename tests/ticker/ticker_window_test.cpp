@@ -213,7 +213,7 @@ TEST_F(TickerWindowTest, PaintsTheLineAtTheEnginesPositionWithTheBackgroundKeyed
     const QImage picture = shown();
     const int left = ticker.paintedLeftPx();
     EXPECT_NEAR(left, 400 - 150, 1);
-    EXPECT_EQ(left, int(std::lround(engine.stripLeftAt(clock.monotonicMs()))));
+    EXPECT_EQ(left, int(std::lround(engine.motion()->leftAt(clock.monotonicUs()))));
 
     const QColor font = fields.colour(key::FontColour);
     int letterPixels = 0, keyedPixels = 0;
@@ -246,6 +246,7 @@ TEST_F(TickerWindowTest, TimedFramesArePlacedForTheirRefreshesAWholePeriodApart)
     ASSERT_TRUE(test::waitFor([&] { return ticker.windowHandle() && ticker.windowHandle()->isExposed(); }));
     engine.StartTicker();
     clock.advance(100);
+    ASSERT_FALSE(ticker.hasFrameThread()) << "no X11 here: the frames go through Qt";
     std::vector<std::pair<qint64, int>> frames;
     QObject::connect(&ticker, &TickerWindow::stripPainted,
                      [&](qint64 frameUs, int leftPx) { frames.emplace_back(frameUs, leftPx); });

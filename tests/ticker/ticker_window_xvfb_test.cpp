@@ -1,8 +1,8 @@
 // The ticker window on a real X server (xvfb-run): where it really stands,
-// that it leaves the input focus alone, the frame thread's pixels, and the
-// colour key over a coloured window below, with a compositing manager
-// (xcompmgr, started here), which takes the string back to Qt's painting,
-// and without one, where the window is cut to its letters by an X shape.
+// that it leaves the input focus alone, the frame thread's pixels in every
+// look it draws (opaque; the colour key over a coloured window below with a
+// compositing manager, xcompmgr started here, through a 32-bit window, and
+// without one, cut to its letters by an X shape; a scaled screen).
 
 #include "ticker_windows_fixture.h"
 
@@ -113,7 +113,8 @@ protected:
         desktop.setPalette(palette);
         desktop.setGeometry(0, 0, 1920, 1080);
         desktop.show();
-        EXPECT_TRUE(waitFor([this] { return serverGeometry(desktop) == QRect(0, 0, 1920, 1080); }));
+        const int scale = int(desktop.devicePixelRatioF()); // 2 where the test runs on a scaled screen
+        EXPECT_TRUE(waitFor([&] { return serverGeometry(desktop) == QRect(0, 0, 1920 * scale, 1080 * scale); }));
     }
 
     // Runs the string until the line stands at about 200 px in the window, then paints it.
@@ -271,7 +272,7 @@ TEST_F(TickerOnXServer, FramesSentByTheFrameThreadShowWhatTheQtPathPaints)
         left = ticker.paintedLeftPx();
         return left == before;
     }));
-    EXPECT_LE(std::abs(left - int(std::lround(engine.stripLeftAtUs(clock.monotonicUs())))), 9);
+    EXPECT_LE(std::abs(left - int(std::lround(engine.motion()->leftAt(clock.monotonicUs())))), 9);
     ASSERT_LT(left, startLeft - 300);
     // The Qt path's paint for that moment: the background, the strip at its place.
     QImage expected(ticker.size(), QImage::Format_RGB32);
@@ -311,8 +312,8 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
 
     scrollIntoView();
     ASSERT_TRUE(ticker.isKeyed());
-    EXPECT_FALSE(ticker.hasFrameThread()) << "a keyed window paints through Qt";
-    const int left = ticker.paintedLeftPx();
+    EXPECT_TRUE(ticker.hasFrameThread()) << "the keyed window's frames come from the frame thread too";
+    const int left = settledLeft();
     ASSERT_GT(left, 100);
     ASSERT_LT(left, 300);
 
@@ -339,4 +340,59 @@ TEST_F(TickerOnXServer, WithACompositorOnlyTheLettersStandOverTheDesktop)
     EXPECT_EQ(wrongGaps, 0) << "of " << gaps.size();
     // The window's area beside the line shows the desktop too.
     EXPECT_EQ(shot.pixelColor(100 + 20, 300 + 10), desktopColour);
+}
+
+// On a scaled screen (here Qt's own scale factor 2, which must be set before the application starts:
+// the test runs again in a process of its own) the frame thread draws too, at device pixels: what
+// the server shows is the line as Qt draws it on such a screen, each pixel of the line two by two.
+TEST_F(TickerOnXServer, OnAScaledScreenTheFrameThreadDrawsAtDevicePixels)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != QLatin1String("2")) {
+        QProcess scaled;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        scaled.setProcessEnvironment(environment);
+        scaled.setProcessChannelMode(QProcess::MergedChannels);
+        scaled.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=TickerOnXServer.OnAScaledScreenTheFrameThreadDrawsAtDevicePixels")});
+        ASSERT_TRUE(scaled.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(scaled.readAll());
+        EXPECT_EQ(scaled.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    ASSERT_FALSE(compositingAvailable()) << "a compositing manager already runs on this display";
+    fields.setOn(key::TickerTransparent, false);
+    scrollIntoView();
+    ASSERT_EQ(ticker.devicePixelRatioF(), 2.0);
+    ASSERT_TRUE(ticker.hasFrameThread()) << "a scaled window paints through Qt";
+    const int left = settledLeft();
+    ASSERT_GT(left, 0);
+
+    // The window's device pixels on the screen (the screen shot is in device pixels, the window at 2 × its
+    // place), against the line scaled two by two at each device position near the one painted.
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, 100, 300, ticker.width(), ticker.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), ticker.size() * 2);
+    const QImage strip = engine.stripForPainting();
+    const QImage scaledStrip = strip.scaled(strip.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int fewestWrong = shown.width() * shown.height();
+    for (int deviceLeft = 2 * left - 2; deviceLeft <= 2 * left + 2; ++deviceLeft) {
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(fields.colour(key::BackgroundColour));
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPoint(deviceLeft, 2 * TickerView::stripTopPx), scaledStrip);
+        }
+        int wrong = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                wrong += shown.pixel(x, y) != expected.pixel(x, y);
+        fewestWrong = std::min(fewestWrong, wrong);
+    }
+    EXPECT_EQ(fewestWrong, 0) << "of " << shown.width() * shown.height() << " device pixels";
 }
