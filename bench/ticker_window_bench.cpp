@@ -682,7 +682,7 @@ int main(int argc, char **argv)
             timer.start();
             const RenderedLine rendered = LineRenderer::render(text, style);
             const qint64 rendering = timer.nsecsElapsed();
-            const QImage keyed = colourKeyed(rendered.image, style.background);
+            const QImage keyed = colourKeyedStrip(rendered.image, style.background); // as the engine keys a line
             if (run > 0) { // the first run warms the glyph caches
                 renderMs.push_back(double(rendering) / 1e6);
                 keyMs.push_back(double(timer.nsecsElapsed() - rendering) / 1e6);
