@@ -533,7 +533,7 @@ TEST(FleetSender, SendsAtStartAndEachPeriodAndLogsAFailureOncePerCause)
     previousHandler = qInstallMessageHandler(keepWarnings);
     {
         FleetSender sender(
-            f.context, upload, dial, [] { return ScreenState{}; }, [] { return QRect(); });
+            f.context, upload, [] { return ScreenState{}; }, [] { return QRect(); });
         int sends = 0;
         QObject::connect(&sender, &FleetSender::finished, [&](const fleet::SendRun &) { ++sends; });
         sender.startAtProgramStart();
