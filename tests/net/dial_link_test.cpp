@@ -43,26 +43,25 @@ TEST(DialLinkHolds, ALinkGoesDownWhenTheLastTransferHoldingItLetsGo)
 {
     const QString modem = QStringLiteral("Модем");
     const QString dsl = QStringLiteral("DSL");
+    // Two transfers take the link one after the other and end in the order they began.
+    const auto twoTransfers = [](const QString &first, const QString &second) {
+        return [=](DialLink &link) {
+            const DialLink::Hold began = link.hold(first);
+            const DialLink::Hold next = link.hold(second);
+            link.release(began, {});
+            link.release(next, {});
+        };
+    };
     const struct {
         const char *name;
         std::function<void(DialLink &)> steps;
         QStringList calls;
     } cases[] = {
         {"two transfers of one entry dial once and hang up after the last",
-         [&](DialLink &link) {
-             const DialLink::Hold upload = link.hold(modem);
-             const DialLink::Hold send = link.hold(modem);
-             link.release(upload, {});
-             link.release(send, {});
-         },
+         twoTransfers(modem, modem),
          {"dial Модем", "hang up"}},
         {"another entry replaces the link; the end of a hold of the old one hangs up nothing",
-         [&](DialLink &link) {
-             const DialLink::Hold download = link.hold(modem);
-             const DialLink::Hold upload = link.hold(dsl);
-             link.release(download, {});
-             link.release(upload, {});
-         },
+         twoTransfers(modem, dsl),
          {"dial Модем", "dial DSL", "hang up"}},
         {"the connection-time timers leave a held link up and hang up an idle one",
          [&](DialLink &link) {

@@ -176,6 +176,16 @@ protected:
         return done.value_or(false);
     }
 
+    // The FTP server of the transfers on 127.0.0.1, holding one file.
+    void startServer(const QString &file, const QByteArray &bytes)
+    {
+        serverRoot.write(file, bytes);
+        ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
+            << server.failure().toStdString();
+    }
+
+    ProgramFolder serverRoot;
+    LocalServer server;
     QProcess busDaemon;
     QProcess mock;
     QString address;
@@ -265,11 +275,7 @@ TEST_F(DialUpTest, ThePhonebookIsTheDialUpProfilesAndDiallingActivatesOne)
 
 TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
 {
-    ProgramFolder serverRoot;
-    serverRoot.write(QStringLiteral("in/news.str"), "1News\r\n");
-    LocalServer server;
-    ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
-        << server.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startServer(QStringLiteral("in/news.str"), "1News\r\n"));
     setReceiveAccount(fields, server.port(), QStringLiteral("DSL дом"));
 
     FtpDownload download(context, *link);
@@ -290,11 +296,7 @@ TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
 // last of them hangs it up.
 TEST_F(DialUpTest, AnUploadEndingWhileAScreenStatusSendWaitsLeavesTheLinkUpForIt)
 {
-    ProgramFolder serverRoot;
-    serverRoot.write(QStringLiteral("up/readme.txt"), "x");
-    LocalServer server;
-    ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
-        << server.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startServer(QStringLiteral("up/readme.txt"), "x"));
     fields.setText(key::FtpSendHost, QStringLiteral("127.0.0.1"));
     fields.setText(key::FtpSendPort, QString::number(server.port()));
     fields.setText(key::FtpSendUser, QStringLiteral("op"));
