@@ -108,7 +108,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
         m_context, *m_panelDispatcher, *m_runningString, [this] { return m_tickerWindow->frameGeometry(); },
         [this] { return m_dispatcher->isStartingLine(); });
     m_fleetSender = std::make_unique<FleetSender>(
-        m_context, *m_ftpUpload, *m_dialLink, [this] { return m_screenStatus->state(); },
+        m_context, *m_ftpUpload, [this] { return m_screenStatus->state(); },
         [this] { return m_screenStatus->outputsArea(); });
 
     connect(m_mainWindow.get(), &MainWindow::closing, this, [this] { exitProgram(); });

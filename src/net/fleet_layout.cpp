@@ -1,5 +1,6 @@
 #include "fleet_layout.h"
 
+#include "common/protocol_format.h"
 #include "settings/input_filter.h"
 #include "settings/setting_value.h"
 
@@ -56,15 +57,13 @@ bool isCopyId(const QString &text)
 
 bool isProtocolFileName(const QString &name)
 {
-    if (name.size() < 16 || !name.endsWith(QLatin1String(".csv"))
-        || !std::all_of(name.begin(), name.begin() + 12, [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return false;
-    return name.size() == 16 || (name.at(12) == u'_' && isCopyId(name.mid(13, name.size() - 17)));
+    const std::optional<QString> suffix = protocolformat::fileNameSuffix(name);
+    return suffix && (suffix->isEmpty() || isCopyId(*suffix));
 }
 
 QString protocolNameOf(const QString &name, const QString &copyId)
 {
-    return name.left(12) + u'_' + copyId + QStringLiteral(".csv");
+    return protocolformat::fileNameWithSuffix(name, copyId);
 }
 
 std::optional<QSize> pngSize(const QByteArray &bytes)

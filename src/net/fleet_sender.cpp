@@ -1,6 +1,5 @@
 #include "fleet_sender.h"
 
-#include "dial_link.h"
 #include "fleet_layout.h"
 #include "ftp_upload.h"
 
@@ -29,11 +28,6 @@ Q_LOGGING_CATEGORY(fleetLog, "kadrel.fleet")
 namespace fleet {
 
 namespace {
-
-// A status older than twice its period is no longer fresh; a period over a day counts as a day.
-constexpr qint64 maxPeriodSeconds = 24 * 3600;
-// A status from further ahead than this is a wrong clock, not a fresh status.
-constexpr qint64 aheadSeconds = 5 * 60;
 
 void storeBytes(FtpClient &client, const QByteArray &bytes, const QString &folder, const QString &name)
 {
@@ -80,11 +74,13 @@ private:
     bool m_activeAfterFailure;
 };
 
-// Adds the copy that sent status to others when it is another copy's and fresh at now.
+// Adds the copy that sent status to others when it is another copy's and fresh at now: younger than
+// twice its period (a period over a day counts as a day), and not from a clock too far ahead.
 void noteOtherCopy(OtherCopies &others, const QByteArray &status, const QString &ownId, const QDateTime &now)
 {
     const std::optional<screenstatus::Summary> summary = screenstatus::read(status);
-    if (!summary || summary->id.isEmpty() || summary->id == ownId || summary->sentAt.secsTo(now) < -aheadSeconds)
+    if (!summary || summary->id.isEmpty() || summary->id == ownId
+        || summary->sentAt.secsTo(now) < -maxClockAheadSeconds)
         return;
     const qint64 period = std::clamp<qint64>(summary->periodSeconds, 1, maxPeriodSeconds);
     const QDateTime until = summary->sentAt.addSecs(2 * period);
@@ -249,10 +245,9 @@ constexpr qint64 firstSendMs = 10000;
 
 } // namespace
 
-FleetSender::FleetSender(Context &context, FtpUpload &upload, DialLink &dial, StateSource state, AreaSource area,
-                         QObject *parent)
-    : QObject(parent), m_context(context), m_upload(upload), m_dial(dial), m_state(std::move(state)),
-      m_area(std::move(area)), m_timer(context.clock.createTimer(QString::fromLatin1(fleet::timerName))),
+FleetSender::FleetSender(Context &context, FtpUpload &upload, StateSource state, AreaSource area, QObject *parent)
+    : QObject(parent), m_context(context), m_upload(upload), m_state(std::move(state)), m_area(std::move(area)),
+      m_timer(context.clock.createTimer(QString::fromLatin1(fleet::timerName))),
       m_firstSend(context.clock.createTimer(QString::fromLatin1(fleet::timerName) + QStringLiteral("First"))),
       m_startedAt(context.clock.now())
 {
@@ -375,8 +370,7 @@ void FleetSender::send()
         request.protocolFolder = QDir(m_context.programFolder).absoluteFilePath(protocolFolder);
 
     m_busy = true;
-    const bool permanent = connection.permanentLink();
-    connection.whenLinkUp([this, account, request = std::move(request), permanent] {
+    connection.whenLinkUp([this, account, request = std::move(request)](DialLink::Hold hold) {
         m_upload.connection().run<fleet::SendRun>(
             [account, request](FtpClient &client) {
                 client.setAccount(account);
@@ -387,7 +381,7 @@ void FleetSender::send()
                         fleet::pendingProtocolFiles(listed.protocolFolder, listed.sentBefore, listed.sentKey);
                 return fleet::send(client, listed);
             },
-            [this, permanent, request](WorkResult<fleet::SendRun> result) {
+            [this, hold, request](WorkResult<fleet::SendRun> result) {
                 m_busy = false;
                 fleet::SendRun run = result.ok() ? *result.value : fleet::SendRun{};
                 if (!result.ok())
@@ -409,9 +403,7 @@ void FleetSender::send()
                         qCInfo(fleetLog) << "screen status sent again";
                     m_lastFailure.clear();
                 }
-                // A dial-up link made for this send goes down after it, unless the upload uses it now.
-                if (!permanent && !m_upload.busy())
-                    m_dial.hangUp({});
+                m_upload.connection().releaseLink(hold, FtpConnection::HangUpMessage::Silent);
                 emit finished(run);
             });
     });

@@ -9,9 +9,9 @@
 // (an active one is tried when passive fails): pyftpdlib's active mode can
 // stop serving another client's connection after an active transfer.
 //
-// The send runs on the upload connection's worker and client, after the
-// upload's dial-up when there is no permanent link; the UI thread only reads
-// the state. A protocol file counts as sent once the server has it under its
+// The send runs on the upload connection's worker and client, holding the
+// upload's dial-up link when there is no permanent link; the UI thread only
+// reads the state. A protocol file counts as sent once the server has it under its
 // own name; the names and sizes sent are kept in "kadrel_fleet_sent.txt" in
 // the program folder, written whole after each file, so a killed program
 // sends a file again at worst and never skips one. A failed send is logged
@@ -39,7 +39,6 @@
 namespace kadrel {
 
 struct Context;
-class DialLink;
 class FtpClient;
 class FtpUpload;
 class Timer;
@@ -109,8 +108,7 @@ public:
     using StateSource = std::function<ScreenState()>;
     using AreaSource = std::function<QRect()>; // the desktop rectangle that holds the outputs
 
-    FleetSender(Context &context, FtpUpload &upload, DialLink &dial, StateSource state, AreaSource area,
-                QObject *parent = nullptr);
+    FleetSender(Context &context, FtpUpload &upload, StateSource state, AreaSource area, QObject *parent = nullptr);
     ~FleetSender() override;
 
     // Program start: the first send a few seconds on, once the windows show; then every period.
@@ -129,7 +127,6 @@ private:
 
     Context &m_context;
     FtpUpload &m_upload;
-    DialLink &m_dial;
     StateSource m_state;
     AreaSource m_area;
     RecentErrors m_errors;

@@ -1,7 +1,5 @@
 #include "ftp_connection.h"
 
-#include "dial_link.h"
-
 #include "settings/net_keys.h"
 #include "common/context.h"
 #include "common/error.h"
@@ -70,8 +68,9 @@ FtpConnection::FtpConnection(Context &context, DialLink &dial, const FtpSide &si
     Fields &fields = m_context.fields;
     m_transferTimer->setIntervalMs(fields.number(side.intervalMin) * msPerMinute);
     m_transferTimer->setCallback([transfer = std::move(transfer)] { transfer(true); });
+    // The connection time is a limit for a link left up, not for a transfer running on it.
     m_linkTimer->setCallback([this] {
-        m_dial.hangUp({});
+        m_dial.hangUpIdle();
         m_linkTimer->stop();
     });
     // The switch starts and stops the automatic transfer (also when the
@@ -171,40 +170,57 @@ void FtpConnection::startAtProgramStart()
     m_linkTimer->start(firstLinkTimerMs);
 }
 
-void FtpConnection::dial(std::function<void(bool started)> started)
+void FtpConnection::dial()
 {
     const QString entry = m_context.fields.text(m_side.dialEntry);
     if (entry.isEmpty()) {
         m_context.notifier.message(QString::fromUtf8(ftptext::noEntryName));
-        if (started)
-            started(false);
         return;
     }
-    // The link may answer after this connection is gone (the program ending).
-    m_dial.dial(entry, [self = QPointer<FtpConnection>(this), started = std::move(started)](bool ok) {
-        if (self && started)
-            started(ok);
-    });
+    m_dial.dial(entry, {});
 }
 
-void FtpConnection::whenLinkUp(std::function<void()> transfer)
+DialLink::Done FtpConnection::hungUpMessage()
+{
+    return [self = QPointer<FtpConnection>(this)](bool ok) {
+        if (self && ok)
+            self->m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
+    };
+}
+
+void FtpConnection::hangUpWithMessage()
+{
+    m_dial.hangUp(hungUpMessage());
+}
+
+void FtpConnection::whenLinkUp(std::function<void(DialLink::Hold)> transfer)
 {
     if (permanentLink()) {
-        transfer();
+        transfer(DialLink::noHold);
+        return;
+    }
+    const QString entry = m_context.fields.text(m_side.dialEntry);
+    if (entry.isEmpty()) {
+        // Nothing to dial: the transfer tries anyway, on whatever link is up.
+        m_context.notifier.message(QString::fromUtf8(ftptext::noEntryName));
+        transfer(m_dial.holdCurrent());
         return;
     }
     const bool dialling = !m_waitingTransfers.empty();
-    m_waitingTransfers.push_back(std::move(transfer));
+    const DialLink::Hold hold = m_dial.hold(entry);
+    m_waitingTransfers.push_back({std::move(transfer), hold});
     if (dialling)
         return; // the link is being dialled already: this transfer goes with the others
-    dial([this](bool started) {
+    // The link may answer after this connection is gone (the program ending).
+    m_dial.whenStarted(hold, [self = QPointer<FtpConnection>(this)](bool started) {
+        if (!self)
+            return;
         if (!started) {
-            for (const auto &waiting : std::exchange(m_waitingTransfers, {}))
-                waiting();
+            self->runWaitingTransfers();
             return;
         }
-        m_waitedMs = 0;
-        checkLink();
+        self->m_waitedMs = 0;
+        self->checkLink();
     });
 }
 
@@ -218,16 +234,18 @@ void FtpConnection::checkLink()
     }
     if (!connected)
         qCWarning(ftpLog) << "the dial-up link is not up after" << linkWaitMs / 1000 << "s; the transfer tries anyway";
-    for (const auto &transfer : std::exchange(m_waitingTransfers, {}))
-        transfer();
+    runWaitingTransfers();
 }
 
-void FtpConnection::hangUpWithMessage()
+void FtpConnection::runWaitingTransfers()
 {
-    m_dial.hangUp([self = QPointer<FtpConnection>(this)](bool ok) {
-        if (self && ok)
-            self->m_context.notifier.message(QString::fromUtf8(ftptext::hungUp));
-    });
+    for (const WaitingTransfer &transfer : std::exchange(m_waitingTransfers, {}))
+        transfer.run(transfer.hold);
+}
+
+void FtpConnection::releaseLink(DialLink::Hold hold, HangUpMessage message)
+{
+    m_dial.release(hold, message == HangUpMessage::Shown ? hungUpMessage() : DialLink::Done());
 }
 
 void FtpConnection::armLinkTimer()

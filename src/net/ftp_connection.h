@@ -7,6 +7,8 @@
 
 #include "ftp_client.h"
 
+#include "dial_link.h"
+
 #include "common/clock.h"
 #include "common/worker.h"
 #include "settings/typed_key.h"
@@ -22,7 +24,6 @@
 namespace kadrel {
 
 struct Context;
-class DialLink;
 class Fields;
 
 // The keys and texts of one direction.
@@ -85,16 +86,21 @@ public:
     void startAtProgramStart();
 
     // The dial button: dials the entry of this direction ("Задайте имя
-    // соединения " when there is none); started(true) once dialling started.
-    // Returns at once; started runs later, on the UI thread.
-    void dial(std::function<void(bool started)> started = {});
-    // Runs transfer over the permanent link at once; in dial-up mode after
-    // dialling, once the link is up or linkWaitMs have passed (the transfer
-    // then tries anyway). The UI thread never waits for the dial-up service.
-    void whenLinkUp(std::function<void()> transfer);
-    // Dial-up mode after a transfer (error or not) and the hang-up buttons:
-    // "Отсоединились" once the hang-up succeeded.
+    // соединения " when there is none). Returns at once.
+    void dial();
+    // The hang-up button: "Отсоединились" once the hang-up succeeded.
     void hangUpWithMessage();
+    // Runs transfer over the permanent link at once; in dial-up mode it holds
+    // the link of this direction's entry (dialling it unless a transfer holds
+    // it already) and runs once the link is up or linkWaitMs have passed (the
+    // transfer then tries anyway). The UI thread never waits for the dial-up
+    // service. The transfer is handed its hold (DialLink::noHold over the
+    // permanent link), and gives it back with releaseLink.
+    void whenLinkUp(std::function<void(DialLink::Hold)> transfer);
+    // After a transfer (error or not): the last hold of the link hangs it up,
+    // with "Отсоединились" once that succeeded when the message is shown.
+    enum class HangUpMessage { Shown, Silent };
+    void releaseLink(DialLink::Hold hold, HangUpMessage message);
     // An automatic transfer that ended normally arms the connection-time timer.
     void armLinkTimer();
 
@@ -120,6 +126,8 @@ public:
 private:
     void startTransferTimer();
     void checkLink();
+    void runWaitingTransfers();
+    DialLink::Done hungUpMessage();
 
     Context &m_context;
     DialLink &m_dial;
@@ -128,7 +136,11 @@ private:
     std::unique_ptr<Timer> m_transferTimer;
     std::unique_ptr<Timer> m_linkTimer;
     std::unique_ptr<Timer> m_linkPoll;
-    std::vector<std::function<void()>> m_waitingTransfers; // the upload and the screen status may both wait
+    struct WaitingTransfer {
+        std::function<void(DialLink::Hold)> run;
+        DialLink::Hold hold = DialLink::noHold;
+    };
+    std::vector<WaitingTransfer> m_waitingTransfers; // the upload and the screen status may both wait
     qint64 m_waitedMs = 0;
     Worker m_worker; // last: it waits for running work before the client goes
 };

@@ -59,14 +59,14 @@ void FtpDownload::download(bool automatic)
         return;
     const bool permanent = m_connection.permanentLink();
     m_busy = true;
-    m_connection.whenLinkUp([=, this] {
+    m_connection.whenLinkUp([=, this](DialLink::Hold hold) {
         m_connection.run<ftp::DownloadRun>(
             [account = *account, remote = m_connection.remoteFolder(), local = localFolder(),
              limits = limits()](FtpClient &client) {
                 client.setAccount(account);
                 return ftp::download(client, remote, local, limits);
             },
-            [this, permanent, automatic](WorkResult<ftp::DownloadRun> result) {
+            [this, permanent, automatic, hold](WorkResult<ftp::DownloadRun> result) {
                 m_busy = false;
                 ftp::DownloadRun run = result.ok() ? *result.value : ftp::DownloadRun{};
                 if (!result.ok())
@@ -84,8 +84,7 @@ void FtpDownload::download(bool automatic)
                     else
                         m_context.notifier.error(run.error);
                 }
-                if (!permanent)
-                    m_connection.hangUpWithMessage();
+                m_connection.releaseLink(hold, FtpConnection::HangUpMessage::Shown);
                 if (automatic && (permanent || run.error.isEmpty()))
                     m_connection.armLinkTimer();
                 emit finished(run);

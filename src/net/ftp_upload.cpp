@@ -58,7 +58,7 @@ void FtpUpload::upload(bool automatic)
         pageFailed = page.isEmpty();
     }
     m_busy = true;
-    m_connection.whenLinkUp([=, this] {
+    m_connection.whenLinkUp([=, this](DialLink::Hold hold) {
         m_connection.run<ftp::UploadRun>(
             [account = *account, files = m_files, remote = m_connection.remoteFolder(), page,
              permanent](FtpClient &client) {
@@ -66,7 +66,7 @@ void FtpUpload::upload(bool automatic)
                 return ftp::upload(client, files, remote, page,
                                    permanent ? ftp::PageAfterError::Send : ftp::PageAfterError::Skip);
             },
-            [this, permanent, automatic, pageFailed](WorkResult<ftp::UploadRun> result) {
+            [this, permanent, automatic, pageFailed, hold](WorkResult<ftp::UploadRun> result) {
                 m_busy = false;
                 ftp::UploadRun run = result.ok() ? *result.value : ftp::UploadRun{};
                 if (!result.ok())
@@ -79,8 +79,7 @@ void FtpUpload::upload(bool automatic)
                 }
                 if (!run.pageError.isEmpty())
                     m_context.notifier.error(run.pageError);
-                if (!permanent)
-                    m_connection.hangUpWithMessage();
+                m_connection.releaseLink(hold, FtpConnection::HangUpMessage::Shown);
                 const bool normal = !pageFailed && run.pageError.isEmpty() && (permanent || run.error.isEmpty());
                 if (automatic && normal)
                     m_connection.armLinkTimer();

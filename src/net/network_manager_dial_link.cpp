@@ -153,9 +153,9 @@ void NetworkManagerDialLink::listEntries(EntriesDone done)
     });
 }
 
-void NetworkManagerDialLink::dial(const QString &entry, Done done)
+void NetworkManagerDialLink::startDial(const QString &entry, Done done)
 {
-    hangUp({}); // the previous connection goes first; its result does not matter
+    startHangUp({}); // the previous connection goes first; its result does not matter
     dialUpProfiles([this, entry, done = std::move(done)](const QList<Profile> &profiles) {
         QString connection;
         for (const Profile &profile : profiles)
@@ -229,7 +229,7 @@ bool NetworkManagerDialLink::isConnected()
     return m_state == activatedState;
 }
 
-void NetworkManagerDialLink::hangUp(Done done)
+void NetworkManagerDialLink::startHangUp(Done done)
 {
     if (m_active.isEmpty()) {
         if (done)

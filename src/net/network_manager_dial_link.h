@@ -27,12 +27,14 @@ public:
     explicit NetworkManagerDialLink(QDBusConnection bus = QDBusConnection::systemBus(), QObject *parent = nullptr);
 
     void listEntries(EntriesDone done) override;
-    void dial(const QString &entry, Done done) override;
     bool isConnected() override;
-    void hangUp(Done done) override;
 
     // The text for a state of an active connection and its reason.
     static QString statusText(uint state, uint reason);
+
+protected:
+    void startDial(const QString &entry, Done done) override;
+    void startHangUp(Done done) override;
 
 private slots:
     void stateChanged(uint state, uint reason);

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
+#include "common/protocol_format.h"
 #include "common/text_file.h"
 
 #include <QFile>
@@ -49,16 +50,11 @@ void DisplayProtocol::applyTimer()
         m_timer->start(intervalMs);
 }
 
-QString DisplayProtocol::recordLine(const ProtocolEntry &entry, const QDateTime &moment)
-{
-    return QString::number(entry.passCounter) + QStringLiteral(" повтор ;")
-           + moment.toString(QStringLiteral("yyyyMMdd'_'hh'_'mm'_'ss")) + u';' + entry.index + u';' + entry.tariff
-           + u';' + entry.text;
-}
-
 void DisplayProtocol::record(const ProtocolEntry &entry)
 {
-    const QString line = recordLine(entry, entry.shownAt.isValid() ? entry.shownAt : m_context.clock.now());
+    const QString line =
+        protocolformat::record(entry.passCounter, entry.shownAt.isValid() ? entry.shownAt : m_context.clock.now(),
+                               entry.index, entry.tariff, entry.text);
     m_pending.append(line);
     // With writing off nothing ever empties the list: it keeps what the visible list keeps, so a
     // screen left running for weeks does not grow, and writing turned on later gets those records.
@@ -138,8 +134,7 @@ void DisplayProtocol::write(Existing existing)
     const QString folder = fields.text(key::ProtocolFolder);
     if (!fields.isOn(key::ProtocolWriting) || folder.isEmpty())
         return;
-    const QString name = m_context.clock.now().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".csv");
-    const QString path = folder + u'/' + name;
+    const QString path = folder + u'/' + protocolformat::fileName(m_context.clock.now());
     fields.setText(key::ProtocolFile, path);
     try {
         QStringList lines = m_pending;

@@ -44,9 +44,6 @@ public:
     explicit DisplayProtocol(Context &context, QObject *parent = nullptr);
     ~DisplayProtocol() override;
 
-    // "<pass> повтор ;YYYYMMDD_hh_mm_ss;<index>;<tariff>;<text>"
-    static QString recordLine(const ProtocolEntry &entry, const QDateTime &moment);
-
     // Appends a record stamped with the entry's moment, or else one reading of the clock.
     void record(const ProtocolEntry &entry);
 

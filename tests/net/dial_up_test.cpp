@@ -1,7 +1,9 @@
 // Dial-up against python-dbusmock's NetworkManager on a private bus.
 
 #include "net/dial_link.h"
+#include "net/fleet_sender.h"
 #include "net/ftp_download.h"
+#include "net/ftp_upload.h"
 #include "net/network_manager_dial_link.h"
 
 #include "app/instance_channel.h"
@@ -19,7 +21,9 @@
 #include <QDBusVariant>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -172,6 +176,16 @@ protected:
         return done.value_or(false);
     }
 
+    // The FTP server of the transfers on 127.0.0.1, holding one file.
+    void startServer(const QString &file, const QByteArray &bytes)
+    {
+        serverRoot.write(file, bytes);
+        ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
+            << server.failure().toStdString();
+    }
+
+    ProgramFolder serverRoot;
+    LocalServer server;
     QProcess busDaemon;
     QProcess mock;
     QString address;
@@ -261,11 +275,7 @@ TEST_F(DialUpTest, ThePhonebookIsTheDialUpProfilesAndDiallingActivatesOne)
 
 TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
 {
-    ProgramFolder serverRoot;
-    serverRoot.write(QStringLiteral("in/news.str"), "1News\r\n");
-    LocalServer server;
-    ASSERT_TRUE(server.startFtp(serverRoot.path(), QStringLiteral("op"), QStringLiteral("pw")))
-        << server.failure().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startServer(QStringLiteral("in/news.str"), "1News\r\n"));
     setReceiveAccount(fields, server.port(), QStringLiteral("DSL дом"));
 
     FtpDownload download(context, *link);
@@ -279,6 +289,42 @@ TEST_F(DialUpTest, ADialUpDownloadDialsItsEntryAndHangsUpAfterwards)
     EXPECT_EQ(notifier.messages, std::vector<QString>{QStringLiteral("Отсоединились")});
     EXPECT_TRUE(activeConnections().isEmpty()); // hung up after the transfer
     EXPECT_EQ(managerCalls(), (QStringList{"ActivateConnection", "DeactivateConnection"}));
+}
+
+// The upload and the screen status share the upload's link: an upload that
+// ends while a send waits behind it leaves the link up for the send, and the
+// last of them hangs it up.
+TEST_F(DialUpTest, AnUploadEndingWhileAScreenStatusSendWaitsLeavesTheLinkUpForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer(QStringLiteral("up/readme.txt"), "x"));
+    fields.setText(key::FtpSendHost, QStringLiteral("127.0.0.1"));
+    fields.setText(key::FtpSendPort, QString::number(server.port()));
+    fields.setText(key::FtpSendUser, QStringLiteral("op"));
+    fields.setText(key::FtpSendPassword, QStringLiteral("pw"));
+    fields.setText(key::FtpSendRemoteFolder, QStringLiteral("up"));
+    fields.setText(key::DialSendEntry, QStringLiteral("Модем"));
+    fields.setText(key::ScreenName, QStringLiteral("hall"));
+    fields.setOn(key::SendScreenStatus, true);
+
+    FtpUpload upload(context, *link, ticker, [](const QString &, const QString &) {});
+    FleetSender sender(
+        context, upload, [] { return ScreenState{}; }, [] { return QRect(); });
+    std::optional<qsizetype> linksAfterUpload;
+    QObject::connect(&upload, &FtpUpload::finished, [&](const ftp::UploadRun &run) {
+        EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+        linksAfterUpload = activeConnections().size();
+    });
+    std::optional<fleet::SendRun> sent;
+    QObject::connect(&sender, &FleetSender::finished, [&](const fleet::SendRun &run) { sent = run; });
+
+    upload.upload();
+    sender.send(); // queued behind the upload, on the same link
+    ASSERT_TRUE(waitFor([&] { return sent.has_value(); }));
+    EXPECT_EQ(linksAfterUpload, 1) << "the upload hung up the link the send was about to use";
+    EXPECT_TRUE(sent->error.isEmpty()) << sent->error.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(serverRoot.file(QStringLiteral("up/screens/hall/status.json"))));
+    EXPECT_EQ(managerCalls(), (QStringList{"ActivateConnection", "DeactivateConnection"}));
+    EXPECT_TRUE(activeConnections().isEmpty());
 }
 
 // NetworkManager's name is owned but nothing answers: every call returns at

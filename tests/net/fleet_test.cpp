@@ -387,9 +387,22 @@ TEST(FleetLayout, PathsOnTheServer)
     EXPECT_EQ(fleet::screenFolder("/pub/up/", "hall"), "/pub/up/screens/hall");
     EXPECT_EQ(fleet::screenFolder("", "hall"), "screens/hall");
     EXPECT_EQ(fleet::protocolFolder("/", "hall"), "/screens/hall/protocol");
-    EXPECT_TRUE(fleet::isProtocolFileName("202612161005.csv"));
-    EXPECT_FALSE(fleet::isProtocolFileName(".202612161005.csv.part"));
-    EXPECT_FALSE(fleet::isProtocolFileName("2026121610x5.csv"));
+    const QString id(32, u'a');
+    const struct {
+        QString name;
+        bool isProtocolFile;
+    } names[] = {{"202612161005.csv", true},
+                 {"202612161005_" + id + ".csv", true},
+                 {".202612161005.csv.part", false},
+                 {"2026121610x5.csv", false},
+                 {"202612161005_.csv", false},
+                 {"202612161005_" + id.left(31) + ".csv", false},
+                 {"202612161005_" + id.toUpper() + ".csv", false},
+                 {"202612161005-" + id + ".csv", false},
+                 {"202612161005.CSV", false}};
+    for (const auto &n : names)
+        EXPECT_EQ(fleet::isProtocolFileName(n.name), n.isProtocolFile) << n.name.toStdString();
+    EXPECT_EQ(fleet::protocolNameOf("202612161005.csv", id), "202612161005_" + id + ".csv");
 }
 
 TEST(FleetLayout, APictureIsShownOnlyWhenItsHeaderNamesASizeWithinTheCap)
@@ -533,7 +546,7 @@ TEST(FleetSender, SendsAtStartAndEachPeriodAndLogsAFailureOncePerCause)
     previousHandler = qInstallMessageHandler(keepWarnings);
     {
         FleetSender sender(
-            f.context, upload, dial, [] { return ScreenState{}; }, [] { return QRect(); });
+            f.context, upload, [] { return ScreenState{}; }, [] { return QRect(); });
         int sends = 0;
         QObject::connect(&sender, &FleetSender::finished, [&](const fleet::SendRun &) { ++sends; });
         sender.startAtProgramStart();

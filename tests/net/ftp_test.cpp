@@ -46,25 +46,27 @@ qint64 partialDownloadBytes(const QString &folder)
 // A dial-up link that records what it was asked.
 class RecordingDialLink : public DialLink {
 public:
-    void dial(const QString &entry, Done done) override
-    {
-        calls.append(QStringLiteral("dial ") + entry);
-        done(true);
-    }
     bool isConnected() override
     {
         ++polls;
         return connected;
     }
-    void hangUp(Done done) override
+    QStringList calls;
+    bool connected = true;
+    int polls = 0;
+
+protected:
+    void startDial(const QString &entry, Done done) override
+    {
+        calls.append(QStringLiteral("dial ") + entry);
+        done(true);
+    }
+    void startHangUp(Done done) override
     {
         calls.append(QStringLiteral("hang up"));
         if (done)
             done(true);
     }
-    QStringList calls;
-    bool connected = true;
-    int polls = 0;
 };
 
 // A real FTP server on 127.0.0.1 whose root is the folder "server", and the

@@ -5,6 +5,8 @@
 // err, and returns the exit code: 0 done, 1 failed, 2 called wrongly. Every
 // line written to err reaches the terminal starting with "kadrelctl: ".
 
+#include "common/printable.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -49,11 +51,8 @@ QString programFolder();
 // may write into folder (the nearest existing folder on its path counts).
 QString writeRefusal(const QString &folder);
 
-// text with every control character written as \xHH (and '\' as "\\"), so
-// that a name a server chose cannot drive the terminal it is printed on.
-// Lines of the program's files keep their backslashes (Windows-style paths
-// in plans and settings read as written).
-enum class Backslash { Escaped, Kept };
-QString printable(const QString &text, Backslash backslash = Backslash::Escaped);
+// Every text from outside is printed through printable.
+using kadrel::Backslash;
+using kadrel::printable;
 
 } // namespace kadrelctl

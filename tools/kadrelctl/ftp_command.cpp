@@ -3,10 +3,9 @@
 // content pipelines.
 
 #include "command.h"
+#include "tool_settings.h"
 
-#include "settings/component_table.h"
 #include "settings/net_keys.h"
-#include "app/settings_file.h"
 #include "common/error.h"
 #include "common/text_file.h"
 #include "net/ftp_connection.h"
@@ -44,22 +43,17 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     QStringList args = arguments;
     QString path = kadrelctl::takeOption(args, QStringLiteral("--file"));
     if (path.isEmpty())
-        path = kadrelctl::programFolder() + QStringLiteral("kadrel.cfg");
+        path = kadrelctl::defaultSettingsPath();
     const QString verb = args.isEmpty() ? QString() : args.takeFirst();
     const bool download = verb == QLatin1String("download") && args.isEmpty();
     if (!download && verb != QLatin1String("upload")) {
         return kadrelctl::usageError(err, usage);
     }
     const QString folder = QFileInfo(path).absolutePath();
-    Fields fields(componentTable());
-    SecretBox box;
-    ProtectedSettings secrets(box);
-    SettingsFile file(fields, secrets);
+    kadrelctl::ToolSettings settings;
+    const Fields &fields = settings.fields;
     try {
-        const SettingsReadResult read = file.apply(textfile::readBytes(path, textfile::settingsFileMaxBytes));
-        if (!read.ok)
-            throw Error(QStringLiteral("%1: line %2 is damaged: %3").arg(path).arg(read.failedLine).arg(read.error));
-        for (const QString &warning : read.warnings)
+        for (const QString &warning : settings.load(path))
             err << "ftp: " << warning << "\n";
         FtpClient client;
         if (download) {

@@ -2,10 +2,9 @@
 
 #include "command.h"
 #include "settings_handover.h"
+#include "tool_settings.h"
 
-#include "settings/component_table.h"
 #include "app/settings_file.h"
-
 #include "common/error.h"
 #include "common/text_file.h"
 
@@ -69,27 +68,18 @@ void printSetting(QTextStream &out, const Fields &fields, const SettingsLine &se
     out << kadrelctl::printable(valueForDisplay(setting.key, setting.rawValue), kadrelctl::Backslash::Kept) << '\n';
 }
 
-void applyOrFail(SettingsFile &file, const QByteArray &bytes)
-{
-    const SettingsReadResult result = file.apply(bytes);
-    if (!result.ok)
-        throw Failure{QStringLiteral("line %1 is damaged: %2").arg(result.failedLine).arg(result.error)};
-}
-
 int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
 {
     QStringList args = argsIn;
     const std::optional<QString> fileOption = kadrelctl::takeOptionValue(args, QStringLiteral("--file"));
     const bool captions = args.removeAll(QStringLiteral("--captions")) > 0;
-    const QString path = fileOption.value_or(kadrelctl::programFolder() + QStringLiteral("kadrel.cfg"));
+    const QString path = fileOption.value_or(kadrelctl::defaultSettingsPath());
     if (args.isEmpty() || path.isEmpty()) {
         return kadrelctl::usageError(err, usage);
     }
     const QString verb = args.takeFirst();
-    Fields fields(componentTable());
-    SecretBox box;
-    ProtectedSettings secrets(box);
-    SettingsFile file(fields, secrets);
+    kadrelctl::ToolSettings settings;
+    Fields &fields = settings.fields;
     try {
         if (verb == QLatin1String("dump") && args.isEmpty()) {
             const QByteArray bytes = textfile::readBytes(path, textfile::settingsFileMaxBytes);
@@ -99,7 +89,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
                     printSetting(out, fields, setting, captions);
             }
             out.flush();
-            applyOrFail(file, bytes);
+            settings.apply(bytes);
             kadrelctl::reportNewerValues(path, fields, {}, err);
             return 0;
         }
@@ -107,7 +97,7 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             return kadrelctl::usageError(err, usage);
         if (verb == QLatin1String("get") && args.size() == 1) {
             const QString key = settingKey(fields, args.at(0));
-            applyOrFail(file, textfile::readBytes(path, textfile::settingsFileMaxBytes));
+            settings.apply(textfile::readBytes(path, textfile::settingsFileMaxBytes));
             out << kadrelctl::printable(valueForDisplay(key, fields.valueText(key)), kadrelctl::Backslash::Kept)
                 << '\n';
             out.flush();
@@ -130,17 +120,17 @@ int run(const QStringList &argsIn, QTextStream &out, QTextStream &err)
             }
             const bool exists = QFileInfo::exists(path);
             const QByteArray bytes = exists ? textfile::readBytes(path, textfile::settingsFileMaxBytes) : QByteArray();
-            applyOrFail(file, bytes);
+            settings.apply(bytes);
             // A text takes the value as typed, so a protected key is sealed or hashed on writing.
             if (fields.component(key).kind == Kind::Edit || fields.component(key).kind == Kind::Combo)
                 fields.setTextOf(key, value);
             else
-                file.applyValue(key, value);
+                settings.file().applyValue(key, value);
             if (!exists) {
-                textfile::writeBytes(path, file.encode()); // every other setting at its default
+                textfile::writeBytes(path, settings.file().encode()); // every other setting at its default
                 return 0;
             }
-            const QByteArray newLine = SettingsFile::scramble(textfile::toCp1251(file.lineFor(key)));
+            const QByteArray newLine = SettingsFile::scramble(textfile::toCp1251(settings.file().lineFor(key)));
             const QByteArray result = SettingsFile::withLine(bytes, key, newLine);
             textfile::writeBytes(path, result);
             return 0;
