@@ -324,7 +324,7 @@ void Dispatcher::stopButton()
     // StopTimerT
     m_armedStart.reset();
     m_startTimer.stop();
-    m_handlers.disarmClipAndStringStops();
+    m_handlers.disarmAtDispatcherStop();
     for (TextKey display : {key::MediaStartedAt, key::StringStopTime, key::StringDuration, key::StringSlot,
                             key::MediaStopTime, key::MediaDuration, key::MediaSlot, key::StringStartedAt})
         fields.setText(display, QString());

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "dispatcher/plan_line.h"
+#include "dispatcher/string_slots.h"
 #include "outputs/media_slots.h"
 #include "outputs/output_table.h"
 #include "panel/panel_dispatcher.h"
@@ -11,18 +12,6 @@
 #include "settings/keys.h"
 
 namespace kadrel {
-
-namespace {
-
-QString stringSlotFile(const Fields &fields, const QString &slot)
-{
-    if (slot.size() != 1 || !slot.at(0).isDigit())
-        return {};
-    const int digit = slot.at(0).digitValue();
-    return fields.text(key::StringFileSlots[digit == 0 ? 9 : digit - 1]);
-}
-
-} // namespace
 
 ScreenStatusSource::ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
                                        std::function<QRect()> tickerArea, std::function<bool()> startingLine,
@@ -54,7 +43,7 @@ void ScreenStatusSource::started(bool stringDisplay)
     output.letter = stringDisplay ? QStringLiteral("s") : QString(line.typeLetter());
     output.slot = fields.text(stringDisplay ? key::StringSlot : key::MediaSlot);
     if (stringDisplay) {
-        output.file = stringSlotFile(fields, output.slot);
+        output.file = stringSlotFile(fields, line);
     } else {
         try {
             output.file = mediaSlotPath(fields, output.slot);

@@ -8,6 +8,7 @@
 #include "common/text_file.h"
 #include "dispatcher/dispatcher.h"
 #include "dispatcher/dispatcher_pages.h"
+#include "dispatcher/string_slots.h"
 #include "ticker/clock_face_window.h"
 #include "ticker/clock_routine.h"
 #include "ticker/icon_slots.h"
@@ -149,8 +150,7 @@ void Shell::initial()
     // Records a run that died left in the protocol journal are written out before any new one.
     m_protocol->recoverJournal();
 
-    // The dispatcher's string slot 0 is the start string file.
-    m_fields.setText(key::StringFileSlots[9], m_fields.text(key::StartStringFile));
+    fillStartStringSlot(m_fields);
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
     // Port control allowed: the port is opened; the pins keep their levels.
     m_dispatcher->signalling().openPort();
