@@ -36,8 +36,10 @@ QString durationText(qint64 ms)
 
 } // namespace
 
-StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs)
-    : m_context(context), m_signalling(signalling), m_outputs(outputs)
+StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs,
+                             RunningString *runningString, AirNotices notices)
+    : m_context(context), m_signalling(signalling), m_outputs(outputs), m_runningString(runningString),
+      m_notices(std::move(notices))
 {
     for (const OutputKind &kind : outputKinds()) {
         auto timer = std::make_unique<MomentTimer>(m_context.clock, kind.stopTimer, Shot::Single);
@@ -84,13 +86,16 @@ void StartHandlers::start(const QString &planLine, const std::function<void()> &
 
 // Common steps 1 to 3: slot, start moment, duration and stop time on the
 // display, the kind's stop timer armed for the line's stop. Returns the stop.
-QDateTime StartHandlers::fillDisplay(const PlanLine &line, bool stringDisplay)
+QDateTime StartHandlers::fillDisplay(const PlanLine &line, Display display)
 {
+    const bool stringDisplay = display == Display::String;
     Fields &fields = m_context.fields;
     const QDateTime now = m_context.clock.now();
     fields.setText(stringDisplay ? key::StringSlot : key::MediaSlot, line.slotText());
     fields.setText(stringDisplay ? key::StringStartedAt : key::MediaStartedAt,
                    now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    if (m_notices.onAir)
+        m_notices.onAir(display, line.text());
     const QDateTime stop = line.stop(now.date().year());
     fields.setText(stringDisplay ? key::StringDuration : key::MediaDuration,
                    durationText(millisecondsUntil(now, stop)));
@@ -122,7 +127,7 @@ void StartHandlers::frontStep()
 void StartHandlers::startString(const PlanLine &line, const std::function<void()> &done)
 {
     Fields &fields = m_context.fields;
-    fillDisplay(line, true);
+    fillDisplay(line, Display::String);
     if (!m_runningString) {
         m_context.notifier.error(text::OutputNotConnected);
         done();
@@ -162,7 +167,7 @@ void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, co
         .holdCharacter = line.holdCharacter(),
         .announce =
             [this, &line] {
-                fillDisplay(line, false);
+                fillDisplay(line, Display::Media);
                 m_context.fields.setCaption(key::DispatcherStatus, text::Working);
             },
         .signal = clipSignal(kind, Edge::Start),
@@ -213,6 +218,8 @@ void StartHandlers::stopOutput(const OutputKind &kind)
         fields.setText(key::MediaDuration, QString());
         fields.setText(key::MediaStopTime, QString());
         fields.setText(key::MediaStartedAt, QString());
+        if (m_notices.offAir)
+            m_notices.offAir(Display::Media);
     }
     m_outputs.stop(kind.letter, hold, clipSignal(kind, Edge::Stop));
 }

@@ -24,12 +24,22 @@ namespace kadrel {
 class PlanLine;
 class RunningString;
 
+// The two displays of the dispatcher page: the string's and the other kinds'.
+enum class Display { String, Media };
+
+// What goes on the air and off it, for the screen's status: a start handler
+// filled a display with its line; a display was emptied (a stop of a kind
+// that empties it, the dispatcher's stop).
+struct AirNotices {
+    std::function<void(Display display, const QString &planLine)> onAir;
+    std::function<void(Display display)> offAir;
+};
+
 class StartHandlers {
 public:
-    StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs);
+    StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs, RunningString *runningString,
+                  AirNotices notices);
     ~StartHandlers();
-
-    void setRunningString(RunningString *runningString) { m_runningString = runningString; }
 
     // Starts the line by its type letter. done runs once the handler has
     // finished, which may be after a start tone; it does not run when the
@@ -52,14 +62,15 @@ private:
     enum class Edge { Start, Stop };
     // The clip kinds' tone and pin at a start or stop; none for a kind without them.
     SequenceStep clipSignal(const OutputKind &kind, Edge edge);
-    QDateTime fillDisplay(const PlanLine &line, bool stringDisplay);
+    QDateTime fillDisplay(const PlanLine &line, Display display);
     void signalThen(bool toneOn, IntKey toneKey, bool pinOn, PinLevel level, std::function<void()> then);
     void frontStep();
 
     Context m_context;
     Signalling &m_signalling;
     OutputTable &m_outputs;
-    RunningString *m_runningString = nullptr;
+    RunningString *m_runningString;
+    AirNotices m_notices;
     std::map<char16_t, std::unique_ptr<MomentTimer>> m_stopTimers;
 };
 
