@@ -145,7 +145,7 @@ void dispatcherStarts(const QString &folder)
     Fields fields(componentTable());
     FakeParallelPort port;
     FakeSpeaker speaker;
-    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker);
+    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker, nullptr);
     TimedOutput output(clock);
     dispatcher.outputs().registerOutput(u'w', &output);
     const QDateTime first = QDateTime::fromSecsSinceEpoch(clock.now().toSecsSinceEpoch() + 2);
@@ -203,7 +203,7 @@ void autoUpdateReloads(const QString &folder)
     fields.setOn(key::LoadPlanFile, true);
     fields.setOn(key::AutoUpdatePlan, true);
     fields.setNumber(key::UpdateWaitSeconds, 1);
-    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker);
+    Dispatcher dispatcher(Context{clock, notifier, fields, folder + "/"}, port, speaker, nullptr);
     dispatcher.startButton(StartButton::MainWindow);
     std::vector<double> gaps;
     QElapsedTimer sinceTurn;

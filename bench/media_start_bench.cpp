@@ -318,7 +318,7 @@ void planMinute(Services &s)
     s.fields.setText(key::CaptureDeviceName, QStringLiteral("av://lavfi:testsrc"));
     FakeParallelPort port;
     FakeSpeaker speaker;
-    Dispatcher dispatcher(s.context, port, speaker);
+    Dispatcher dispatcher(s.context, port, speaker, nullptr);
     PlayerChoice choice(s.fields);
     ClipWindow clipWindow(s.context);
     ExternalPlayer external(s.context, s.folder.filePath(QStringLiteral("plan-player.sock")));

@@ -275,6 +275,51 @@ void InstanceChannel::accept(QLocalSocket *socket)
         answer(socket);
 }
 
+namespace {
+
+struct VerbRow {
+    InstanceChannel::Verb verb;
+    const char *line;
+};
+
+constexpr VerbRow verbRows[] = {
+    {InstanceChannel::Verb::Ping, "ping"},
+    {InstanceChannel::Verb::Show, "show"},
+    {InstanceChannel::Verb::Close, "close"},
+};
+
+QString verbLine(InstanceChannel::Verb verb)
+{
+    for (const VerbRow &row : verbRows)
+        if (row.verb == verb)
+            return QString::fromLatin1(row.line);
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> InstanceChannel::request(Verb verb, int timeoutMs)
+{
+    return request(verbLine(verb), timeoutMs);
+}
+
+void InstanceChannel::setVerbAction(Verb verb, std::function<void()> action)
+{
+    m_verbActions.at(std::size_t(verb)) = std::move(action);
+}
+
+QString InstanceChannel::answerFor(const QString &line)
+{
+    for (const VerbRow &row : verbRows) {
+        if (line != QLatin1String(row.line))
+            continue;
+        if (const std::function<void()> &action = m_verbActions.at(std::size_t(row.verb)))
+            action();
+        return QStringLiteral("ok");
+    }
+    return m_handler ? m_handler(line) : QStringLiteral("error no handler");
+}
+
 void InstanceChannel::answer(QLocalSocket *socket)
 {
     const auto connection = [this, socket] {
@@ -285,7 +330,7 @@ void InstanceChannel::answer(QLocalSocket *socket)
         return;
     while (socket->canReadLine()) {
         const QString line = QString::fromUtf8(socket->readLine(maxRequestBytes)).trimmed();
-        const QString reply = m_handler ? m_handler(line) : QStringLiteral("error no handler");
+        const QString reply = answerFor(line);
         socket->write(reply.toUtf8() + '\n');
         socket->flush();
         // Writing finds out when the peer has gone; it is dropped by then.

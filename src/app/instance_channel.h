@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <list>
 #include <memory>
@@ -50,6 +51,13 @@ public:
     // this user: nullopt. A stale socket file (no listener) is not a running copy.
     static std::optional<QString> request(const QString &line, int timeoutMs = 3000, const QString &name = {});
 
+    // The program's own verbs, one row each in the channel's table: a start
+    // asks "ping" whether a copy runs, a second start asks it to "show" its
+    // main window, the start word "kill" asks it to "close". The running copy
+    // runs the verb's action and answers "ok"; other lines go to the handler.
+    enum class Verb { Ping, Show, Close };
+    static std::optional<QString> request(Verb verb, int timeoutMs = 3000);
+
     // Server side: clears a stale socket of this user and listens.
     InstanceChannel(Clock &clock, const QString &name = {}, QObject *parent = nullptr);
     ~InstanceChannel() override;
@@ -66,6 +74,8 @@ public:
     // Answers a request; the handler gets the line and returns the answer line.
     using Handler = std::function<QString(const QString &line)>;
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // What the running copy does for a verb; none: only the answer ("ping").
+    void setVerbAction(Verb verb, std::function<void()> action);
 
 private:
     struct Connection {
@@ -76,6 +86,7 @@ private:
     void answer(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
     void relistenIfClosed();
+    QString answerFor(const QString &line);
 
     Clock &m_clock;
     QString m_name;
@@ -83,7 +94,8 @@ private:
     QString m_path;
     QString m_refusal;
     Handler m_handler;
-    std::list<Connection> m_connections; // oldest first
+    std::array<std::function<void()>, 3> m_verbActions; // by Verb
+    std::list<Connection> m_connections;                // oldest first
     std::unique_ptr<Timer> m_relisten;
 };
 

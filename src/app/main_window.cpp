@@ -537,4 +537,22 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::placeFromSettings()
+{
+    const int top = m_fields.integer(key::WindowTop);
+    const int left = m_fields.integer(key::WindowLeft);
+    QPoint place = pos();
+    if (top > 0)
+        place.setY(top);
+    if (left > 0)
+        place.setX(left);
+    move(place);
+}
+
+void MainWindow::storePlacement()
+{
+    m_fields.setText(key::WindowTop, QString::number(y()));
+    m_fields.setText(key::WindowLeft, QString::number(x()));
+}
+
 } // namespace kadrel

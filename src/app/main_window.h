@@ -49,6 +49,11 @@ public:
     void showTextAsHint(TextKey key);
     // Makes the tab page with that component name current, with its parents.
     void showPage(const QString &pageName);
+    // Its place from key::WindowTop and key::WindowLeft; a value not above 0
+    // keeps that coordinate. Throws the conversion error of a value that is not a number.
+    void placeFromSettings();
+    // Its place into key::WindowTop and key::WindowLeft, for the settings file.
+    void storePlacement();
 
 signals:
     void closing(); // the operator closed the window

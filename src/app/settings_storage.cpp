@@ -60,4 +60,23 @@ void SettingsStorage::write()
     }
 }
 
+std::optional<QString> SettingsStorage::storabilityWarning(const QString &key)
+{
+    // The field keeps what was typed; only the file cannot, and says so once.
+    const Kind kind = m_fields.component(key).kind;
+    if ((kind != Kind::Edit && kind != Kind::Combo) || SettingsFile::isProtectedKey(key))
+        return std::nullopt;
+    const QString outside = textfile::firstOutsideCp1251(m_fields.textOf(key));
+    if (outside.isEmpty()) {
+        m_unstorableWarned.remove(key);
+        return std::nullopt;
+    }
+    if (m_unstorableWarned.contains(key))
+        return std::nullopt;
+    m_unstorableWarned.insert(key);
+    return QStringLiteral("В поле %1 есть символ %2, которого нет в кодировке Windows-1251: "
+                          "в файле kadrel.cfg на его месте будет «?».")
+        .arg(key, textfile::describeCharacter(outside));
+}
+
 } // namespace kadrel

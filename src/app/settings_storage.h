@@ -7,7 +7,10 @@
 
 #include "settings_file.h"
 
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace kadrel {
 
@@ -27,10 +30,16 @@ public:
     // Exiting's writing step; throws kadrel::Error(settingsWriteFailedMessage).
     void write();
 
+    // After a field changed: the warning that "kadrel.cfg" cannot hold a
+    // character of its text as typed (it writes Windows-1251), once until the
+    // text is storable again; none for a field the file does not hold as text.
+    std::optional<QString> storabilityWarning(const QString &key);
+
 private:
     Fields &m_fields;
     ProtectedSettings &m_secrets;
     QString m_folder;
+    QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
 };
 
 } // namespace kadrel

@@ -5,9 +5,11 @@
 #include "common/notifier.h"
 #include "dispatcher_texts.h"
 #include "dispatcher_view.h"
+#include "common/error.h"
 #include "common/guarded.h"
 #include "plan_date_time.h"
 #include "plan_line.h"
+#include "string_slots.h"
 
 #include <QLoggingCategory>
 
@@ -19,9 +21,13 @@ Q_LOGGING_CATEGORY(cycleLog, "kadrel.dispatcher")
 
 } // namespace
 
-Dispatcher::Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent)
+Dispatcher::Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, RunningString *runningString,
+                       QObject *parent)
     : QObject(parent), m_context(context), m_outputs(context.notifier), m_signalling(context, port, speaker),
-      m_handlers(context, m_signalling, m_outputs), m_stateFile(context.programFolder),
+      m_handlers(context, m_signalling, m_outputs, runningString,
+                 {.onAir = [this](Display display, const QString &line) { emit lineOnAir(display, line); },
+                  .offAir = [this](Display display) { emit lineOffAir(display); }}),
+      m_stateFile(context.programFolder),
       m_startTimer(context.clock, QString::fromLatin1(key::StartTimer.name()), Shot::Repeating)
 {
     m_startTimer.setCallback([this] { onStartTimer(); });
@@ -258,6 +264,23 @@ void Dispatcher::restartHandling()
     startCurrentLine();
 }
 
+void Dispatcher::startUp()
+{
+    Fields &fields = m_context.fields;
+    fillStartStringSlot(fields);
+    m_signalling.openPort();
+    if (!fields.isOn(key::DispatcherOn)) {
+        fields.setText(key::MediaStopTime, QString());
+        fields.setText(key::StringDuration, QString());
+        return;
+    }
+    try {
+        startAtProgramStart();
+    } catch (const Error &e) {
+        m_context.notifier.error(e.text());
+    }
+}
+
 void Dispatcher::startAtProgramStart()
 {
     m_firstStart = true;
@@ -324,10 +347,12 @@ void Dispatcher::stopButton()
     // StopTimerT
     m_armedStart.reset();
     m_startTimer.stop();
-    m_handlers.disarmClipAndStringStops();
+    m_handlers.disarmAtDispatcherStop();
     for (TextKey display : {key::MediaStartedAt, key::StringStopTime, key::StringDuration, key::StringSlot,
                             key::MediaStopTime, key::MediaDuration, key::MediaSlot, key::StringStartedAt})
         fields.setText(display, QString());
+    emit lineOffAir(Display::Media);
+    emit lineOffAir(Display::String);
     m_planList.clear();
     notifyState();
 }

@@ -41,16 +41,23 @@ enum class StartButton { MainWindow, ControlPanel }; // key::DispatcherStart or 
 class Dispatcher : public QObject {
     Q_OBJECT
 public:
-    Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, QObject *parent = nullptr);
+    // runningString: the string the "s" lines start; none reports that it is not connected.
+    Dispatcher(const Context &context, ParallelPort &port, Speaker &speaker, RunningString *runningString,
+               QObject *parent = nullptr);
     ~Dispatcher() override;
 
     PlanList &planList() { return m_planList; } // key::CurrentPlanList
     OutputTable &outputs() { return m_outputs; }
     Signalling &signalling() { return m_signalling; }
     StartHandlers &handlers() { return m_handlers; }
-    void setRunningString(RunningString *runningString) { m_handlers.setRunningString(runningString); }
     void setView(DispatcherView *view) { m_view = view; }
 
+    // The dispatcher's part of `Initial`: the start string file into its
+    // slot, the port opened when port control is allowed (the pins keep their
+    // levels), then with the dispatcher on startAtProgramStart, whose failure
+    // is reported (a missing plan-file must not keep an unattended screen from
+    // starting), and with it off the stop times of both displays emptied.
+    void startUp();
     // Program start with the dispatcher on: sets the first-start flag, runs
     // DispStartT and marks the start as pending, so the first cycle 10 ms
     // later runs the restart handling. Throws what DispStartT throws.
@@ -68,8 +75,6 @@ public:
     bool isFirstStartPending() const { return m_firstStart; }
     // An auto-update reload is being read; the cycle goes on when it is applied.
     bool isReloading() const { return m_reloading; }
-    // A start cycle is starting the current plan line (its start handler has not finished).
-    bool isStartingLine() const { return m_cycleRunning; }
     int searchPosition() const { return m_searchPosition; }
     const MomentTimer &startTimer() const { return m_startTimer; }
 
@@ -80,6 +85,9 @@ signals:
     void nextStartTextChanged(const QString &text);
     void stringStopTimeChanged(const QString &text);
     void mediaStopTimeChanged(const QString &text);
+    // The start handlers' and the stop button's AirNotices.
+    void lineOnAir(kadrel::Display display, const QString &planLine);
+    void lineOffAir(kadrel::Display display);
 
 private:
     enum class Search { First, Next };

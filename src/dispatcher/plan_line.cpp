@@ -1,5 +1,6 @@
 #include "plan_line.h"
 
+#include "outputs/output_table.h"
 #include "plan_date_time.h"
 
 namespace kadrel {
@@ -34,7 +35,7 @@ int PlanLine::slotNumber() const
 
 bool PlanLine::isTypeLetter(QChar letter)
 {
-    return QStringView(u"skbpwtf").contains(letter) && !letter.isNull();
+    return findOutputKind(letter) != nullptr;
 }
 
 } // namespace kadrel

@@ -35,7 +35,7 @@ public:
     // Slot digit "1".."9" selects slots 1..9 and "0" the tenth; 0 for anything else.
     int slotNumber() const;
 
-    static bool isTypeLetter(QChar letter); // s, k, b, p, w, t, f
+    static bool isTypeLetter(QChar letter); // a letter of the output table: s, k, b, p, f, w, t
 
 private:
     QChar at(qsizetype index) const { return index < m_text.size() ? m_text.at(index) : QChar(); }

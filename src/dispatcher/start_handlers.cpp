@@ -11,6 +11,7 @@
 #include "plan_date_time.h"
 #include "plan_line.h"
 #include "signalling.h"
+#include "string_slots.h"
 
 #include <QLoggingCategory>
 
@@ -35,19 +36,20 @@ QString durationText(qint64 ms)
 
 } // namespace
 
-StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs)
-    : m_context(context), m_signalling(signalling), m_outputs(outputs)
+StartHandlers::StartHandlers(const Context &context, Signalling &signalling, OutputTable &outputs,
+                             RunningString *runningString, AirNotices notices)
+    : m_context(context), m_signalling(signalling), m_outputs(outputs), m_runningString(runningString),
+      m_notices(std::move(notices))
 {
-    auto add = [this](char16_t letter, ComponentKey timerName, std::function<void()> stop) {
-        auto timer = std::make_unique<MomentTimer>(m_context.clock, timerName, Shot::Single);
-        timer->setCallback([this, stop = std::move(stop)] {
-            m_signalling.whenIdle([this, stop] { guarded(m_context.notifier, stop); });
+    for (const OutputKind &kind : outputKinds()) {
+        auto timer = std::make_unique<MomentTimer>(m_context.clock, kind.stopTimer, Shot::Single);
+        timer->setCallback([this, &kind] {
+            m_signalling.whenIdle([this, &kind] {
+                guarded(m_context.notifier, [this, &kind] { kind.runningString ? stopString() : stopOutput(kind); });
+            });
         });
-        m_stopTimers.emplace(letter, std::move(timer));
-    };
-    add(u's', key::StringStopTimer, [this] { stopString(); });
-    for (const OutputKind &kind : outputKinds())
-        add(kind.letter, kind.stopTimer, [this, &kind] { stopOutput(kind); });
+        m_stopTimers.emplace(kind.letter, std::move(timer));
+    }
 }
 
 StartHandlers::~StartHandlers() = default;
@@ -57,10 +59,11 @@ const MomentTimer &StartHandlers::stopTimer(QChar letter) const
     return *m_stopTimers.at(letter.unicode());
 }
 
-void StartHandlers::disarmClipAndStringStops()
+void StartHandlers::disarmAtDispatcherStop()
 {
-    m_stopTimers.at(u'k')->stop();
-    m_stopTimers.at(u's')->stop();
+    for (const OutputKind &kind : outputKinds())
+        if (kind.disarmedAtStop)
+            m_stopTimers.at(kind.letter)->stop();
 }
 
 void StartHandlers::followWallClock()
@@ -72,24 +75,27 @@ void StartHandlers::followWallClock()
 void StartHandlers::start(const QString &planLine, const std::function<void()> &done)
 {
     const PlanLine line(planLine);
-    const QChar letter = line.typeLetter();
-    if (letter == u's')
-        startString(line, done);
-    else if (const OutputKind *kind = findOutputKind(letter))
-        startOutput(*kind, line, done);
-    else
+    const OutputKind *kind = findOutputKind(line.typeLetter());
+    if (!kind)
         done();
+    else if (kind->runningString)
+        startString(line, done);
+    else
+        startOutput(*kind, line, done);
 }
 
 // Common steps 1 to 3: slot, start moment, duration and stop time on the
 // display, the kind's stop timer armed for the line's stop. Returns the stop.
-QDateTime StartHandlers::fillDisplay(const PlanLine &line, bool stringDisplay)
+QDateTime StartHandlers::fillDisplay(const PlanLine &line, Display display)
 {
+    const bool stringDisplay = display == Display::String;
     Fields &fields = m_context.fields;
     const QDateTime now = m_context.clock.now();
     fields.setText(stringDisplay ? key::StringSlot : key::MediaSlot, line.slotText());
     fields.setText(stringDisplay ? key::StringStartedAt : key::MediaStartedAt,
                    now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    if (m_notices.onAir)
+        m_notices.onAir(display, line.text());
     const QDateTime stop = line.stop(now.date().year());
     fields.setText(stringDisplay ? key::StringDuration : key::MediaDuration,
                    durationText(millisecondsUntil(now, stop)));
@@ -121,7 +127,7 @@ void StartHandlers::frontStep()
 void StartHandlers::startString(const PlanLine &line, const std::function<void()> &done)
 {
     Fields &fields = m_context.fields;
-    fillDisplay(line, true);
+    fillDisplay(line, Display::String);
     if (!m_runningString) {
         m_context.notifier.error(text::OutputNotConnected);
         done();
@@ -129,15 +135,14 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
     }
     RunningString &string = *m_runningString;
     // A string held by an "sz" line resumes where it stopped; anything else reloads.
-    if (!m_outputs.lastStartHeld(u's')) {
+    if (!m_outputs.lastStartHeld(line.typeLetter())) {
         string.setRunning(false);
         string.resetSavedLinePosition();
-        m_outputs.setHoldCode(u's', line.holdCharacter());
         try {
-            const int slot = line.slotNumber();
-            if (slot == 0)
+            const std::optional<TextKey> slot = stringFileSlot(line);
+            if (!slot)
                 throw Error(text::StringFileLoadFailed);
-            const QString path = fields.text(key::StringFileSlots[slot - 1]);
+            const QString path = fields.text(*slot);
             if (!path.isEmpty()) {
                 fields.setText(key::StartStringFile, path);
                 string.loadStringFile(path);
@@ -147,7 +152,7 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
             m_context.notifier.message(text::StringFileLoadFailed);
         }
     }
-    m_outputs.setHoldCode(u's', line.holdCharacter());
+    m_outputs.setHoldCode(line.typeLetter(), line.holdCharacter());
     string.startTicker();
     signalThen(fields.isOn(key::StringStartBeep), key::StartToneHz, fields.isOn(key::StringPortControl), PinLevel::On,
                [this, done] {
@@ -158,28 +163,36 @@ void StartHandlers::startString(const PlanLine &line, const std::function<void()
 
 void StartHandlers::startOutput(const OutputKind &kind, const PlanLine &line, const std::function<void()> &done)
 {
-    Fields &fields = m_context.fields;
-    OutputOperations &output = m_outputs.operations(kind.letter);
-    output.prepare();
-    fillDisplay(line, false);
-    m_outputs.setHoldCode(kind.letter, line.holdCharacter());
-    fields.setCaption(key::DispatcherStatus, text::Working);
-    const OutputStart request{line.text(), kind.trimsSlot ? line.slotText().trimmed() : line.slotText()};
-    if (!output.isConnected()) {
-        // A kind nobody has wired drives no equipment either.
-        output.start(request);
+    const PlannedStart steps{
+        .holdCharacter = line.holdCharacter(),
+        .announce =
+            [this, &line] {
+                fillDisplay(line, Display::Media);
+                m_context.fields.setCaption(key::DispatcherStatus, text::Working);
+            },
+        .signal = clipSignal(kind, Edge::Start),
+        .started =
+            [this, &kind, done] {
+                if (kind.frontStep)
+                    frontStep();
+                done();
+            },
+    };
+    if (!m_outputs.start(kind.letter, OutputStart{line.text(), line.slotText()}, steps))
         done();
-        return;
-    }
-    signalThen(kind.clipSignals && fields.isOn(key::ClipStartBeep), key::StartToneHz,
-               kind.clipSignals && fields.isOn(key::ClipPortControl), PinLevel::On, [this, &kind, request, done] {
-                   m_outputs.operations(kind.letter).beforeStart([this, &kind, request, done] {
-                       m_outputs.operations(kind.letter).start(request);
-                       if (kind.frontStep)
-                           frontStep();
-                       done();
-                   });
-               });
+}
+
+SequenceStep StartHandlers::clipSignal(const OutputKind &kind, Edge edge)
+{
+    const bool starting = edge == Edge::Start;
+    if (!(starting ? kind.clipSignals : kind.stopSignals))
+        return {};
+    return [this, starting](std::function<void()> then) {
+        const Fields &fields = m_context.fields;
+        signalThen(fields.isOn(starting ? key::ClipStartBeep : key::ClipStopBeep),
+                   starting ? key::StartToneHz : key::StopToneHz, fields.isOn(key::ClipPortControl),
+                   starting ? PinLevel::On : PinLevel::Off, std::move(then));
+    };
 }
 
 void StartHandlers::stopString()
@@ -205,25 +218,10 @@ void StartHandlers::stopOutput(const OutputKind &kind)
         fields.setText(key::MediaDuration, QString());
         fields.setText(key::MediaStopTime, QString());
         fields.setText(key::MediaStartedAt, QString());
+        if (m_notices.offAir)
+            m_notices.offAir(Display::Media);
     }
-    OutputOperations &output = m_outputs.operations(kind.letter);
-    if (!output.isConnected())
-        return;
-    output.beforeStop([this, &kind, hold] {
-        Fields &fields = m_context.fields;
-        signalThen(kind.stopSignals && fields.isOn(key::ClipStopBeep), key::StopToneHz,
-                   kind.stopSignals && fields.isOn(key::ClipPortControl), PinLevel::Off, [this, &kind, hold] {
-                       OutputOperations &output = m_outputs.operations(kind.letter);
-                       if (!kind.ignoresStopErrors) {
-                           output.stop(hold);
-                           return;
-                       }
-                       try {
-                           output.stop(hold);
-                       } catch (const std::exception &) {
-                       }
-                   });
-    });
+    m_outputs.stop(kind.letter, hold, clipSignal(kind, Edge::Stop));
 }
 
 } // namespace kadrel

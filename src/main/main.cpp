@@ -9,7 +9,6 @@
 #include "app/window_notifier.h"
 #include "common/program_folder.h"
 #include "common/trusted_path.h"
-#include "dispatcher/dispatcher.h"
 #include "outputs/public_screen.h"
 #include "outputs/web_outputs.h"
 #include "platform/ppdev_parallel_port.h"
@@ -130,7 +129,7 @@ int main(int argc, char **argv)
     bool running = false;
     {
         QCoreApplication probe(argc, argv);
-        running = InstanceChannel::request(QStringLiteral("ping"), 1000).has_value();
+        running = InstanceChannel::request(InstanceChannel::Verb::Ping, 1000).has_value();
         LogindPowerControl power;
         if (word == StartWord::Down)
             if (const QString failed = power.logOffForce(); !failed.isEmpty())
@@ -140,11 +139,11 @@ int main(int argc, char **argv)
                 qCWarning(entryLog).noquote() << failed;
         if (word == StartWord::Kill) {
             if (running)
-                InstanceChannel::request(QStringLiteral("close"));
+                InstanceChannel::request(InstanceChannel::Verb::Close);
             return 0;
         }
         if (running) {
-            InstanceChannel::request(QStringLiteral("show"));
+            InstanceChannel::request(InstanceChannel::Verb::Show);
             return 0;
         }
         if (const QString refusal = allowRoot ? QString() : rootRefusal(); !refusal.isEmpty()) {
@@ -168,7 +167,7 @@ int main(int argc, char **argv)
         break;
     case InstanceChannel::Listen::AnotherCopy:
         // Another copy started at the same moment and won.
-        InstanceChannel::request(QStringLiteral("show"));
+        InstanceChannel::request(InstanceChannel::Verb::Show);
         return 0;
     case InstanceChannel::Listen::Refused:
         // Without its channel a copy could start beside another one, and
@@ -182,20 +181,21 @@ int main(int argc, char **argv)
     PpdevParallelPort port;
     SystemSpeaker speaker;
     SecretBox box;
+    // The web and Flash windows: the program alone links their engine.
+    const WebOutputsBuilder webOutputs = [](Context &context, MainWindow &mainWindow, OutputTable &outputs) {
+        return std::make_unique<WebOutputs>(context, mainWindow, outputs, WebOutputs::shippedPlayerFolder());
+    };
     Shell shell(programFolderFor(QCoreApplication::applicationDirPath()), clock, notifier,
-                Devices{power, port, speaker}, box);
+                Devices{power, port, speaker}, box, webOutputs);
     notifier.setParentWindow(&shell.mainWindow());
     port.setDevicePathSource([&shell] { return shell.fields().text(key::ParallelPortDevice); });
-    channel.setHandler([&shell](const QString &line) { return shell.handleRequest(line); });
+    shell.serve(channel);
     QObject::connect(&shell, &Shell::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // The desktop session ending saves like any other way out.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell,
                      [&shell](QSessionManager &) { shell.exitProgram(); });
     watchTerminationSignals(shell);
     PublicScreen publicScreen(shell.context(), QDBusConnection::sessionBus());
-    // The web and Flash windows: the program alone links their engine.
-    WebOutputs webOutputs(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),
-                          WebOutputs::shippedPlayerFolder());
 
     shell.initial();
     shell.mainWindow().show();

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "dispatcher/plan_line.h"
+#include "dispatcher/string_slots.h"
 #include "outputs/media_slots.h"
 #include "outputs/output_table.h"
 #include "panel/panel_dispatcher.h"
@@ -12,49 +13,32 @@
 
 namespace kadrel {
 
-namespace {
-
-QString stringSlotFile(const Fields &fields, const QString &slot)
-{
-    if (slot.size() != 1 || !slot.at(0).isDigit())
-        return {};
-    const int digit = slot.at(0).digitValue();
-    return fields.text(key::StringFileSlots[digit == 0 ? 9 : digit - 1]);
-}
-
-} // namespace
-
 ScreenStatusSource::ScreenStatusSource(Context &context, const PanelDispatcher &dispatcher, const PanelTicker &ticker,
-                                       std::function<QRect()> tickerArea, std::function<bool()> startingLine,
-                                       QObject *parent)
+                                       std::function<QRect()> tickerArea, QObject *parent)
     : QObject(parent), m_context(context), m_dispatcher(dispatcher), m_ticker(ticker),
-      m_tickerArea(std::move(tickerArea)), m_startingLine(std::move(startingLine))
+      m_tickerArea(std::move(tickerArea))
 {
-    // The start handlers fill the start moment of the display the line uses; a stop clears it.
-    m_context.fields.watch(key::StringStartedAt, this, [this] { started(true); });
-    m_context.fields.watch(key::MediaStartedAt, this, [this] { started(false); });
 }
 
-void ScreenStatusSource::started(bool stringDisplay)
+void ScreenStatusSource::lineOffAir(Display display)
 {
+    const bool stringDisplay = display == Display::String;
+    (stringDisplay ? m_string : m_media).reset();
+    const std::optional<OnAirOutput> &other = stringDisplay ? m_media : m_string;
+    m_onAirLine = other ? other->planLine : QString();
+}
+
+void ScreenStatusSource::lineOnAir(Display display, const QString &planLine)
+{
+    const bool stringDisplay = display == Display::String;
     const Fields &fields = m_context.fields;
-    std::optional<OnAirOutput> &entry = stringDisplay ? m_string : m_media;
-    const QString startedAt = fields.text(stringDisplay ? key::StringStartedAt : key::MediaStartedAt);
-    if (startedAt.isEmpty()) {
-        entry.reset();
-        const std::optional<OnAirOutput> &other = stringDisplay ? m_media : m_string;
-        m_onAirLine = other ? other->planLine : QString();
-        return;
-    }
-    if (!m_startingLine || !m_startingLine())
-        return;
     const QDateTime now = m_context.clock.now();
-    const PlanLine line(fields.text(key::CurrentPlanLine));
+    const PlanLine line(planLine);
     OnAirOutput output;
     output.letter = stringDisplay ? QStringLiteral("s") : QString(line.typeLetter());
-    output.slot = fields.text(stringDisplay ? key::StringSlot : key::MediaSlot);
+    output.slot = line.slotText();
     if (stringDisplay) {
-        output.file = stringSlotFile(fields, output.slot);
+        output.file = stringSlotFile(fields, line);
     } else {
         try {
             output.file = mediaSlotPath(fields, output.slot);
@@ -64,14 +48,14 @@ void ScreenStatusSource::started(bool stringDisplay)
     }
     output.since = now;
     output.planLine = line.text();
-    entry = output;
+    (stringDisplay ? m_string : m_media) = output;
     m_onAirLine = line.text();
     try {
         const QDateTime due = line.start(now.date().year());
         if (due.isValid() && !line.isBlank())
             m_lastLatenessMs = due.msecsTo(now);
     } catch (const std::exception &) {
-        // a start by hand, with no plan line to be late against
+        // a start date-time that does not convert: nothing to be late against
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "screen_status_source.h"
 
+#include "app/instance_channel.h"
 #include "settings/component_table.h"
 #include "settings/keys.h"
 #include "common/error.h"
@@ -44,7 +45,8 @@ namespace kadrel {
 
 Q_LOGGING_CATEGORY(shellLog, "kadrel.shell")
 
-Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box)
+Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box,
+             const WebOutputsBuilder &webOutputs)
     : m_folder(std::move(programFolder)), m_notifier(notifier), m_fields(componentTable()), m_secrets(box),
       m_storage(m_fields, m_secrets, m_folder),
       m_remoteSettings(m_fields, [this] { m_storage.write(); }), m_context{clock, m_notifier, m_fields, m_folder}
@@ -66,11 +68,13 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setEngine(*m_engine);
     m_runningString = std::make_unique<RunningStringControl>(*m_engine, *m_block, *m_clockRoutine, *m_tickerWindow);
 
-    m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker);
+    m_dispatcher = std::make_unique<Dispatcher>(m_context, devices.port, devices.speaker, m_runningString.get());
     m_pulseMute = std::make_unique<PulseMasterMute>();
     m_mute = std::make_unique<BackgroundMute>(*m_pulseMute, m_notifier);
     m_media = std::make_unique<MediaOutputs>(m_context, *m_mainWindow, m_dispatcher->outputs(), *m_mute);
     m_slides = std::make_unique<SlideShowPage>(m_context, *m_mainWindow, m_dispatcher->outputs());
+    if (webOutputs)
+        m_webOutputs = webOutputs(m_context, *m_mainWindow, m_dispatcher->outputs());
     m_panelDispatcher = std::make_unique<PanelDispatcherLink>(*m_dispatcher, m_fields);
     m_panel = std::make_unique<PanelWiring>(m_context, *m_mainWindow, m_secrets,
                                             PanelLinks{*m_runningString, *m_panelDispatcher, *m_runningString,
@@ -82,7 +86,6 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     m_tickerWindow->setCompanions(*m_iconWindow, *m_clockWindow);
     m_panel->window().setStringWindows(m_tickerWindow.get(), m_clockWindow.get());
 
-    m_dispatcher->setRunningString(m_runningString.get());
     m_dispatcherView = std::make_unique<PanelDispatcherView>(m_panel->window(), *m_mainWindow);
     m_dispatcher->setView(m_dispatcherView.get());
 
@@ -92,7 +95,10 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
 
     m_dispatcherPages = std::make_unique<DispatcherPages>(m_context, *m_mainWindow, *m_dispatcher);
 
-    connect(&m_fields, &Fields::changed, this, [this](const QString &key) { warnIfNotStorable(key); });
+    connect(&m_fields, &Fields::changed, this, [this](const QString &key) {
+        if (const std::optional<QString> warning = m_storage.storabilityWarning(key))
+            m_notifier.message(*warning);
+    });
     m_rss = std::make_unique<RssReader>(m_context, *m_runningString);
     auto dialLink = std::make_unique<NetworkManagerDialLink>();
     dialLink->onDialRefused = [this](const QString &text) { m_notifier.error(text); };
@@ -104,9 +110,10 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
                                               });
     m_netPages = std::make_unique<NetPages>(m_context, *m_mainWindow,
                                             NetParts{*m_rss, *m_ftpDownload, *m_ftpUpload, *m_dialLink});
-    m_screenStatus = std::make_unique<ScreenStatusSource>(
-        m_context, *m_panelDispatcher, *m_runningString, [this] { return m_tickerWindow->frameGeometry(); },
-        [this] { return m_dispatcher->isStartingLine(); });
+    m_screenStatus = std::make_unique<ScreenStatusSource>(m_context, *m_panelDispatcher, *m_runningString,
+                                                          [this] { return m_tickerWindow->frameGeometry(); });
+    connect(m_dispatcher.get(), &Dispatcher::lineOnAir, m_screenStatus.get(), &ScreenStatusSource::lineOnAir);
+    connect(m_dispatcher.get(), &Dispatcher::lineOffAir, m_screenStatus.get(), &ScreenStatusSource::lineOffAir);
     m_fleetSender = std::make_unique<FleetSender>(
         m_context, *m_ftpUpload, [this] { return m_screenStatus->state(); },
         [this] { return m_screenStatus->outputsArea(); });
@@ -115,7 +122,7 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
     for (const char *name : key::ExitButtons)
         m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exitProgram(); });
     for (const char *name : key::SaveSettingsButtons)
-        m_mainWindow->bindButton(QString::fromLatin1(name), [this] { exiting(); });
+        m_mainWindow->bindButton(QString::fromLatin1(name), [this] { saveSettings(); });
 }
 
 Shell::~Shell() = default;
@@ -149,12 +156,8 @@ void Shell::initial()
     // Records a run that died left in the protocol journal are written out before any new one.
     m_protocol->recoverJournal();
 
-    // The dispatcher's string slot 0 is the start string file.
-    m_fields.setText(key::StringFileSlots[9], m_fields.text(key::StartStringFile));
     StringBlockCounts(*m_block, m_fields).show(); // the counts read from the file are stale
-    // Port control allowed: the port is opened; the pins keep their levels.
-    m_dispatcher->signalling().openPort();
-    startDispatcherAtProgramStart();
+    m_dispatcher->startUp();
     m_rss->startAtProgramStart();
     m_ftpDownload->connection().startAtProgramStart();
     m_ftpUpload->connection().startAtProgramStart();
@@ -166,51 +169,10 @@ void Shell::initial()
 
 void Shell::applySettingsToWindows()
 {
-    const int top = m_fields.integer(key::WindowTop);
-    const int left = m_fields.integer(key::WindowLeft);
-    QPoint place = m_mainWindow->pos();
-    if (top > 0)
-        place.setY(top);
-    if (left > 0)
-        place.setX(left);
-    m_mainWindow->move(place);
+    m_mainWindow->placeFromSettings();
     m_panel->applySettings();
     m_pages->applySettings();
     m_tickerWindow->applySettings();
-}
-
-void Shell::warnIfNotStorable(const QString &key)
-{
-    // The field keeps what was typed; only the file cannot, and says so once.
-    const Kind kind = m_fields.component(key).kind;
-    if ((kind != Kind::Edit && kind != Kind::Combo) || SettingsFile::isProtectedKey(key))
-        return;
-    const QString outside = textfile::firstOutsideCp1251(m_fields.textOf(key));
-    if (outside.isEmpty()) {
-        m_unstorableWarned.remove(key);
-        return;
-    }
-    if (m_unstorableWarned.contains(key))
-        return;
-    m_unstorableWarned.insert(key);
-    m_notifier.message(QStringLiteral("В поле %1 есть символ %2, которого нет в кодировке Windows-1251: "
-                                      "в файле kadrel.cfg на его месте будет «?».")
-                           .arg(key, textfile::describeCharacter(outside)));
-}
-
-void Shell::startDispatcherAtProgramStart()
-{
-    if (!m_fields.isOn(key::DispatcherOn)) {
-        m_fields.setText(key::MediaStopTime, QString());
-        m_fields.setText(key::StringDuration, QString());
-        return;
-    }
-    try {
-        m_dispatcher->startAtProgramStart();
-    } catch (const Error &e) {
-        // A missing plan-file must not keep an unattended screen from starting.
-        m_notifier.error(e.text());
-    }
 }
 
 bool Shell::immediateStart()
@@ -236,11 +198,10 @@ bool Shell::immediateStart()
     return true;
 }
 
-void Shell::exiting()
+void Shell::saveSettings()
 {
     m_panel->exiting();
-    m_fields.setText(key::WindowTop, QString::number(m_mainWindow->y()));
-    m_fields.setText(key::WindowLeft, QString::number(m_mainWindow->x()));
+    m_mainWindow->storePlacement();
     try {
         m_storage.write();
         qCInfo(shellLog).noquote() << "settings written to" << m_storage.settingsPath();
@@ -256,7 +217,7 @@ void Shell::exitProgram()
         m_exited = true;
         // The protocol first: its flush names the last protocol file, which the settings keep.
         m_protocol->flushAtExit();
-        exiting();
+        saveSettings();
         m_engine->setRunning(false);
         m_media->closeWindows();
     }
@@ -270,22 +231,18 @@ void Shell::showMainWindow()
     m_mainWindow->activateWindow();
 }
 
-QString Shell::handleRequest(const QString &line)
+void Shell::serve(InstanceChannel &channel)
 {
-    if (line == QLatin1String("ping"))
-        return QStringLiteral("ok");
-    if (line == QLatin1String("show")) {
-        showMainWindow();
-        return QStringLiteral("ok");
-    }
-    if (line == QLatin1String("close")) {
-        // As if the operator closed the main window.
+    channel.setVerbAction(InstanceChannel::Verb::Show, [this] { showMainWindow(); });
+    // As if the operator closed the main window.
+    channel.setVerbAction(InstanceChannel::Verb::Close, [this] {
         QMetaObject::invokeMethod(m_mainWindow.get(), &QWidget::close, Qt::QueuedConnection);
-        return QStringLiteral("ok");
-    }
-    if (std::optional<QString> answer = m_remoteSettings.handle(line))
-        return *answer;
-    return m_panel->handleRequest(line);
+    });
+    channel.setHandler([this](const QString &line) {
+        if (std::optional<QString> answer = m_remoteSettings.handle(line))
+            return *answer;
+        return m_panel->handleRequest(line);
+    });
 }
 
 } // namespace kadrel

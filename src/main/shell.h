@@ -1,7 +1,7 @@
 #pragma once
 
 // The program: its windows and services in creation order, the start-up
-// routine `Initial`, the settings writer `Exiting` and the ways out.
+// routine `Initial`, the settings writer `Exiting` (saveSettings) and the ways out.
 
 #include "app/main_window.h"
 #include "app/protected_settings.h"
@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 namespace kadrel {
@@ -29,6 +30,7 @@ class Dispatcher;
 class DispatcherPages;
 class FleetSender;
 class IconSlots;
+class InstanceChannel;
 class FtpDownload;
 class FtpUpload;
 class IconWindow;
@@ -37,6 +39,7 @@ class BackgroundMute;
 class PulseMasterMute;
 class SlideShowPage;
 class NetPages;
+class OutputTable;
 class PanelDispatcherLink;
 class PanelDispatcherView;
 class PanelWiring;
@@ -57,10 +60,16 @@ struct Devices {
     Speaker &speaker;
 };
 
+// Builds the outputs whose engine only the program links (the web and Flash
+// windows on Qt WebEngine), in their place among the other outputs; a shell
+// built without them leaves "w" and "f" unconnected.
+using WebOutputsBuilder = std::function<std::unique_ptr<QObject>(Context &, MainWindow &, OutputTable &)>;
+
 class Shell : public QObject {
     Q_OBJECT
 public:
-    Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box);
+    Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices devices, SecretBox &box,
+          const WebOutputsBuilder &webOutputs = {});
     ~Shell() override;
 
     Fields &fields() { return m_fields; }
@@ -83,21 +92,21 @@ public:
     // running string at once. False when the start string file cannot be read
     // (the program then ends with its message).
     bool immediateStart();
-    void exiting(); // `Exiting`: both settings files and the panel's files; reports a write failure
+    // `Exiting`: both settings files and the panel's files; reports a write failure.
+    void saveSettings();
     // Every way out (exit buttons, the panel's exit, signals, the session
     // ending): the protocol records not yet written, `Exiting`, then the end.
     void exitProgram();
     void showMainWindow(); // a second copy asked for it
-    // One request line from the single-instance channel; returns the answer.
-    QString handleRequest(const QString &line);
+    // Answers the single-instance channel: its verbs "show" and "close", then
+    // kadrelctl's settings requests and the panel's remote control.
+    void serve(InstanceChannel &channel);
 
 signals:
     void quitRequested();
 
 private:
     void applySettingsToWindows();
-    void warnIfNotStorable(const QString &key);
-    void startDispatcherAtProgramStart();
 
     QString m_folder;
     Notifier &m_notifier;
@@ -106,8 +115,14 @@ private:
     SettingsStorage m_storage;
     RemoteSettings m_remoteSettings; // kadrelctl's settings changes, written at once
     Context m_context;
-    // Declared in creation order, so they go in reverse: what refers to the
-    // engine, the routines and the windows goes before them.
+    // Each member is declared after what its constructor is given, so
+    // teardown (the reverse order) takes every user away before what it uses.
+    // They are created in this order too, but for the icon and clock windows:
+    // made after the panel, as the program has always made its windows, and
+    // declared beside the ticker window they accompany, so they outlive the
+    // engine that drives it. What is handed over later (the ticker window's
+    // engine and companions, the panel's string windows, the dispatcher's
+    // view) may go before its holder, which must not use it in its destructor.
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StringBlock> m_block;
     std::unique_ptr<DisplayProtocol> m_protocol;
@@ -117,18 +132,18 @@ private:
     std::unique_ptr<IconWindow> m_iconWindow;
     std::unique_ptr<ClockFaceWindow> m_clockWindow;
     std::unique_ptr<TickerEngine> m_engine;
+    std::unique_ptr<RunningStringControl> m_runningString; // what the dispatcher, the panel and the net call
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<PulseMasterMute> m_pulseMute; // the sound's mute, switched by the broadcast
     std::unique_ptr<BackgroundMute> m_mute;
     std::unique_ptr<MediaOutputs> m_media;
     std::unique_ptr<SlideShowPage> m_slides;
-    std::unique_ptr<RunningStringControl> m_runningString; // what the dispatcher, the panel and the net call
+    std::unique_ptr<QObject> m_webOutputs;
     std::unique_ptr<PanelDispatcherLink> m_panelDispatcher;
     std::unique_ptr<PanelWiring> m_panel;
     std::unique_ptr<PanelDispatcherView> m_dispatcherView;
     std::unique_ptr<RunningStringPages> m_pages;
     std::unique_ptr<DispatcherPages> m_dispatcherPages;
-    QSet<QString> m_unstorableWarned; // fields told once that the file cannot hold their value as typed
     std::unique_ptr<RssReader> m_rss;
     std::unique_ptr<DialLink> m_dialLink;
     std::unique_ptr<FtpDownload> m_ftpDownload;

@@ -12,12 +12,20 @@ CaptureOutput::CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &
 {
 }
 
-void CaptureOutput::beforeStart(std::function<void()> show)
+void CaptureOutput::beforeStart(const OutputStart &request, std::function<void()> show)
+{
+    if (request.planLine.isEmpty())
+        show();
+    else
+        muteIfTicked(std::move(show));
+}
+
+void CaptureOutput::muteIfTicked(std::function<void()> then)
 {
     if (m_fields.isOn(key::MuteDuringBroadcast))
-        soundOff(std::move(show));
+        soundOff(std::move(then));
     else
-        show();
+        then();
 }
 
 void CaptureOutput::beforeStop(std::function<void()> hide)
@@ -43,7 +51,7 @@ void CaptureOutput::stop(Hold)
 
 void CaptureOutput::startButton()
 {
-    beforeStart([this] { m_window.startBroadcast(); });
+    muteIfTicked([this] { m_window.startBroadcast(); });
 }
 
 void CaptureOutput::stopButton()

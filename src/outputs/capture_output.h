@@ -3,10 +3,12 @@
 // The broadcast kind "t" in the output registry, and the page "Трансляция"'s
 // own start and stop. The program's own mute lives here: with "Отключать
 // звуковой выход" ticked the sound goes off through the MuteSwitch before the
-// picture shows (a plan line's start and the page's start button alike), and
-// a stop turns it back on before the picture goes whenever the program muted
-// it, whatever the box says now, so a broadcast never leaves the sound off by
-// mistake. A failed switch interrupts the start or stop there.
+// picture shows (a plan line's start and the page's start button alike; the
+// control panel's start leaves the sound alone), and every stop (the plan
+// line's, the page's and the control panel's) turns it back on before the
+// picture goes whenever the program muted it, whatever the box says now, so
+// a broadcast never leaves the sound off by mistake. A failed switch
+// interrupts the start or stop there.
 
 #include "output_operations.h"
 
@@ -22,15 +24,15 @@ class CaptureOutput : public OutputOperations {
 public:
     CaptureOutput(Fields &fields, CaptureWindow &window, MuteSwitch &mute);
 
-    // A plan line's: the sound off when ticked, then show.
-    void beforeStart(std::function<void()> show) override;
-    // A plan line's: the program's own mute undone, then hide.
+    // A plan line's: the sound off when ticked, then show; by hand: show.
+    void beforeStart(const OutputStart &request, std::function<void()> show) override;
+    // Every stop's: the program's own mute undone, then hide.
     void beforeStop(std::function<void()> hide) override;
     // A plan line: placed and started (after beforeStart); by hand (the panel): shown and started.
     void start(const OutputStart &request) override;
     void stop(Hold hold) override;
 
-    // key::CaptureStartButton: beforeStart, then the start.
+    // key::CaptureStartButton: the sound off when ticked, then placed and started.
     void startButton();
     // key::CaptureStopButton: beforeStop, then the stop.
     void stopButton();
@@ -41,6 +43,8 @@ public:
     bool isMutedByProgram() const { return m_mutedByProgram; }
 
 private:
+    void muteIfTicked(std::function<void()> then);
+
     Fields &m_fields;
     CaptureWindow &m_window;
     MuteSwitch &m_mute;

@@ -1,9 +1,11 @@
 #pragma once
 
-// What the dispatcher asks of one output kind (a plan line's type letter):
-// start it for a plan line, and end it at the line's stop, held or unloaded.
-// The application registers one implementation per letter in the OutputTable;
-// the running string ("s") has its own, richer interface (RunningString).
+// What the dispatcher and the control panel ask of one output kind (a plan
+// line's type letter): start it for a plan line or by hand, and end it, held
+// or unloaded. The application registers one implementation per letter in the
+// OutputTable, whose start and stop run these operations in one order for
+// every caller; the running string ("s") has its own, richer interface
+// (RunningString).
 
 #include <QChar>
 #include <QString>
@@ -32,11 +34,16 @@ public:
     // Runs before the line's display fields are filled (the clip kinds set
     // the player choice here). Must not fail.
     virtual void prepare() {}
-    // The kind's own step between the dispatcher's start signal and the start
-    // (the broadcast turns the sound off here): calls show once it is done, or
-    // never when it failed (it reports the failure, and the start ends there).
-    virtual void beforeStart(std::function<void()> show) { show(); }
-    // Likewise before the dispatcher's stop and its stop signal.
+    // The kind's own step before the start, after the dispatcher's start signal
+    // (the broadcast turns the sound off here for a plan line): calls show once
+    // it is done, or never when it failed (it reports the failure, and the
+    // start ends there).
+    virtual void beforeStart(const OutputStart &request, std::function<void()> show)
+    {
+        (void)request;
+        show();
+    }
+    // Likewise before every stop, the dispatcher's (and its stop signal) and the operator's.
     virtual void beforeStop(std::function<void()> hide) { hide(); }
     // Tells the output to start and returns; throws kadrel::Error with the
     // operator-facing text on failure.

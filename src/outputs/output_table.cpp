@@ -13,8 +13,10 @@ namespace {
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 constexpr OutputKind kinds[] = {
+    {.letter = u's', .stopTimer = key::StringStopTimer, .runningString = true, .disarmedAtStop = true},
     {.letter = u'k',
      .stopTimer = key::ClipStopTimer,
+     .disarmedAtStop = true,
      .clipSignals = true,
      .stopSignals = true,
      .holds = true,
@@ -108,6 +110,71 @@ OutputOperations &OutputTable::operations(QChar letter) const
 {
     OutputOperations *entry = m_entries.value(letter, nullptr);
     return entry ? *entry : *m_unconnected;
+}
+
+bool OutputTable::start(QChar letter, const OutputStart &request, const PlannedStart &steps)
+{
+    const OutputKind *kind = findOutputKind(letter);
+    OutputOperations &output = operations(letter);
+    output.prepare();
+    if (steps.announce)
+        steps.announce();
+    setHoldCode(letter, steps.holdCharacter);
+    OutputStart trimmed = request;
+    if (kind && kind->trimsSlot)
+        trimmed.slotText = trimmed.slotText.trimmed();
+    if (!output.isConnected()) {
+        // A kind nobody has wired drives no equipment either.
+        output.start(trimmed);
+        return false;
+    }
+    startFromSignal(letter, trimmed, steps.signal, steps.started);
+    return true;
+}
+
+void OutputTable::startByHand(QChar letter)
+{
+    startFromSignal(letter, OutputStart{}, {}, {});
+}
+
+void OutputTable::startFromSignal(QChar letter, const OutputStart &request, SequenceStep signal,
+                                  std::function<void()> started)
+{
+    auto show = [this, letter, request, started = std::move(started)] {
+        operations(letter).beforeStart(request, [this, letter, request, started] {
+            operations(letter).start(request);
+            if (started)
+                started();
+        });
+    };
+    if (signal)
+        signal(std::move(show));
+    else
+        show();
+}
+
+void OutputTable::stop(QChar letter, Hold hold, SequenceStep signal)
+{
+    OutputOperations &output = operations(letter);
+    if (!output.isConnected())
+        return;
+    output.beforeStop([this, letter, hold, signal = std::move(signal)] {
+        auto end = [this, letter, hold] {
+            const OutputKind *kind = findOutputKind(letter);
+            if (!kind || !kind->ignoresStopErrors) {
+                operations(letter).stop(hold);
+                return;
+            }
+            try {
+                operations(letter).stop(hold);
+            } catch (const std::exception &) {
+            }
+        };
+        if (signal)
+            signal(std::move(end));
+        else
+            end();
+    });
 }
 
 void OutputTable::setHoldCode(QChar letter, QChar holdCharacter)

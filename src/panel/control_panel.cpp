@@ -261,12 +261,12 @@ void ControlPanel::exit()
 
 void ControlPanel::startOutput(QChar letter)
 {
-    guarded(m_context.notifier, [&] { m_links.outputs.operations(letter).start(OutputStart{}); });
+    guarded(m_context.notifier, [&] { m_links.outputs.startByHand(letter); });
 }
 
 void ControlPanel::stopOutput(QChar letter)
 {
-    guarded(m_context.notifier, [&] { m_links.outputs.operations(letter).stop(Hold::Unload); });
+    guarded(m_context.notifier, [&] { m_links.outputs.stop(letter, Hold::Unload); });
 }
 
 } // namespace kadrel

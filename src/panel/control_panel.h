@@ -80,8 +80,9 @@ public:
     void startDispatcher();                 // key::panel::DispatcherStartButton
     void stopDispatcher();                  // key::panel::DispatcherStopButton
     void dispatcherLabelClicked();          // key::panel::DispatcherRunningLabel
-    // The clip, Flash and broadcast buttons: the output's own start and stop
-    // operations, as a plan line runs them, with no plan line.
+    // The clip, Flash and broadcast buttons: the output table's start and stop
+    // sequence, as a plan line runs it, with no plan line (so the broadcast's
+    // stop undoes the program's mute as the plan line's does).
     void startOutput(QChar letter);
     void stopOutput(QChar letter);
     void exit(); // key::panel::ExitButton: after the operator's OK

@@ -56,6 +56,21 @@ protected:
     InstanceChannel channel{clock, name};
 };
 
+// The program's verbs are the channel's own rows: answered "ok" after their
+// action, never handed to the handler; everything else is the handler's.
+TEST_F(InstanceChannelServer, VerbsRunTheirActionAndOtherLinesGoToTheHandler)
+{
+    QStringList done;
+    channel.setVerbAction(InstanceChannel::Verb::Show, [&] { done.append(QStringLiteral("show")); });
+    channel.setVerbAction(InstanceChannel::Verb::Close, [&] { done.append(QStringLiteral("close")); });
+    RawPeer peer(path());
+    ASSERT_TRUE(peer.connected());
+    peer.write("ping\nshow\nclose\nstatus\n");
+    EXPECT_TRUE(pumpUntil([&] { return peer.received() == "ok\nok\nok\ngot status\n"; }))
+        << peer.received().toStdString();
+    EXPECT_EQ(done, (QStringList{QStringLiteral("show"), QStringLiteral("close")}));
+}
+
 TEST_F(InstanceChannelServer, PeersThatIdleOverrunALineOrLeaveAnswersUnreadAreClosed)
 {
     RawPeer idle(path());
@@ -80,8 +95,8 @@ TEST_F(InstanceChannelServer, PeersThatIdleOverrunALineOrLeaveAnswersUnreadAreCl
     clock.advance(InstanceChannel::idleCloseMs - 1);
     QCoreApplication::processEvents();
     EXPECT_FALSE(idle.closedByServer());
-    polite.write("ping\n"); // a request restarts the peer's idle time
-    ASSERT_TRUE(pumpUntil([&] { return polite.received().endsWith("got ping\n"); }));
+    polite.write("hello\n"); // a request restarts the peer's idle time
+    ASSERT_TRUE(pumpUntil([&] { return polite.received().endsWith("got hello\n"); }));
     clock.advance(1);
     EXPECT_TRUE(pumpUntil([&] { return idle.closedByServer(); })) << "an idle peer is closed";
     EXPECT_FALSE(polite.closedByServer());
@@ -100,8 +115,8 @@ TEST_F(InstanceChannelServer, BeyondTheCapTheOldestPeersMakeRoom)
     for (size_t i = 3; i < peers.size(); ++i)
         EXPECT_FALSE(peers[i]->closedByServer()) << "peer " << i;
     RawPeer newest(path());
-    newest.write("ping\n");
-    EXPECT_TRUE(pumpUntil([&] { return newest.received() == "got ping\n"; }));
+    newest.write("hello\n");
+    EXPECT_TRUE(pumpUntil([&] { return newest.received() == "got hello\n"; }));
 }
 
 TEST_F(InstanceChannelServer, ListensAgainWhenTheListeningSocketFailsOrIsRemoved)
@@ -130,16 +145,16 @@ TEST_F(InstanceChannelServer, ListensAgainWhenTheListeningSocketFailsOrIsRemoved
     EXPECT_TRUE(channel.isListening());
     RawPeer after(path());
     ASSERT_TRUE(after.connected());
-    after.write("ping\n");
-    EXPECT_TRUE(pumpUntil([&] { return after.received() == "got ping\n"; }));
+    after.write("hello\n");
+    EXPECT_TRUE(pumpUntil([&] { return after.received() == "got hello\n"; }));
 
     // The socket file cleaned away from under the listening server.
     ASSERT_TRUE(QFile::remove(path()));
     clock.advance(InstanceChannel::relistenMs);
     RawPeer found(path());
     ASSERT_TRUE(found.connected());
-    found.write("ping\n");
-    EXPECT_TRUE(pumpUntil([&] { return found.received() == "got ping\n"; }));
+    found.write("hello\n");
+    EXPECT_TRUE(pumpUntil([&] { return found.received() == "got hello\n"; }));
 }
 
 // $XDG_RUNTIME_DIR unset, the temporary folder and the cache folder private to the test.

@@ -2,6 +2,7 @@
 #include "settings/keys.h"
 #include "settings/net_keys.h"
 #include "app/main_window.h"
+#include "common/error.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,4 +201,25 @@ TEST(MainWindow, AFieldShowingItsTextAsHintKeepsItWhateverALanguageFileSets)
     EXPECT_EQ(host->toolTip(), QStringLiteral("127.0.0.1"));
     fields.setText(key::FtpReceiveHost, QString());
     EXPECT_TRUE(host->toolTip().isEmpty());
+}
+
+// The place kept in the settings: a coordinate not above 0 leaves the window
+// where it is on that axis; the place goes back into the fields for the file.
+TEST(MainWindow, ItsPlaceComesFromTheSettingsAndGoesBackIntoThem)
+{
+    Fields fields(componentTable());
+    MainWindow window(fields);
+    window.move(50, 60);
+    fields.setText(key::WindowTop, QStringLiteral("0"));
+    fields.setText(key::WindowLeft, QStringLiteral("200"));
+    window.placeFromSettings();
+    EXPECT_EQ(window.pos(), QPoint(200, 60));
+
+    window.move(310, 420);
+    window.storePlacement();
+    EXPECT_EQ(fields.text(key::WindowTop), QStringLiteral("420"));
+    EXPECT_EQ(fields.text(key::WindowLeft), QStringLiteral("310"));
+
+    fields.setText(key::WindowTop, QStringLiteral("4x"));
+    EXPECT_THROW(window.placeFromSettings(), Error);
 }

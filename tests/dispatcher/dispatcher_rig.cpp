@@ -16,8 +16,7 @@ DispatcherRig::DispatcherRig(const QString &start) : clock(at(start))
 Dispatcher &DispatcherRig::create()
 {
     dispatcher.reset();
-    dispatcher = std::make_unique<Dispatcher>(context, port, speaker);
-    dispatcher->setRunningString(&string);
+    dispatcher = std::make_unique<Dispatcher>(context, port, speaker, &string);
     dispatcher->setView(&view);
     registerOutputs();
     return *dispatcher;

@@ -52,7 +52,7 @@ public:
         if (!failStop.isEmpty())
             throw Error(failStop);
     }
-    void beforeStart(std::function<void()> show) override
+    void beforeStart(const OutputStart &, std::function<void()> show) override
     {
         beforeStartStep ? beforeStartStep(std::move(show)) : show();
     }

@@ -123,3 +123,31 @@ TEST(Restart, AMissingPlanFileReachesTheStartUp)
     EXPECT_THROW(dispatcher.startAtProgramStart(), Error);
     EXPECT_FALSE(dispatcher.startTimer().isActive());
 }
+
+// The dispatcher's part of the program's start-up: the start string file goes
+// into slot "0" either way; off, the two stop times of the displays are
+// emptied; on, a plan-file that cannot be read is reported and the start-up goes on.
+TEST(Restart, TheStartUpFillsSlotZeroAndReportsWhatAStartAtProgramStartThrows)
+{
+    DispatcherRig rig;
+    rig.fields.setText(key::StartStringFile, "/strings/start.str");
+    rig.fields.setText(key::MediaStopTime, "12:30:00");
+    rig.fields.setText(key::StringDuration, "00:10:00");
+    rig.fields.setText(key::StringStopTime, "12:40:00");
+    rig.create().startUp();
+    EXPECT_EQ(rig.field(key::StringFileSlots[9]), "/strings/start.str");
+    EXPECT_EQ(rig.field(key::MediaStopTime), "");
+    EXPECT_EQ(rig.field(key::StringDuration), "");
+    EXPECT_EQ(rig.field(key::StringStopTime), "12:40:00");
+    EXPECT_TRUE(rig.notifier.errors.empty());
+
+    rig.fields.setOn(key::DispatcherOn, true);
+    rig.fields.setText(key::PlanFilePath, rig.folder.file("missing.pln"));
+    rig.fields.setText(key::StringDuration, "00:10:00");
+    Dispatcher &dispatcher = rig.create();
+    dispatcher.startUp();
+    ASSERT_EQ(rig.notifier.errors.size(), 1u);
+    EXPECT_TRUE(rig.notifier.errors.front().contains("missing.pln")) << rig.notifier.errors.front().toStdString();
+    EXPECT_EQ(rig.field(key::StringDuration), "00:10:00");
+    EXPECT_FALSE(dispatcher.startTimer().isActive());
+}

@@ -216,8 +216,8 @@ TEST(DispatcherSoak, AWeekOfPlanWithRestartsAndClockJumps)
         outputs.push_back(std::make_unique<SoakOutput>(kind, world));
     std::unique_ptr<Dispatcher> dispatcher;
     auto launch = [&] {
-        dispatcher = std::make_unique<Dispatcher>(Context{clock, notifier, fields, folder.path()}, port, speaker);
-        dispatcher->setRunningString(&string);
+        dispatcher =
+            std::make_unique<Dispatcher>(Context{clock, notifier, fields, folder.path()}, port, speaker, &string);
         for (size_t i = 0; i < outputs.size(); ++i)
             dispatcher->outputs().registerOutput(QStringView(u"kbpfwt")[qsizetype(i)], outputs[i].get());
     };

@@ -139,7 +139,7 @@ PanelButtons writeSettingsAndMeasurePanel(const test::ProgramCopy &copy, const s
     SecretBox box{copy.folder().file(QStringLiteral("config/kadrel/secret.key"))};
     Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box);
     settings(shell.fields());
-    shell.exiting();
+    shell.saveSettings();
 
     ControlPanelWindow &panel = shell.panel().window();
     panel.showPanel();

@@ -443,10 +443,12 @@ PagePoints measurePage(const test::ProgramCopy &copy, const QString &page, const
     FakeParallelPort port;
     FakeSpeaker speaker;
     SecretBox box{copy.folder().file(QStringLiteral("config/kadrel/secret.key"))};
-    Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box);
-    WebOutputs web(shell.context(), shell.mainWindow(), shell.dispatcher().outputs(),
-                   WebOutputs::shippedPlayerFolder());
-    shell.exiting();
+    Shell shell(copy.folder().path(), clock, notifier, Devices{power, port, speaker}, box,
+                [](Context &context, MainWindow &mainWindow, OutputTable &outputs) {
+                    return std::make_unique<WebOutputs>(context, mainWindow, outputs,
+                                                        WebOutputs::shippedPlayerFolder());
+                });
+    shell.saveSettings();
 
     MainWindow &main = shell.mainWindow();
     main.resize(mainSize);

@@ -61,7 +61,7 @@ public:
         fields.setNumber(key::TickerStepPx, 60); // several lines a second
         fields.setOn(key::ProtocolWriting, true);
         fields.setText(key::ProtocolFolder, protocolFolder());
-        shell.exiting();
+        shell.saveSettings();
 
         ControlPanelWindow &panel = shell.panel().window();
         panel.showPanel();

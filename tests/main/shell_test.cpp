@@ -39,7 +39,7 @@ TEST(Shell, FirstStartShowsTheDamagedSettingsMessageOnceAndKeepsDefaults)
     EXPECT_EQ(p.shell->mainWindow().windowTitle(), QStringLiteral("   Kadrel  v. 7.9.10"));
 
     // Exiting writes both settings files and the panel's phrases.
-    p.shell->exiting();
+    p.shell->saveSettings();
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel.cfg")));
     EXPECT_TRUE(QFileInfo::exists(p.folder.file("kadrel_lang.cfg")));
     EXPECT_EQ(textfile::readLines(p.folder.file("panel.txt"), textfile::settingsFileMaxBytes),
@@ -53,7 +53,7 @@ TEST(Shell, SavedSettingsAreAppliedAtTheNextStart)
     p.shell->initial();
     p.shell->fields().setNumber(key::TickerPauseMs, 7);
     p.shell->fields().setText(key::StartStringFile, p.folder.file("block.str"));
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
     p.notifier.messages.clear();
 
@@ -73,7 +73,7 @@ TEST(Shell, ImmediateStartWithTheDispatcherOnArmsItAndRunsTheString)
     p.shell->fields().setOn(key::DispatcherOn, true);
     p.shell->fields().setOn(key::LoadPlanFile, true);
     p.shell->fields().setText(key::PlanFilePath, p.folder.file("plan.pln"));
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
 
     p.start();
@@ -96,7 +96,7 @@ TEST(Shell, TheDispatcherReportsAStringFileWithACapitalExtensionAsNotLoaded)
     p.shell->fields().setOn(key::LoadPlanFile, true);
     p.shell->fields().setText(key::PlanFilePath, p.folder.file("plan.pln"));
     p.shell->fields().setText(key::StringFileSlots[0], p.folder.file("news.TXT"));
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
 
     p.start();
@@ -123,7 +123,7 @@ TEST(Shell, TheScreenStatusTellsOnAirAndLatenessOnlyOfLinesTheDispatcherStarted)
     saved.setText(key::CurrentPlanLine, QStringLiteral("24.02.10 16:30:30|s1|00|24.02.10 16:30:30"));
     saved.setText(key::StringSlot, QStringLiteral("1"));
     saved.setText(key::StringStartedAt, QStringLiteral("24.02.2010 16:30:30"));
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
 
     p.start();
@@ -318,7 +318,7 @@ TEST(Shell, AStartWithPortControlAllowedOpensThePortAndLeavesEveryPinAsItWas)
     Program p;
     p.start();
     p.shell->fields().setOn(key::AllowPortControl, true);
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
 
     p.port.data = 0x85; // equipment on pins 2, 4 and 9 is running
@@ -344,7 +344,7 @@ TEST(Shell, AFirstStartWithoutSettingsRunsTheStringInTheFieldsBuiltInLookUntilAS
     EXPECT_TRUE(font.bold());
     EXPECT_EQ(p.shell->engine().fontColour(), QColor(255, 255, 0));
     EXPECT_EQ(p.shell->fields().text(key::BackgroundColour), "84214");
-    p.shell->exiting();
+    p.shell->saveSettings();
     p.shell.reset();
 
     p.start();

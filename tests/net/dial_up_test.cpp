@@ -391,7 +391,7 @@ TEST(DialUpSilentService, TheProgramKeepsAnsweringWhileItsDialWaits)
                  {key::DialReceiveEntry, QStringLiteral("Модем")}});
     const QString instance = QStringLiteral("dial-test-%1").arg(QCoreApplication::applicationPid());
     InstanceChannel channel(p.clock, instance);
-    channel.setHandler([&](const QString &line) { return p.shell->handleRequest(line); });
+    p.shell->serve(channel);
     ASSERT_EQ(channel.listen(), InstanceChannel::Listen::Started) << channel.refusal().toStdString();
 
     QElapsedTimer sinceClick;

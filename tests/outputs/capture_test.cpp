@@ -6,7 +6,9 @@
 #include "media_fixture.h"
 #include "outputs/capture_output.h"
 #include "outputs/capture_window.h"
+#include "outputs/output_table.h"
 #include "panel_fixture.h"
+#include "../panel/control_panel_recorder.h"
 #include "platform/background_mute.h"
 #include "platform/pulse_master_mute.h"
 
@@ -81,6 +83,32 @@ protected:
     CaptureOutput capture{f.fields, window, mute};
 };
 
+// The broadcast registered as the program registers it: the dispatcher's plan
+// lines and the control panel's buttons run the table's one sequence.
+class CaptureSequenceTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        outputs.registerOutput(u't', &capture);
+    }
+    void TearDown() override { outputs.registerOutput(u't', nullptr); }
+    // The dispatcher's start of a "t" line and its stop at the line's end.
+    void planStart()
+    {
+        PlannedStart steps;
+        steps.holdCharacter = u'0';
+        outputs.start(u't', line, steps);
+    }
+    void planStop() { outputs.stop(u't', outputs.holdAtStop(u't')); }
+
+    const OutputStart line{QStringLiteral("01.03.24 14:06:00|t1|00|01.03.24 14:07:00"), QStringLiteral("1")};
+    OutputTable outputs{f.notifier};
+    test::ControlPanelRecorder recorder;
+    PanelLinks links = recorder.links();
+    ControlPanel panel{f.context, {links.ticker, links.dispatcher, links.clock, outputs, links.exitProgram}};
+};
+
 TEST_F(CaptureTest, TheStartShowsTheTestSourceAtTheBroadcastRectangleAndTheStopHidesIt)
 {
     capture.start({QStringLiteral("01.03.24 14:06:00 t1 01.03.24 14:07:00"), QStringLiteral("1")});
@@ -134,11 +162,8 @@ TEST_F(CaptureTest, TheStartButtonMutesWhenTickedAndTheStopUndoesItsOwnMuteEvenW
 }
 
 // The dispatcher's start and stop of a plan line: the same mute as the page's buttons.
-TEST_F(CaptureTest, APlanLineMutesBeforeItsPictureWhenTickedAndItsStopUndoesItEvenWhenUntickedMeanwhile)
+TEST_F(CaptureSequenceTest, APlanLineMutesBeforeItsPictureWhenTickedAndItsStopUndoesItEvenWhenUntickedMeanwhile)
 {
-    const OutputStart line{QStringLiteral("01.03.24 14:06:00 t1 01.03.24 14:07:00"), QStringLiteral("1")};
-    const auto planStart = [&] { capture.beforeStart([&] { capture.start(line); }); };
-    const auto planStop = [&] { capture.beforeStop([&] { capture.stop(Hold::Unload); }); };
     f.fields.setOn(key::MuteDuringBroadcast, true);
     planStart();
     EXPECT_TRUE(capture.isMutedByProgram());
@@ -159,6 +184,31 @@ TEST_F(CaptureTest, APlanLineMutesBeforeItsPictureWhenTickedAndItsStopUndoesItEv
     EXPECT_FALSE(capture.isMutedByProgram());
     planStop();
     EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(f.notifier.errors.empty());
+}
+
+// The operator stops a planned broadcast early from the control panel: the
+// sound the plan line muted comes back then, not at the line's planned stop.
+// The panel's own start shows the picture and leaves the sound alone.
+TEST_F(CaptureSequenceTest, ThePanelsStopUndoesThePlanLinesMuteAndItsStartMutesNothing)
+{
+    f.fields.setOn(key::MuteDuringBroadcast, true);
+    planStart();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    ASSERT_EQ(pulse.sinkMute(), QStringLiteral("Mute: yes"));
+
+    panel.stopOutput(u't');
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+    EXPECT_FALSE(capture.isMutedByProgram());
+
+    panel.startOutput(u't');
+    EXPECT_TRUE(window.isVisible()) << "the panel's start waited for a sound switch";
+    EXPECT_FALSE(capture.isMutedByProgram());
+    EXPECT_EQ(pulse.sinkMute(), QStringLiteral("Mute: no"));
+    panel.stopOutput(u't');
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(outputs.holdCode(), QStringLiteral("t0")) << "the operator's start wrote the hold code";
     EXPECT_TRUE(f.notifier.errors.empty());
 }
 
