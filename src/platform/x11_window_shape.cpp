@@ -32,17 +32,29 @@ std::unique_ptr<X11WindowShape> X11WindowShape::create(xcb_connection_t *connect
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
     if (!extension || !extension->present)
         return nullptr;
-    return std::unique_ptr<X11WindowShape>(new X11WindowShape(connection, windowId));
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(windowId)), nullptr);
+    if (!geometry)
+        return nullptr;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    // Never mapped: it only holds a region. Override-redirect, so no window manager takes it for a client.
+    const xcb_window_t stencil = xcb_generate_id(connection);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, stencil, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    return std::unique_ptr<X11WindowShape>(new X11WindowShape(connection, windowId, stencil));
 }
 
-X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window)
-    : m_connection(connection), m_window(window)
+X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window, quint32 stencil)
+    : m_connection(connection), m_window(window), m_stencil(stencil)
 {
 }
 
 X11WindowShape::~X11WindowShape()
 {
     xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), 0, 0, XCB_NONE);
+    xcb_destroy_window(m_connection, m_stencil);
     // Handled before the connection may close: a server that sees a client go may drop what it had not read.
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
@@ -59,7 +71,7 @@ std::vector<xcb_rectangle_t> X11WindowShape::letterRectangles(const QImage &stri
     int bandTop = 0;
     const auto closeBand = [&](int bottom) {
         for (const auto &[x, width] : band)
-            rectangles.push_back({int16_t(x), int16_t(bandTop), uint16_t(width), uint16_t(bottom - bandTop)});
+            rectangles.push_back({int16_t(x - from), int16_t(bandTop), uint16_t(width), uint16_t(bottom - bandTop)});
     };
     const QImage rgb = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32
                            ? strip
@@ -103,6 +115,16 @@ void X11WindowShape::setEmpty()
     m_rectangleCount = 0;
 }
 
+void X11WindowShape::place(QPoint stencilAt)
+{
+    // Cleared first: what the letters leave is repainted while the window has no holes (see the header).
+    if (!m_empty)
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                             xcb_window_t(m_window), 0, 0, 0, nullptr);
+    xcb_shape_combine(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING,
+                      xcb_window_t(m_window), int16_t(stencilAt.x()), int16_t(stencilAt.y()), m_stencil);
+}
+
 void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSize, QRgb key)
 {
     // The strip's columns on the window.
@@ -117,10 +139,8 @@ void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSiz
     const bool sameRegion = !m_empty && m_strip == strip.cacheKey() && m_key == key && m_windowSize == windowSize
                             && shownFrom >= m_from && shownTo <= m_to;
     if (sameRegion) {
-        const QPoint by = stripAt - m_at;
-        if (!by.isNull())
-            xcb_shape_offset(m_connection, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), int16_t(by.x()),
-                             int16_t(by.y()));
+        if (stripAt != m_at)
+            place(stripAt + QPoint(m_from, 0));
         m_at = stripAt;
         return;
     }
@@ -129,9 +149,9 @@ void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSiz
     m_to = std::min({strip.width(), shownFrom + std::max(1, windowSize.width()) + aheadPx, shownFrom + maxStretchPx});
     m_to = std::max(m_to, shownTo);
     const std::vector<xcb_rectangle_t> rectangles = letterRectangles(strip, m_from, m_to, key);
-    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(m_window), int16_t(stripAt.x()), int16_t(stripAt.y()),
-                         uint32_t(rectangles.size()), rectangles.data());
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, m_stencil,
+                         0, 0, uint32_t(rectangles.size()), rectangles.data());
+    place(stripAt + QPoint(m_from, 0));
     m_strip = strip.cacheKey();
     m_key = key;
     m_windowSize = windowSize;
