@@ -698,14 +698,17 @@ int main(int argc, char **argv)
         const double periodMs =
             1000.0 / (ticker.screen() && ticker.screen()->refreshRate() >= 20 ? ticker.screen()->refreshRate() : 60.0);
         double chromiumCpuPerFrameUs = 0;
+        double chromiumServerPerFrameUs = 0;
         if (chromiumFigures.seconds > 0) {
             printCpu("chromium", chromiumFigures, "all its processes");
             const size_t chromiumFrames = eventsBetween(chromiumEvents, chromiumFrom, chromiumTo);
             chromiumCpuPerFrameUs = 1e6 * chromiumFigures.programCpu / double(std::max<size_t>(1, chromiumFrames));
+            chromiumServerPerFrameUs = 1e6 * chromiumFigures.serverCpu / double(std::max<size_t>(1, chromiumFrames));
             std::printf("  chromium watched from outside (XDamage): %zu frames, worst interval %.0f ms%s; program CPU "
-                        "per frame %.0f us\n",
+                        "per frame %.0f us, X server %.0f us\n",
                         chromiumFrames, worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo),
-                        blockUi ? " (its main thread blocked 600 ms four times)" : "", chromiumCpuPerFrameUs);
+                        blockUi ? " (its main thread blocked 600 ms four times)" : "", chromiumCpuPerFrameUs,
+                        chromiumServerPerFrameUs);
             std::printf("  worst interval side by side%s: ticker %.0f ms, chromium %.0f ms (display period %.1f ms)\n",
                         blockUi ? ", each with its UI / main thread blocked 600 ms four times" : "", tickerWorstMs,
                         worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo), periodMs);
@@ -734,6 +737,18 @@ int main(int argc, char **argv)
                     tickerCpuPerFrameUs <= 150 ? "met" : "NOT met", tickerCpuPerFrameUs);
         std::printf("  worst interval watched from outside at most 1.5 x the display period (%.1f ms): %s (%.0f ms)\n",
                     1.5 * periodMs, tickerWorstMs <= 1.5 * periodMs ? "met" : "NOT met", tickerWorstMs);
+        // One line for run_ticker_bench.sh, which sets the modes side by side; -1: Chromium not measured.
+        const bool chromiumMeasured = chromiumFigures.seconds > 0;
+        std::printf("\nsummary mode=%s frames=%s worst_ms=%.0f program_us=%.0f server_us=%.0f chromium_worst_ms=%.0f "
+                    "chromium_program_us=%.0f chromium_server_us=%.0f\n",
+                    ticker.isKeyed()     ? "keyed"
+                    : ticker.colourKey() ? "shaped"
+                                         : "opaque",
+                    usedFrameThread ? "thread" : "qt", tickerWorstMs, tickerCpuPerFrameUs,
+                    1e6 * tickerFigures.serverCpu / double(std::max<size_t>(1, paints.size())),
+                    chromiumMeasured ? worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo) : -1.0,
+                    chromiumMeasured ? chromiumCpuPerFrameUs : -1.0,
+                    chromiumMeasured ? chromiumServerPerFrameUs : -1.0);
         std::fflush(stdout);
         app.quit();
     };
