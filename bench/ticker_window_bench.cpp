@@ -36,6 +36,7 @@
 #include "ticker/icon_slots.h"
 #include "ticker/icon_window.h"
 #include "platform/power_control.h"
+#include "platform/x11_window_shape.h"
 #include "ticker/display_protocol.h"
 #include "ticker/line_renderer.h"
 #include "ticker/sample_block.h"
@@ -56,6 +57,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -543,21 +546,19 @@ int main(int argc, char **argv)
             // A window cut to its letters draws nothing while no letter stands in it (between two
             // lines), and the watcher sees no frame then: such an interval is told apart, not counted.
             const double periodUs = 1e6 / 60.0;
-            std::map<qint64, std::pair<int, int>> letterColumns; // strip -> first and last column not key
+            std::map<qint64, std::pair<int, int>> letterColumns; // strip -> first and last column in the shape
             const QRgb keyColour = fields.colour(key::BackgroundColour).rgb() | 0xFF000000u;
             {
+                // A letter by the shape's own rule: a faint edge pixel, left out of the shape, draws nothing.
                 const std::lock_guard lock(threadFramesMutex);
                 for (const auto &[cacheKey, image] : threadStrips) {
                     int first = image.width(), last = -1;
-                    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-                    for (int y = 0; y < rgb.height(); ++y) {
-                        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-                        for (int x = 0; x < rgb.width(); ++x)
-                            if ((row[x] | 0xFF000000u) != keyColour) {
-                                first = std::min(first, x);
-                                last = std::max(last, x);
-                            }
-                    }
+                    for (int from = 0; from < image.width(); from += 16384) // within the rectangles' 16 bits
+                        for (const xcb_rectangle_t &r :
+                             X11WindowShape::letterRectangles(image, from, from + 16384, keyColour)) {
+                            first = std::min(first, from + r.x);
+                            last = std::max(last, from + r.x + r.width - 1);
+                        }
                     letterColumns[cacheKey] = {first, last};
                 }
             }
