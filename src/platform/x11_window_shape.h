@@ -20,6 +20,11 @@
 // antialiased edge pixel that is more key than letter is left out, so no
 // near-key fringe stands around the letters.
 //
+// A window manager that puts a frame around the window gives the frame the
+// window's shape whenever it changes, in one step, which would bring the cost
+// back: a frame that the window fills exactly is shaped here as the window is,
+// ahead of the manager, whose copy then changes nothing.
+//
 // The requests go out on the connection the window's pictures take, so the
 // shape and the picture reach the server in step, one after the other.
 
@@ -69,11 +74,14 @@ private:
     void setEmpty();
     // The window's shape: the stencil's, its left edge (the stretch's first column) at that window x.
     void place(QPoint stencilAt);
+    // The window and the frames around it that it fills exactly, into m_shaped.
+    void findFrames();
 
     xcb_connection_t *m_connection;
     quintptr m_window;
-    quint32 m_stencil;  // an unmapped window whose shape is the stretch's region, its first column at x 0
-    qint64 m_strip = 0; // cacheKey of the strip the region was built from; 0: none (empty or unset)
+    quint32 m_stencil;             // an unmapped window whose shape is the stretch's region, its first column at x 0
+    std::vector<quint32> m_shaped; // the window, then the frames it fills exactly, innermost first
+    qint64 m_strip = 0;            // cacheKey of the strip the region was built from; 0: none (empty or unset)
     QRgb m_key = 0;
     QSize m_windowSize;
     int m_from = 0; // the strip's columns in the region
