@@ -67,7 +67,8 @@ def main():
             if time.monotonic() > deadline:
                 sys.exit("no window %r" % args.name)
             time.sleep(0.2)
-    watched = window.damage_create(damage.DamageReportNonEmpty)
+    # A bounding box per event where the areas are asked for (the non-empty level gives the whole window).
+    watched = window.damage_create(damage.DamageReportBoundingBox if args.areas else damage.DamageReportNonEmpty)
     screen.flush()
     print("watching 0x%x" % window.id, flush=True)
     try:
