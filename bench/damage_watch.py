@@ -5,7 +5,10 @@ XDamage event of it: "<monotonic s> <server ms>", the moment the event came
 it) and the X server's timestamp. Each event is taken off the damage at once,
 so each picture sent to the window (a frame) makes one event.
 
-Usage: damage_watch.py (--id WINDOW | --name TITLE) [--wait SECONDS]
+With --areas each line also gives the damaged area's bounding box and the
+window's width: "<monotonic s> <server ms> <x> <y> <width> <height> <window width>".
+
+Usage: damage_watch.py (--id WINDOW | --name TITLE) [--wait SECONDS] [--areas]
 Ends at SIGTERM or SIGINT. Needs python3-xlib (scripts/install-deps.sh bench).
 """
 
@@ -49,6 +52,7 @@ def main():
     parser.add_argument("--id", type=lambda text: int(text, 0))
     parser.add_argument("--name")
     parser.add_argument("--wait", type=float, default=30)
+    parser.add_argument("--areas", action="store_true")
     args = parser.parse_args()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     screen = display.Display()
@@ -63,14 +67,20 @@ def main():
             if time.monotonic() > deadline:
                 sys.exit("no window %r" % args.name)
             time.sleep(0.2)
-    watched = window.damage_create(damage.DamageReportNonEmpty)
+    # A bounding box per event where the areas are asked for (the non-empty level gives the whole window).
+    watched = window.damage_create(damage.DamageReportBoundingBox if args.areas else damage.DamageReportNonEmpty)
     screen.flush()
     print("watching 0x%x" % window.id, flush=True)
     try:
         while True:
             event = screen.next_event()
             if event.type == screen.extension_event.DamageNotify:
-                print("%.6f %d" % (time.monotonic(), event.timestamp), flush=True)
+                if args.areas:
+                    area = event.area
+                    print("%.6f %d %d %d %d %d %d" % (time.monotonic(), event.timestamp, area.x, area.y, area.width,
+                                                      area.height, event.drawable_geometry.width), flush=True)
+                else:
+                    print("%.6f %d" % (time.monotonic(), event.timestamp), flush=True)
                 screen.damage_subtract(watched, X.NONE, X.NONE)
     except KeyboardInterrupt:
         pass

@@ -36,6 +36,7 @@
 #include "ticker/icon_slots.h"
 #include "ticker/icon_window.h"
 #include "platform/power_control.h"
+#include "platform/x11_window_shape.h"
 #include "ticker/display_protocol.h"
 #include "ticker/line_renderer.h"
 #include "ticker/sample_block.h"
@@ -56,6 +57,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -543,21 +546,19 @@ int main(int argc, char **argv)
             // A window cut to its letters draws nothing while no letter stands in it (between two
             // lines), and the watcher sees no frame then: such an interval is told apart, not counted.
             const double periodUs = 1e6 / 60.0;
-            std::map<qint64, std::pair<int, int>> letterColumns; // strip -> first and last column not key
+            std::map<qint64, std::pair<int, int>> letterColumns; // strip -> first and last column in the shape
             const QRgb keyColour = fields.colour(key::BackgroundColour).rgb() | 0xFF000000u;
             {
+                // A letter by the shape's own rule: a faint edge pixel, left out of the shape, draws nothing.
                 const std::lock_guard lock(threadFramesMutex);
                 for (const auto &[cacheKey, image] : threadStrips) {
                     int first = image.width(), last = -1;
-                    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-                    for (int y = 0; y < rgb.height(); ++y) {
-                        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-                        for (int x = 0; x < rgb.width(); ++x)
-                            if ((row[x] | 0xFF000000u) != keyColour) {
-                                first = std::min(first, x);
-                                last = std::max(last, x);
-                            }
-                    }
+                    for (int from = 0; from < image.width(); from += 16384) // within the rectangles' 16 bits
+                        for (const xcb_rectangle_t &r :
+                             X11WindowShape::letterRectangles(image, from, from + 16384, keyColour)) {
+                            first = std::min(first, from + r.x);
+                            last = std::max(last, from + r.x + r.width - 1);
+                        }
                     letterColumns[cacheKey] = {first, last};
                 }
             }
@@ -698,14 +699,17 @@ int main(int argc, char **argv)
         const double periodMs =
             1000.0 / (ticker.screen() && ticker.screen()->refreshRate() >= 20 ? ticker.screen()->refreshRate() : 60.0);
         double chromiumCpuPerFrameUs = 0;
+        double chromiumServerPerFrameUs = 0;
         if (chromiumFigures.seconds > 0) {
             printCpu("chromium", chromiumFigures, "all its processes");
             const size_t chromiumFrames = eventsBetween(chromiumEvents, chromiumFrom, chromiumTo);
             chromiumCpuPerFrameUs = 1e6 * chromiumFigures.programCpu / double(std::max<size_t>(1, chromiumFrames));
+            chromiumServerPerFrameUs = 1e6 * chromiumFigures.serverCpu / double(std::max<size_t>(1, chromiumFrames));
             std::printf("  chromium watched from outside (XDamage): %zu frames, worst interval %.0f ms%s; program CPU "
-                        "per frame %.0f us\n",
+                        "per frame %.0f us, X server %.0f us\n",
                         chromiumFrames, worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo),
-                        blockUi ? " (its main thread blocked 600 ms four times)" : "", chromiumCpuPerFrameUs);
+                        blockUi ? " (its main thread blocked 600 ms four times)" : "", chromiumCpuPerFrameUs,
+                        chromiumServerPerFrameUs);
             std::printf("  worst interval side by side%s: ticker %.0f ms, chromium %.0f ms (display period %.1f ms)\n",
                         blockUi ? ", each with its UI / main thread blocked 600 ms four times" : "", tickerWorstMs,
                         worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo), periodMs);
@@ -734,6 +738,18 @@ int main(int argc, char **argv)
                     tickerCpuPerFrameUs <= 150 ? "met" : "NOT met", tickerCpuPerFrameUs);
         std::printf("  worst interval watched from outside at most 1.5 x the display period (%.1f ms): %s (%.0f ms)\n",
                     1.5 * periodMs, tickerWorstMs <= 1.5 * periodMs ? "met" : "NOT met", tickerWorstMs);
+        // One line for run_ticker_bench.sh, which sets the modes side by side; -1: Chromium not measured.
+        const bool chromiumMeasured = chromiumFigures.seconds > 0;
+        std::printf("\nsummary mode=%s frames=%s worst_ms=%.0f program_us=%.0f server_us=%.0f chromium_worst_ms=%.0f "
+                    "chromium_program_us=%.0f chromium_server_us=%.0f\n",
+                    ticker.isKeyed()     ? "keyed"
+                    : ticker.colourKey() ? "shaped"
+                                         : "opaque",
+                    usedFrameThread ? "thread" : "qt", tickerWorstMs, tickerCpuPerFrameUs,
+                    1e6 * tickerFigures.serverCpu / double(std::max<size_t>(1, paints.size())),
+                    chromiumMeasured ? worstIntervalMs(chromiumEvents, chromiumFrom, chromiumTo) : -1.0,
+                    chromiumMeasured ? chromiumCpuPerFrameUs : -1.0,
+                    chromiumMeasured ? chromiumServerPerFrameUs : -1.0);
         std::fflush(stdout);
         app.quit();
     };

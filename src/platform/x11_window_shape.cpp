@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 namespace kadrel {
 
@@ -32,17 +33,31 @@ std::unique_ptr<X11WindowShape> X11WindowShape::create(xcb_connection_t *connect
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_shape_id);
     if (!extension || !extension->present)
         return nullptr;
-    return std::unique_ptr<X11WindowShape>(new X11WindowShape(connection, windowId));
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(windowId)), nullptr);
+    if (!geometry)
+        return nullptr;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    // Never mapped: it only holds a region. Override-redirect, so no window manager takes it for a client.
+    const xcb_window_t stencil = xcb_generate_id(connection);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, stencil, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    return std::unique_ptr<X11WindowShape>(new X11WindowShape(connection, windowId, stencil));
 }
 
-X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window)
-    : m_connection(connection), m_window(window)
+X11WindowShape::X11WindowShape(xcb_connection_t *connection, quintptr window, quint32 stencil)
+    : m_connection(connection), m_window(window), m_stencil(stencil), m_shaped{xcb_window_t(window)}
 {
 }
 
 X11WindowShape::~X11WindowShape()
 {
-    xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), 0, 0, XCB_NONE);
+    // The window first, so no frame stands without the window in it.
+    for (const xcb_window_t shaped : m_shaped)
+        xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, shaped, 0, 0, XCB_NONE);
+    xcb_destroy_window(m_connection, m_stencil);
     // Handled before the connection may close: a server that sees a client go may drop what it had not read.
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
@@ -59,7 +74,7 @@ std::vector<xcb_rectangle_t> X11WindowShape::letterRectangles(const QImage &stri
     int bandTop = 0;
     const auto closeBand = [&](int bottom) {
         for (const auto &[x, width] : band)
-            rectangles.push_back({int16_t(x), int16_t(bandTop), uint16_t(width), uint16_t(bottom - bandTop)});
+            rectangles.push_back({int16_t(x - from), int16_t(bandTop), uint16_t(width), uint16_t(bottom - bandTop)});
     };
     const QImage rgb = strip.format() == QImage::Format_RGB32 || strip.format() == QImage::Format_ARGB32
                            ? strip
@@ -96,11 +111,53 @@ void X11WindowShape::setEmpty()
 {
     if (m_empty)
         return;
-    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(m_window), 0, 0, 0, nullptr);
+    // The top-most first: no frame stands without the window in it.
+    for (auto window = m_shaped.rbegin(); window != m_shaped.rend(); ++window)
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                             *window, 0, 0, 0, nullptr);
     m_empty = true;
     m_strip = 0;
     m_rectangleCount = 0;
+}
+
+void X11WindowShape::place(QPoint stencilAt)
+{
+    // The top-most cleared first: what the letters leave is repainted while nothing over it has holes (see
+    // the header); then the window's shape and its frames', from the window out, so no frame stands
+    // without the window in it.
+    if (!m_empty)
+        xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                             m_shaped.back(), 0, 0, 0, nullptr);
+    for (const xcb_window_t window : m_shaped)
+        xcb_shape_combine(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_BOUNDING, window,
+                          int16_t(stencilAt.x()), int16_t(stencilAt.y()), m_stencil);
+}
+
+void X11WindowShape::findFrames()
+{
+    m_shaped.assign(1, xcb_window_t(m_window));
+    for (;;) {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_shaped.back()), nullptr);
+        const xcb_window_t parent = tree && tree->parent != tree->root ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE)
+            return;
+        const xcb_get_geometry_cookie_t innerCookie = xcb_get_geometry(m_connection, m_shaped.back());
+        const xcb_get_geometry_cookie_t outerCookie = xcb_get_geometry(m_connection, parent);
+        xcb_get_geometry_reply_t *inner = xcb_get_geometry_reply(m_connection, innerCookie, nullptr);
+        xcb_get_geometry_reply_t *outer = xcb_get_geometry_reply(m_connection, outerCookie, nullptr);
+        const bool filled = inner && outer && inner->x == 0 && inner->y == 0 && inner->border_width == 0
+                            && inner->width == outer->width && inner->height == outer->height;
+        std::free(inner);
+        std::free(outer);
+        // A frame with a border or a title of its own is shaped by its manager alone.
+        if (!filled) {
+            m_shaped.resize(1);
+            return;
+        }
+        m_shaped.push_back(parent);
+    }
 }
 
 void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSize, QRgb key)
@@ -117,10 +174,8 @@ void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSiz
     const bool sameRegion = !m_empty && m_strip == strip.cacheKey() && m_key == key && m_windowSize == windowSize
                             && shownFrom >= m_from && shownTo <= m_to;
     if (sameRegion) {
-        const QPoint by = stripAt - m_at;
-        if (!by.isNull())
-            xcb_shape_offset(m_connection, XCB_SHAPE_SK_BOUNDING, xcb_window_t(m_window), int16_t(by.x()),
-                             int16_t(by.y()));
+        if (stripAt != m_at)
+            place(stripAt + QPoint(m_from, 0));
         m_at = stripAt;
         return;
     }
@@ -129,9 +184,11 @@ void X11WindowShape::follow(const QImage &strip, QPoint stripAt, QSize windowSiz
     m_to = std::min({strip.width(), shownFrom + std::max(1, windowSize.width()) + aheadPx, shownFrom + maxStretchPx});
     m_to = std::max(m_to, shownTo);
     const std::vector<xcb_rectangle_t> rectangles = letterRectangles(strip, m_from, m_to, key);
-    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                         xcb_window_t(m_window), int16_t(stripAt.x()), int16_t(stripAt.y()),
-                         uint32_t(rectangles.size()), rectangles.data());
+    // Now and then, as a window manager may have put a frame around the window since.
+    findFrames();
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, m_stencil,
+                         0, 0, uint32_t(rectangles.size()), rectangles.data());
+    place(stripAt + QPoint(m_from, 0));
     m_strip = strip.cacheKey();
     m_key = key;
     m_windowSize = windowSize;
@@ -150,6 +207,13 @@ std::unique_ptr<FrameTarget> ShapedFrameTarget::wrap(std::unique_ptr<X11ShmPaint
         qCWarning(shapeLog) << "the X server has no SHAPE extension: the string's window stays opaque";
         return painter;
     }
+    static std::once_flag told;
+    std::call_once(told, [] {
+        qCInfo(shapeLog) << "the see-through string is cut to its letters by an X shape: at every frame the X server "
+                            "repaints what the letters leave, several times what an opaque string costs it (more "
+                            "where a window manager copies the shape onto its frame); a compositing manager "
+                            "(picom, xcompmgr, or the desktop's own) makes the see-through string cheaper";
+    });
     return std::unique_ptr<FrameTarget>(new ShapedFrameTarget(std::move(painter), std::move(shape)));
 }
 

@@ -5,15 +5,28 @@
 // are not of the key colour, so the windows below show between the letters.
 //
 // The region is built from the strip's pixels once for a stretch of it (the
-// part on the window and a window's width ahead) and then moved with the
-// strip by a shape offset, a translation the server does without a new
-// region; it is built again only when the strip's part on the window leaves
-// that stretch, the strip changes, or the window's size or key does. An
+// part on the window and a window's width ahead) and kept as the shape of a
+// stencil, a window that is never mapped; each frame clears the window's
+// shape and copies the stencil's onto it at the strip's new place. The server
+// repaints what the letters left (the desktop's background, or an expose for
+// a window below) while the window covers nothing there: one fill per
+// rectangle. A shape moved in one step leaves the window's holes in the clip
+// of what lies below, and the server's unaccelerated fill (Xvfb, a frame
+// buffer without acceleration) clips every rectangle it repaints against
+// every hole: a cost that grows with the square of the letters' rectangles,
+// some 4 ms of the server a frame on a dense line against 0.6 ms. The region
+// is built again only when the strip's part on the window leaves its
+// stretch, the strip changes, or the window's size or key does. An
 // antialiased edge pixel that is more key than letter is left out, so no
 // near-key fringe stands around the letters.
 //
+// A window manager that puts a frame around the window gives the frame the
+// window's shape whenever it changes, in one step, which would bring the cost
+// back: a frame that the window fills exactly is shaped here as the window is,
+// ahead of the manager, whose copy then changes nothing.
+//
 // The requests go out on the connection the window's pictures take, so the
-// shape and the picture reach the server in step.
+// shape and the picture reach the server in step, one after the other.
 
 #include "frame_target.h"
 
@@ -51,17 +64,24 @@ public:
     int rectangles() const { return m_rectangleCount; }
     quint64 builds() const { return m_builds; }
 
-    // The rectangles (strip coordinates, rows banded from top to bottom) of the strip's pixels in
-    // columns from..to-1 that are more than half not key.
+    // The rectangles (rows banded from top to bottom; x 0 is column from, so a strip wider than the
+    // region's 16-bit coordinates can be cut) of the strip's pixels in columns from..to-1 that are more
+    // than half not key.
     static std::vector<xcb_rectangle_t> letterRectangles(const QImage &strip, int from, int to, QRgb key);
 
 private:
-    X11WindowShape(xcb_connection_t *connection, quintptr window);
+    X11WindowShape(xcb_connection_t *connection, quintptr window, quint32 stencil);
     void setEmpty();
+    // The window's shape: the stencil's, its left edge (the stretch's first column) at that window x.
+    void place(QPoint stencilAt);
+    // The window and the frames around it that it fills exactly, into m_shaped.
+    void findFrames();
 
     xcb_connection_t *m_connection;
     quintptr m_window;
-    qint64 m_strip = 0; // cacheKey of the strip the region was built from; 0: none (empty or unset)
+    quint32 m_stencil;             // an unmapped window whose shape is the stretch's region, its first column at x 0
+    std::vector<quint32> m_shaped; // the window, then the frames it fills exactly, innermost first
+    qint64 m_strip = 0;            // cacheKey of the strip the region was built from; 0: none (empty or unset)
     QRgb m_key = 0;
     QSize m_windowSize;
     int m_from = 0; // the strip's columns in the region

@@ -113,7 +113,7 @@ TEST(WindowShape, RectanglesCoverTheLettersOfTheColumnsAsked)
         ASSERT_GE(r.y, lastY) << "bands from top to bottom";
         lastY = r.y;
         for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
+            for (int x = from + r.x; x < from + r.x + r.width; ++x) {
                 ASSERT_EQ(covered.pixelIndex(x, y), 0) << "rectangles overlap at " << x << "," << y;
                 covered.setPixel(x, y, 1);
             }
@@ -130,4 +130,21 @@ TEST(WindowShape, RectanglesCoverTheLettersOfTheColumnsAsked)
     EXPECT_GT(inShape, 1000);
     EXPECT_LT(rectangles.size(), size_t(inShape) / 4) << "rows alike share a rectangle";
     EXPECT_TRUE(X11WindowShape::letterRectangles(strip, to, from, key).empty());
+}
+
+// A 500-character line is wider than a region's 16-bit coordinates: its letters far out are cut from
+// the first column asked, not wrapped round.
+TEST(WindowShape, RectanglesOfAStripWiderThanTheirCoordinatesStartAtTheFirstColumnAsked)
+{
+    const QRgb key = qRgb(0, 0, 0);
+    QImage strip(40000, 4, QImage::Format_RGB32);
+    strip.fill(key);
+    const QRect letter(39000, 1, 7, 2);
+    for (int y = letter.top(); y <= letter.bottom(); ++y)
+        for (int x = letter.left(); x <= letter.right(); ++x)
+            strip.setPixel(x, y, qRgb(255, 255, 255));
+    const std::vector<xcb_rectangle_t> rectangles = X11WindowShape::letterRectangles(strip, 38000, 40000, key);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(QRect(rectangles[0].x, rectangles[0].y, rectangles[0].width, rectangles[0].height),
+              letter.translated(-38000, 0));
 }
