@@ -13,6 +13,7 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "platform/power_control.h"
+#include "platform/x11_stacking.h"
 
 #include <QObject>
 #include <QSet>
@@ -105,6 +106,7 @@ private:
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
     RemoteSettings m_remoteSettings; // kadrelctl's settings changes, written at once
+    X11Stacking m_stacking;          // before every window, which it keeps in order
     Context m_context;
     // Declared in creation order, so they go in reverse: what refers to the
     // engine, the routines and the windows goes before them.
