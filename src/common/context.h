@@ -11,12 +11,14 @@ namespace kadrel {
 class Clock;
 class Fields;
 class Notifier;
+class X11Stacking;
 
 struct Context {
     Clock &clock;
     Notifier &notifier;
     Fields &fields;
-    QString programFolder; // with a trailing separator
+    QString programFolder;           // with a trailing separator
+    X11Stacking *stacking = nullptr; // keeps the string above the outputs; none in logic tests
 };
 
 } // namespace kadrel

@@ -49,7 +49,8 @@ Shell::Shell(QString programFolder, Clock &clock, Notifier &notifier, Devices de
              const WebOutputsBuilder &webOutputs)
     : m_folder(std::move(programFolder)), m_notifier(notifier), m_fields(componentTable()), m_secrets(box),
       m_storage(m_fields, m_secrets, m_folder),
-      m_remoteSettings(m_fields, [this] { m_storage.write(); }), m_context{clock, m_notifier, m_fields, m_folder}
+      m_remoteSettings(m_fields, [this] { m_storage.write(); }), m_context{clock, m_notifier, m_fields, m_folder,
+                                                                           &m_stacking}
 {
     // The windows in their creation order: main window, ticker, panel, icon, clock.
     m_mainWindow = std::make_unique<MainWindow>(m_fields);

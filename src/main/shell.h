@@ -13,6 +13,7 @@
 #include "settings/fields.h"
 #include "common/notifier.h"
 #include "platform/power_control.h"
+#include "platform/x11_stacking.h"
 
 #include <QObject>
 #include <QSet>
@@ -114,6 +115,7 @@ private:
     ProtectedSettings m_secrets;
     SettingsStorage m_storage;
     RemoteSettings m_remoteSettings; // kadrelctl's settings changes, written at once
+    X11Stacking m_stacking;          // before every window, which it keeps in order
     Context m_context;
     // Each member is declared after what its constructor is given, so
     // teardown (the reverse order) takes every user away before what it uses.

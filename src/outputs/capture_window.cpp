@@ -14,7 +14,8 @@ namespace kadrel {
 Q_LOGGING_CATEGORY(captureLog, "kadrel.capture")
 
 CaptureWindow::CaptureWindow(Context &context, QWidget *parent)
-    : OutputWindow(context.fields, setupOf(u't'), parent), m_context(context), m_devices(listVideoDevices())
+    : OutputWindow(context.fields, setupOf(u't', context.stacking), parent), m_context(context),
+      m_devices(listVideoDevices())
 {
     setObjectName(QStringLiteral("TVideoForm"));
     m_video = addVideoArea(*this, QStringLiteral("VideoWindow"));

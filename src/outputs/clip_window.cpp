@@ -16,7 +16,7 @@ namespace kadrel {
 Q_LOGGING_CATEGORY(clipLog, "kadrel.clip")
 
 ClipWindow::ClipWindow(Context &context, QWidget *parent)
-    : OutputWindow(context.fields, setupOf(u'k'), parent), m_context(context)
+    : OutputWindow(context.fields, setupOf(u'k', context.stacking), parent), m_context(context)
 {
     setObjectName(QStringLiteral("TFormAVI"));
     resize(688, 453);

@@ -31,7 +31,7 @@ QString jsString(const QString &text)
 } // namespace
 
 FlashWindow::FlashWindow(Context &context, WebPageHost &host, QString playerFolder, QWidget *parent)
-    : OutputWindow(context.fields, setupOf(u'f'), parent), m_context(context), m_host(host),
+    : OutputWindow(context.fields, setupOf(u'f', context.stacking), parent), m_context(context), m_host(host),
       m_playerFolder(std::move(playerFolder))
 {
     setObjectName(QStringLiteral("TFormFlash"));

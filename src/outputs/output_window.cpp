@@ -1,6 +1,7 @@
 #include "output_window.h"
 
 #include "output_table.h"
+#include "platform/x11_stacking.h"
 #include "settings/fields.h"
 
 #include <QContextMenuEvent>
@@ -32,7 +33,7 @@ Qt::WindowFlags flagsFor(ScreenRole role, Border border)
 
 OutputWindow::OutputWindow(Fields &fields, Setup setup, QWidget *parent)
     : QWidget(parent, flagsFor(setup.role, Border::Off)), m_fields(fields), m_rectangle(setup.rectangle),
-      m_role(setup.role), m_leftOrigin(setup.leftOrigin)
+      m_role(setup.role), m_stacking(setup.stacking), m_leftOrigin(setup.leftOrigin)
 {
     setWindowTitle(setup.caption);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,13 +50,13 @@ OutputWindow::OutputWindow(Fields &fields, Setup setup, QWidget *parent)
     connect(off, &QAction::triggered, this, [this] { setBorder(Border::Off); });
 }
 
-OutputWindow::Setup OutputWindow::setupOf(QChar letter)
+OutputWindow::Setup OutputWindow::setupOf(QChar letter, X11Stacking *stacking)
 {
     const OutputKind *kind = findOutputKind(letter);
     Q_ASSERT(kind && kind->caption);
     if (!kind)
         return {};
-    return {.caption = QString::fromUtf8(kind->caption), .rectangle = kind->rectangle};
+    return {.caption = QString::fromUtf8(kind->caption), .rectangle = kind->rectangle, .stacking = stacking};
 }
 
 void OutputWindow::setBackground(const QColor &colour)
@@ -136,6 +137,11 @@ void OutputWindow::setVisible(bool visible)
         create();
         if (QWindow *window = windowHandle(); window && !geometry().isEmpty())
             window->setGeometry(geometry());
+        // Where it stands among the other windows is settled before the first frame shows it.
+        if (m_stacking && m_role == ScreenRole::String)
+            m_stacking->addStringWindow(winId());
+        else if (m_stacking)
+            m_stacking->stackBelowString(winId());
     }
     QWidget::setVisible(visible);
 }
@@ -143,6 +149,8 @@ void OutputWindow::setVisible(bool visible)
 void OutputWindow::showAndRaise()
 {
     show();
+    if (m_role == ScreenRole::Output && m_stacking && m_stacking->stackBelowString(winId()))
+        return;
     raise();
 }
 

@@ -7,8 +7,8 @@
 // бордер" / "Отключить бордер"; removing the border again stores the place the
 // operator dragged the window to back into the same settings. The other
 // outputs (clip, Flash, web, capture) are ordinary windows the operator may
-// cover with the settings window; the string is brought above them when they
-// start.
+// cover with the settings window; they are stacked below the string's windows
+// before they are mapped and whenever they come to the front (X11Stacking).
 
 #include "rectangle_keys.h"
 
@@ -23,6 +23,7 @@ class QMenu;
 namespace kadrel {
 
 class Fields;
+class X11Stacking;
 
 enum class Border { Off, On };
 
@@ -43,11 +44,13 @@ public:
         // A left edge measured from another window (the icon and clock windows follow the ticker).
         const QWidget *leftOrigin = nullptr;
         ScreenRole role = ScreenRole::Output;
+        // Keeps the string's windows above the outputs; none leaves the stacking to Qt alone.
+        X11Stacking *stacking = nullptr;
     };
 
     OutputWindow(Fields &fields, Setup setup, QWidget *parent = nullptr);
     // The setup of an output kind's window: the rectangle and caption of its row in the output table.
-    static Setup setupOf(QChar letter);
+    static Setup setupOf(QChar letter, X11Stacking *stacking);
 
     const QColor &background() const { return m_background; }
     void setBackground(const QColor &colour);
@@ -69,7 +72,8 @@ public:
     bool isAboveScreen() const { return m_aboveScreen; }
     // Shown, on the screen or above it.
     bool isShown() const { return isVisible() || m_shownAboveScreen; }
-    // Visible and in front of the other windows (without taking the focus).
+    // Visible and in front of the other windows (without taking the focus); an output stays below
+    // the string's windows.
     void showAndRaise();
     // Every show maps the window with its position as a user-set position, so a window manager
     // leaves it at its rectangle from its first map on.
@@ -97,6 +101,7 @@ private:
     Fields &m_fields;
     RectangleKeys m_rectangle;
     ScreenRole m_role;
+    X11Stacking *m_stacking;
     QPointer<const QWidget> m_leftOrigin;
     QColor m_background = Qt::white;
     Border m_border = Border::Off;

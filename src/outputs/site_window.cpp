@@ -23,7 +23,7 @@ constexpr int aboveDesktopMarginPx = 40;
 } // namespace
 
 SiteWindow::SiteWindow(Context &context, WebPageHost &host, QWidget *parent)
-    : OutputWindow(context.fields, setupOf(u'w'), parent), m_context(context), m_host(host),
+    : OutputWindow(context.fields, setupOf(u'w', context.stacking), parent), m_context(context), m_host(host),
       m_crawl(context.clock.createTimer(key::CrawlTimer)), m_refresh(context.clock.createTimer(key::RefreshTimer))
 {
     setObjectName(QStringLiteral("TFormSite"));

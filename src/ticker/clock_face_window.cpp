@@ -19,7 +19,8 @@ ClockFaceWindow::ClockFaceWindow(Context &context, ClockRoutine &routine, const 
          .borderOnName = QStringLiteral("N1"),
          .borderOffName = QStringLiteral("N2"),
          .rectangle = {.top = key::ClockTopPx, .left = key::ClockLeftFromTickerPx, .width = {}, .height = {}},
-         .leftOrigin = &ticker},
+         .leftOrigin = &ticker,
+         .stacking = context.stacking},
         parent),
       m_context(context), m_routine(routine), m_ticker(ticker)
 {

@@ -26,7 +26,8 @@ IconWindow::IconWindow(Context &context, IconSlots &iconSlots, const QWidget &ti
                                        .left = key::IconLeftFromTickerPx,
                                        .width = key::IconWidthPx,
                                        .height = key::IconHeightPx},
-                         .leftOrigin = &ticker},
+                         .leftOrigin = &ticker,
+                         .stacking = context.stacking},
                         parent),
       m_context(context), m_slots(iconSlots), m_ticker(ticker)
 {

@@ -40,7 +40,7 @@ struct XWindow {
 };
 XWindow xWindow(const QString &name);
 
-// Openbox on the test's X server for as long as the object lives.
+// Openbox on the test's X server, managing new windows, for as long as the object lives.
 class WindowManager {
 public:
     WindowManager();
@@ -68,6 +68,48 @@ private:
     xcb_connection_t *m_connection = nullptr;
     std::map<quint32, QRect> m_standing; // each window's place as last configured
     std::vector<QRect> m_mapped;
+};
+
+// The root's children, bottom first, as the X server stacked them, rebuilt from the events its own
+// connection gets: the order as it stood at each window's first map since the watch began is kept.
+class RootStacking {
+public:
+    RootStacking();
+    ~RootStacking();
+    RootStacking(const RootStacking &) = delete;
+    RootStacking &operator=(const RootStacking &) = delete;
+
+    // Reads what the server sent so far.
+    void update();
+    // The root's child that holds the window (its frame under a window manager); 0 if none.
+    quint32 topLevelOf(quint32 window) const;
+    // The order when that child of the root was first mapped; empty while it was not.
+    std::vector<quint32> atFirstMap(quint32 topLevel) const;
+    const std::vector<quint32> &order() const { return m_order; }
+    // Whether a stands above b in that order (both in it).
+    static bool above(const std::vector<quint32> &order, quint32 a, quint32 b);
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_root = 0;
+    std::vector<quint32> m_order;
+    std::map<quint32, std::vector<quint32>> m_firstMaps;
+};
+
+// A window of another X client, as the external player's would be: mapped at a rectangle, managed.
+class ForeignWindow {
+public:
+    explicit ForeignWindow(const QRect &rectangle);
+    ~ForeignWindow();
+    ForeignWindow(const ForeignWindow &) = delete;
+    ForeignWindow &operator=(const ForeignWindow &) = delete;
+    quint32 id() const { return m_window; }
+    // Put in a frame by a window manager.
+    bool framed() const;
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    quint32 m_window = 0;
 };
 
 } // namespace kadrel::test
