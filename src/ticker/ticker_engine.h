@@ -30,6 +30,7 @@
 
 #include "common/context.h"
 #include "common/worker.h"
+#include "line_plan.h"
 #include "line_renderer.h"
 #include "motion_loop.h"
 #include "motion_timeline.h"
@@ -57,22 +58,15 @@ class DisplayProtocol;
 class TickerView;
 class Timer;
 
-enum class PauseTiming {
-    TimerTick, // accelerator off: pauses last whole timer ticks
-    Exact,     // accelerator on: pauses exact to the millisecond
-};
-
 class TickerEngine : public QObject {
     Q_OBJECT
 public:
     static constexpr int gapPx = 20; // travel between two lines beyond the window's width
     static constexpr int stoppedStripLeftPx = -30;
-    static constexpr qint64 timerTickUs = 15625; // the default timer tick the pauses were tuned on
     static constexpr qint64 maxCatchUpUs = MotionLoop::maxCatchUpUs;
     static constexpr qint64 maxCatchUpBehindFramesUs = MotionLoop::maxCatchUpBehindFramesUs;
-    // A line is read by people walking by: a longer one is cut to this many
-    // characters (with one log line) before any work is done on it.
-    static constexpr qsizetype maxShownLineChars = 2000;
+    // A longer line is cut (with one log line) before any work is done on it.
+    static constexpr qsizetype maxShownLineChars = LinePlan::maxShownChars;
 
     TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                  QObject *parent = nullptr);
@@ -152,8 +146,6 @@ public:
     void confirmBackgroundChoice(const QColor &colour);
     void confirmOutlineColourChoice(const QColor &colour);
 
-    static qint64 pauseUs(int delayMs, PauseTiming timing);
-
     // The strip as the window paints it: keyed with the colour set here, if any.
     const QImage &stripForPainting() const { return m_paintImage; }
     void setPaintKey(std::optional<QColor> key);
@@ -189,32 +181,20 @@ private:
         bool errorShown = false;
     };
 
-    static QString cutForScreen(const QString &text);
     void startLoop();
     void endLoop();
     Halt iterate();
     void prepareLine();
     void selectIcon();
-    void applyTariff();
-    LineStyle lineStyle(const QFont &font, const QColor &colour) const;
-    void drawLine();
-    // How a line will move, as its tariff and the settings say now.
-    struct LineTiming {
-        qint64 pauseUs = 0;
-        std::optional<qint64> stopMarginPx; // window width + marker offset - stop point, with a short stop
-        qint64 holdUs = 0;
-    };
-    struct NextLine {
-        StripJob job;
-        LineTiming timing;
-    };
-    // The next line as it looks now; none when it cannot be told (a field that is not a number).
-    std::optional<NextLine> nextLine() const;
-    // The short stop's hold, or none when its fields cannot be read.
-    std::optional<qint64> stopHoldUs() const;
-    // How far the strip still moves before the pending stop's marker reaches the
-    // stop point; none while the string's width is no number.
-    std::optional<qint64> pendingStopMarginPx() const;
+    // The line's plan, with what the line before left in force.
+    LinePlan planLine(const QString &text, const QString &correctedTariff) const;
+    void applyTariff(const LinePlan &plan);
+    void drawLine(const LinePlan &plan);
+    // The next line as it would be planned now; none when it cannot be told (a field that is not a
+    // number: the line reports it when it comes).
+    std::optional<LinePlan> nextLine() const;
+    // How far the strip still moves before the pending stop's marker reaches the stop point.
+    qint64 pendingStopMarginPx() const;
     void publishMotion();
     // Starts preparing the next line's pixels on the worker; an earlier preparation is dropped.
     void prepareNextAhead();
@@ -255,8 +235,7 @@ private:
 
     struct Ahead {
         quint64 id = 0;
-        std::optional<StripJob> job;
-        LineTiming timing;
+        std::optional<LinePlan> plan;
         std::optional<PreparedStrip> strip; // arrives from the worker
     };
     Ahead m_ahead;
