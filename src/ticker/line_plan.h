@@ -46,7 +46,6 @@ struct LineStop {
     qint64 offsetPx = 0;          // where the marker starts within the line
     qint64 marginPx = 0;          // travel before the marker would pass the stop point
     std::optional<qint64> holdUs; // none while the hold field is no number
-    bool operator==(const LineStop &) const = default;
 };
 
 struct LinePlan {
@@ -64,8 +63,8 @@ struct LinePlan {
     // The style could not be built (a colour that is no number): the line is not drawn and has no offset.
     QString drawingFault;
 
-    bool operator==(const LinePlan &other) const = default;
-    // Both plans give the same pixels, so a strip prepared for one serves the other.
+    // Both plans give the same pixels, so a strip prepared for one serves the other: a line prepared
+    // ahead is used when its plan draws like the plan of the line when it comes.
     bool drawsLike(const LinePlan &other) const { return strip == other.strip; }
     bool isClean() const { return tariffFault.isEmpty() && drawingFault.isEmpty(); }
 
