@@ -6,7 +6,6 @@
 #include "common/error.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
-#include "display_protocol.h"
 #include "line_look.h"
 #include "line_renderer.h"
 #include "tariff.h"
@@ -43,7 +42,7 @@ constexpr int hiddenIcon = 10;
 
 TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                            QObject *parent)
-    : QObject(parent), m_context(context), m_block(block), m_protocol(protocol), m_view(view),
+    : QObject(parent), m_context(context), m_block(block), m_view(view), m_sequence(context, block, protocol),
       m_motionLoop(context.clock, {.keepsRunning = [this] { return m_running; },
                                    .iterate = [this]() -> std::optional<qint64> {
                                        if (iterate() == Halt::No)
@@ -61,7 +60,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
                                        }})
 {
     connect(&m_block, &StringBlock::changed, this, [this] {
-        m_unequalCountsLogged = false;
+        m_sequence.blockChanged();
         if (!m_preparingLine)
             prepareNextAhead();
     });
@@ -116,7 +115,7 @@ void TickerEngine::ContinueTicker()
 void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 {
     ClearTickerStrip();
-    m_savedLinePosition = 0;
+    m_sequence.setSavedLinePosition(0);
     const bool wasRunning = m_running;
     try {
         StartTicker([&] {
@@ -147,22 +146,12 @@ void TickerEngine::PlaceTicker()
 
 void TickerEngine::LoadStrFile(const QString &path)
 {
-    m_block.LoadStrFile(path, m_context.clock.now());
-}
-
-QString TickerEngine::shownLine(const QString &text)
-{
-    const QString shown = LinePlan::cut(text);
-    if (shown.size() != text.size())
-        qCWarning(tickerLog).noquote() << "a line of" << text.size() << "characters is cut to" << shown.size()
-                                       << "for the screen:" << text.left(40) + QStringLiteral("…");
-    return shown;
+    m_sequence.LoadStrFile(path);
 }
 
 void TickerEngine::pushManualPhrase(const QString &phrase)
 {
-    m_manualPhrase = shownLine(phrase);
-    m_manualPending = true;
+    m_sequence.pushManualPhrase(phrase);
     prepareNextAhead();
 }
 
@@ -252,7 +241,7 @@ void TickerEngine::startLoop()
     loop.stepPx = fields.number(key::TickerStepPx);
     loop.windowWidthPx = m_view.tickerWidthPx();
     loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
-    m_linePosition = m_savedLinePosition;
+    m_sequence.startFromSaved();
     m_loop = loop;
     if (!m_motionLoop.start())
         emit loopActiveChanged(true);
@@ -298,7 +287,7 @@ void TickerEngine::reportLineFault(const char *message, const QString &cause)
     if (m_faultsReported.contains(fault))
         return;
     m_faultsReported.insert(fault);
-    qCWarning(tickerLog).noquote() << "line" << m_linePosition + 1 << "of the block:" << cause;
+    qCWarning(tickerLog).noquote() << "line" << m_sequence.linePosition() + 1 << "of the block:" << cause;
     m_context.notifier.message(QString::fromUtf8(message));
 }
 
@@ -318,18 +307,13 @@ void TickerEngine::prepareLine()
     // be a while before this runs; the view tells when it was shown if it has been.
     const qint64 shownUs = m_view.lineShownAtUs(m_lineSerial).value_or(m_motionLoop.dueUs());
 
-    const bool manual = m_manualPending;
-    if (manual) {
-        m_loop.text = m_manualPhrase;
-        m_linePosition -= 1;
-    } else {
-        m_loop.text = shownLine(LinePlan::textOf(m_block.textAt(m_linePosition)));
-    }
+    const LineSequence::Line line = m_sequence.take();
+    m_loop.text = line.text;
 
-    selectIcon();
+    selectIcon(line.position);
 
-    const QString corrected = tariff::corrected(m_block.tariffAt(m_linePosition));
-    m_block.setTariffAt(m_linePosition, corrected);
+    const QString corrected = tariff::corrected(m_block.tariffAt(line.position));
+    m_block.setTariffAt(line.position, corrected);
     const LinePlan plan = planLine(m_loop.text, corrected);
     m_stripHeightPx = plan.strip.heightPx;
     m_view.setTickerHeight(m_stripHeightPx);
@@ -337,62 +321,16 @@ void TickerEngine::prepareLine()
     m_loop.lineWidthPx = 0;
     applyTariff(plan);
     drawLine(plan);
-    m_manualPending = false;
 
-    // The record describes the line on screen, so it is taken before the position advances.
-    ProtocolEntry entry;
-    entry.passCounter = m_passCounter;
-    entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
-    entry.tariff = m_block.tariffAt(m_linePosition);
-    entry.text = m_loop.text;
-    entry.shownAt = m_context.clock.now().addMSecs(-(m_context.clock.monotonicUs() - shownUs) / 1000);
-    if (!m_block.countsEqual() && !m_unequalCountsLogged) {
-        // The records go on, with the index or tariff of a missing line empty.
-        qCWarning(tickerLog).noquote()
-            << QStringLiteral(
-                   "the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
-                   "protocol records of lines beyond a shorter list leave its field empty")
-                   .arg(m_block.texts().size())
-                   .arg(m_block.indexes().size())
-                   .arg(m_block.tariffs().size());
-        m_unequalCountsLogged = true;
-    }
-
-    if (m_linePosition >= int(m_block.texts().size()) - 1) {
-        const QString startFile = m_context.fields.text(key::StartStringFile);
-        if (!startFile.isEmpty() && m_context.fields.isOn(key::ReloadBlockEachPass)) {
-            try {
-                LoadStrFile(startFile);
-                if (m_reloadFailing)
-                    qCInfo(tickerLog).noquote() << "the start string file is read again:" << startFile;
-                m_reloadFailing = false;
-            } catch (const Error &error) {
-                // The block on air stays on air (a file being replaced is briefly missing); the reload is
-                // tried again at the end of the next pass, and a failure that lasts is reported once.
-                if (!m_reloadFailing)
-                    m_context.notifier.error(error.text());
-                m_reloadFailing = true;
-            }
-        }
-        m_linePosition = 0;
-        m_savedLinePosition = 0;
-        m_passCounter += 1;
-    } else {
-        m_linePosition += 1;
-    }
-    m_savedLinePosition = m_linePosition;
-
-    try {
-        m_protocol.record(entry);
-    } catch (const std::exception &e) {
-        reportLineFault(protocolError, QString::fromLocal8Bit(e.what()));
-    }
+    const QDateTime shownAt = m_context.clock.now().addMSecs(-(m_context.clock.monotonicUs() - shownUs) / 1000);
+    if (const std::optional<QString> fault = m_sequence.finish(line, shownAt))
+        reportLineFault(protocolError, *fault);
 }
 
-void TickerEngine::selectIcon()
+void TickerEngine::selectIcon(int position)
 {
     int icon = hiddenIcon;
-    const QString line = m_block.textAt(m_linePosition);
+    const QString line = m_block.textAt(position);
     if (!line.isEmpty())
         m_loop.lastIconSelector = line.at(0);
     const QChar selector = m_loop.lastIconSelector;
@@ -459,15 +397,8 @@ std::optional<LinePlan> TickerEngine::nextLine() const
 {
     if (!m_motionLoop.isActive())
         return {};
-    int position = m_linePosition;
-    QString text;
-    if (m_manualPending) {
-        text = m_manualPhrase;
-        position -= 1;
-    } else {
-        text = LinePlan::cut(LinePlan::textOf(m_block.textAt(position)));
-    }
-    LinePlan plan = planLine(text, tariff::corrected(m_block.tariffAt(position)));
+    const LineSequence::Line line = m_sequence.peek();
+    LinePlan plan = planLine(line.text, tariff::corrected(m_block.tariffAt(line.position)));
     if (!plan.isClean())
         return {};
     return plan;

@@ -2,8 +2,9 @@
 
 // The running string's engine: a timer-driven state machine on the UI thread.
 //
-// The engine keeps the ticker's state (running flag, line position, saved
-// line position, pass counter, manual phrase, short stop) and advances in
+// The engine keeps the ticker's state (running flag, short stop; the line
+// sequence keeps which line comes next, line_sequence.h, and a line plan says
+// what it looks like and how it moves, line_plan.h) and advances in
 // iterations. One iteration: prepare the next line when the current one has
 // left the window and 20 more pixels have passed, the short-stop check, then
 // a move of `step` pixels followed by a pause of `delay` ms. A pause below
@@ -32,6 +33,7 @@
 #include "common/worker.h"
 #include "line_plan.h"
 #include "line_renderer.h"
+#include "line_sequence.h"
 #include "motion_loop.h"
 #include "motion_timeline.h"
 #include "strip_preparation.h"
@@ -96,21 +98,18 @@ public:
     // LoadStrFile at this moment of the clock (see StringBlock::LoadStrFile).
     void LoadStrFile(const QString &path);
 
-    // The text as it is shown: cut to maxShownLineChars, logged when it is cut.
-    static QString shownLine(const QString &text);
-
     // The control panel's phrase: shown once as the next line, then the due line follows.
     void pushManualPhrase(const QString &phrase);
-    bool isManualPhrasePending() const { return m_manualPending; }
+    bool isManualPhrasePending() const { return m_sequence.isManualPhrasePending(); }
 
     // The ticker running flag. Clearing it ends the loop before its next iteration.
     bool isRunning() const { return m_running; }
     void setRunning(bool running) { m_running = running; }
     bool isLoopActive() const { return m_motionLoop.isActive(); }
-    int savedLinePosition() const { return m_savedLinePosition; }
-    void setSavedLinePosition(int position) { m_savedLinePosition = position; }
-    int linePosition() const { return m_linePosition; }
-    int passCounter() const { return m_passCounter; }
+    int savedLinePosition() const { return m_sequence.savedLinePosition(); }
+    void setSavedLinePosition(int position) { m_sequence.setSavedLinePosition(position); }
+    int linePosition() const { return m_sequence.linePosition(); }
+    int passCounter() const { return m_sequence.passCounter(); }
 
     // ---- The strip, for the ticker window
     // Runs every iteration due by monotonicMs; returns the strip's left edge. A window that pulls
@@ -185,7 +184,7 @@ private:
     void endLoop();
     Halt iterate();
     void prepareLine();
-    void selectIcon();
+    void selectIcon(int position);
     // The line's plan, with what the line before left in force.
     LinePlan planLine(const QString &text, const QString &correctedTariff) const;
     void applyTariff(const LinePlan &plan);
@@ -206,17 +205,10 @@ private:
 
     Context &m_context;
     StringBlock &m_block;
-    DisplayProtocol &m_protocol;
     TickerView &m_view;
 
     bool m_running = false;
-    int m_linePosition = 0;
-    int m_savedLinePosition = 0;
-    int m_passCounter = 0;
-    QString m_manualPhrase;
-    bool m_manualPending = false;
-    bool m_unequalCountsLogged = false; // once per block: a load or an edit of the lists clears it
-    bool m_reloadFailing = false;       // the last reload at the end of a pass failed (and was reported)
+    LineSequence m_sequence;
     ShortStop m_stop;
     Loop m_loop;
     MotionLoop m_motionLoop;
