@@ -291,7 +291,7 @@ int main(int argc, char **argv)
     for (int pt = 8; pt < 100; ++pt) {
         QFont font = tickerfont::baseFont(fields);
         font.setPointSize(pt);
-        if (LineRenderer::textHeight(font) + 5 <= windowHeightPx)
+        if (LineRenderer::lineHeight(font) <= windowHeightPx)
             sizePt = pt;
     }
     fields.setText(key::FontSizePt, QString::number(sizePt));

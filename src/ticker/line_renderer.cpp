@@ -110,6 +110,11 @@ int LineRenderer::textHeight(const QFont &font)
     return QFontMetrics(font, measuringDevice()).height();
 }
 
+int LineRenderer::lineHeight(const QFont &font)
+{
+    return textHeight(font) + 5;
+}
+
 qint64 LineRenderer::prefixWidth(const QString &text, qsizetype n, const LineStyle &style)
 {
     const QFontMetrics metrics(style.font, measuringDevice());
@@ -124,7 +129,7 @@ RenderedLine LineRenderer::render(const QString &text, const LineStyle &style, i
 {
     const QFontMetrics metrics(style.font, measuringDevice());
     RenderedLine line;
-    line.heightPx = metrics.height() + 5;
+    line.heightPx = lineHeight(style.font);
 
     std::vector<qint64> positions;
     positions.reserve(size_t(text.size()));

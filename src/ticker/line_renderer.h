@@ -25,7 +25,7 @@ struct LineStyle {
 struct RenderedLine {
     QImage image;       // heightPx high, min(widthPx, maxWidthPx) wide (at least 1)
     qint64 widthPx = 0; // x reached after the last character and its gap (the line width)
-    int heightPx = 0;   // text height + 5
+    int heightPx = 0;   // lineHeight of the font
 };
 
 inline constexpr int stripWidthPx = 25000;
@@ -33,6 +33,8 @@ inline constexpr int stripWidthPx = 25000;
 class LineRenderer {
 public:
     static int textHeight(const QFont &font);
+    // A line's height in that font, and so the strip's and the ticker window's: text height + 5.
+    static int lineHeight(const QFont &font);
     // Sum over the first n characters of (advance + letter gap): where character n starts.
     static qint64 prefixWidth(const QString &text, qsizetype n, const LineStyle &style);
     static RenderedLine render(const QString &text, const LineStyle &style, int maxWidthPx = stripWidthPx);

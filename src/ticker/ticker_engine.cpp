@@ -6,7 +6,6 @@
 #include "common/error.h"
 #include "settings/fields.h"
 #include "common/notifier.h"
-#include "display_protocol.h"
 #include "line_look.h"
 #include "line_renderer.h"
 #include "tariff.h"
@@ -43,7 +42,7 @@ constexpr int hiddenIcon = 10;
 
 TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                            QObject *parent)
-    : QObject(parent), m_context(context), m_block(block), m_protocol(protocol), m_view(view),
+    : QObject(parent), m_context(context), m_block(block), m_view(view), m_sequence(context, block, protocol),
       m_motionLoop(context.clock, {.keepsRunning = [this] { return m_running; },
                                    .iterate = [this]() -> std::optional<qint64> {
                                        if (iterate() == Halt::No)
@@ -51,7 +50,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
                                        return m_loop.holdUs;
                                    },
                                    .move = [this] { move(); },
-                                   .pauseUs = [this] { return pauseUs(m_loop.delayMs, m_loop.timing); },
+                                   .pauseUs = [this] { return LinePlan::pauseUs(m_loop.delayMs, m_loop.timing); },
                                    .end = [this] { endLoop(); },
                                    .moved =
                                        [this](bool goesOn) {
@@ -61,7 +60,7 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
                                        }})
 {
     connect(&m_block, &StringBlock::changed, this, [this] {
-        m_unequalCountsLogged = false;
+        m_sequence.blockChanged();
         if (!m_preparingLine)
             prepareNextAhead();
     });
@@ -71,14 +70,6 @@ TickerEngine::TickerEngine(Context &context, StringBlock &block, DisplayProtocol
 }
 
 TickerEngine::~TickerEngine() = default;
-
-qint64 TickerEngine::pauseUs(int delayMs, PauseTiming timing)
-{
-    const qint64 us = qint64(std::max(1, delayMs)) * 1000;
-    if (timing == PauseTiming::Exact)
-        return us;
-    return (us + timerTickUs - 1) / timerTickUs * timerTickUs;
-}
 
 // ---- Operations
 
@@ -124,7 +115,7 @@ void TickerEngine::ContinueTicker()
 void TickerEngine::RestartTicker(const std::function<void()> &afterPlacing)
 {
     ClearTickerStrip();
-    m_savedLinePosition = 0;
+    m_sequence.setSavedLinePosition(0);
     const bool wasRunning = m_running;
     try {
         StartTicker([&] {
@@ -155,30 +146,12 @@ void TickerEngine::PlaceTicker()
 
 void TickerEngine::LoadStrFile(const QString &path)
 {
-    m_block.LoadStrFile(path, m_context.clock.now());
-}
-
-QString TickerEngine::cutForScreen(const QString &text)
-{
-    if (text.size() <= maxShownLineChars)
-        return text;
-    // A pair of UTF-16 halves stays whole.
-    return text.left(text.at(maxShownLineChars - 1).isHighSurrogate() ? maxShownLineChars - 1 : maxShownLineChars);
-}
-
-QString TickerEngine::shownLine(const QString &text)
-{
-    const QString shown = cutForScreen(text);
-    if (shown.size() != text.size())
-        qCWarning(tickerLog).noquote() << "a line of" << text.size() << "characters is cut to" << shown.size()
-                                       << "for the screen:" << text.left(40) + QStringLiteral("…");
-    return shown;
+    m_sequence.LoadStrFile(path);
 }
 
 void TickerEngine::pushManualPhrase(const QString &phrase)
 {
-    m_manualPhrase = shownLine(phrase);
-    m_manualPending = true;
+    m_sequence.pushManualPhrase(phrase);
     prepareNextAhead();
 }
 
@@ -220,30 +193,30 @@ void TickerEngine::publishMotion()
         line.dueUs = m_motionLoop.dueUs();
         line.holding = m_motionLoop.isHolding();
         line.stepPx = m_loop.stepPx;
-        line.pauseUs = pauseUs(m_loop.delayMs, m_loop.timing);
+        line.pauseUs = LinePlan::pauseUs(m_loop.delayMs, m_loop.timing);
         line.endPx = double(-m_loop.lineWidthPx - gapPx);
         if (m_stop.pending && !line.holding) {
-            // Without both fields no halt the frames could foresee: the iterations report the field.
-            const std::optional<qint64> holdUs = stopHoldUs();
-            const std::optional<qint64> marginPx = pendingStopMarginPx();
-            if (holdUs && marginPx) {
-                line.stopMarginPx = *marginPx;
+            // Without the hold no halt the frames could foresee: the iterations report the field.
+            if (const std::optional<qint64> holdUs = LinePlan::stopHoldUsIfValid(m_context.fields)) {
+                line.stopMarginPx = pendingStopMarginPx();
                 line.holdUs = *holdUs;
             }
         }
         const qint64 nextLineUs = appendLineMotion(timeline->segments, line);
         timeline->nextLineUs = nextLineUs;
-        if (m_ahead.job && m_ahead.strip) {
+        if (m_ahead.plan && m_ahead.strip) {
             timeline->strips.push_back({m_ahead.strip->forPainting, m_lineSerial + 1});
             LineMotion next;
             next.strip = int(timeline->strips.size()) - 1;
             next.leftPx = m_loop.windowWidthPx;
             next.lastMoveUs = next.dueUs = nextLineUs;
             next.stepPx = m_loop.stepPx;
-            next.pauseUs = m_ahead.timing.pauseUs;
+            next.pauseUs = LinePlan::pauseUs(m_ahead.plan->delayMs, m_loop.timing);
             next.endPx = double(-m_ahead.strip->widthPx - gapPx);
-            next.stopMarginPx = m_ahead.timing.stopMarginPx;
-            next.holdUs = m_ahead.timing.holdUs;
+            if (const std::optional<LineStop> &stop = m_ahead.plan->stop; stop && stop->holdUs) {
+                next.stopMarginPx = stop->marginPx;
+                next.holdUs = *stop->holdUs;
+            }
             appendLineMotion(timeline->segments, next);
         } else {
             // Nothing prepared to follow: the frames show the background once the line has left.
@@ -268,7 +241,7 @@ void TickerEngine::startLoop()
     loop.stepPx = fields.number(key::TickerStepPx);
     loop.windowWidthPx = m_view.tickerWidthPx();
     loop.timing = m_running && fields.isOn(key::FineTiming) ? PauseTiming::Exact : PauseTiming::TimerTick;
-    m_linePosition = m_savedLinePosition;
+    m_sequence.startFromSaved();
     m_loop = loop;
     if (!m_motionLoop.start())
         emit loopActiveChanged(true);
@@ -314,7 +287,7 @@ void TickerEngine::reportLineFault(const char *message, const QString &cause)
     if (m_faultsReported.contains(fault))
         return;
     m_faultsReported.insert(fault);
-    qCWarning(tickerLog).noquote() << "line" << m_linePosition + 1 << "of the block:" << cause;
+    qCWarning(tickerLog).noquote() << "line" << m_sequence.linePosition() + 1 << "of the block:" << cause;
     m_context.notifier.message(QString::fromUtf8(message));
 }
 
@@ -334,83 +307,30 @@ void TickerEngine::prepareLine()
     // be a while before this runs; the view tells when it was shown if it has been.
     const qint64 shownUs = m_view.lineShownAtUs(m_lineSerial).value_or(m_motionLoop.dueUs());
 
-    const bool manual = m_manualPending;
-    if (manual) {
-        m_loop.text = m_manualPhrase;
-        m_linePosition -= 1;
-    } else {
-        m_loop.text = shownLine((m_block.textAt(m_linePosition) + u' ').mid(1));
-    }
+    const LineSequence::Line line = m_sequence.take();
+    m_loop.text = line.text;
 
-    selectIcon();
+    selectIcon(line.position);
 
-    const int textHeightPx = LineRenderer::textHeight(m_drawingFont);
-    m_stripHeightPx = textHeightPx + 5;
+    const QString corrected = tariff::corrected(m_block.tariffAt(line.position));
+    m_block.setTariffAt(line.position, corrected);
+    const LinePlan plan = planLine(m_loop.text, corrected);
+    m_stripHeightPx = plan.strip.heightPx;
     m_view.setTickerHeight(m_stripHeightPx);
 
     m_loop.lineWidthPx = 0;
-    try {
-        applyTariff();
-    } catch (const Error &e) {
-        reportLineFault(tariffError, e.text());
-    }
-    drawLine();
-    m_manualPending = false;
+    applyTariff(plan);
+    drawLine(plan);
 
-    // The record describes the line on screen, so it is taken before the position advances.
-    ProtocolEntry entry;
-    entry.passCounter = m_passCounter;
-    entry.index = manual ? QString() : m_block.indexAt(m_linePosition);
-    entry.tariff = m_block.tariffAt(m_linePosition);
-    entry.text = m_loop.text;
-    entry.shownAt = m_context.clock.now().addMSecs(-(m_context.clock.monotonicUs() - shownUs) / 1000);
-    if (!m_block.countsEqual() && !m_unequalCountsLogged) {
-        // The records go on, with the index or tariff of a missing line empty.
-        qCWarning(tickerLog).noquote()
-            << QStringLiteral(
-                   "the lists of the string block have different lengths (texts %1, indexes %2, tariffs %3): "
-                   "protocol records of lines beyond a shorter list leave its field empty")
-                   .arg(m_block.texts().size())
-                   .arg(m_block.indexes().size())
-                   .arg(m_block.tariffs().size());
-        m_unequalCountsLogged = true;
-    }
-
-    if (m_linePosition >= int(m_block.texts().size()) - 1) {
-        const QString startFile = m_context.fields.text(key::StartStringFile);
-        if (!startFile.isEmpty() && m_context.fields.isOn(key::ReloadBlockEachPass)) {
-            try {
-                LoadStrFile(startFile);
-                if (m_reloadFailing)
-                    qCInfo(tickerLog).noquote() << "the start string file is read again:" << startFile;
-                m_reloadFailing = false;
-            } catch (const Error &error) {
-                // The block on air stays on air (a file being replaced is briefly missing); the reload is
-                // tried again at the end of the next pass, and a failure that lasts is reported once.
-                if (!m_reloadFailing)
-                    m_context.notifier.error(error.text());
-                m_reloadFailing = true;
-            }
-        }
-        m_linePosition = 0;
-        m_savedLinePosition = 0;
-        m_passCounter += 1;
-    } else {
-        m_linePosition += 1;
-    }
-    m_savedLinePosition = m_linePosition;
-
-    try {
-        m_protocol.record(entry);
-    } catch (const std::exception &e) {
-        reportLineFault(protocolError, QString::fromLocal8Bit(e.what()));
-    }
+    const QDateTime shownAt = m_context.clock.now().addMSecs(-(m_context.clock.monotonicUs() - shownUs) / 1000);
+    if (const std::optional<QString> fault = m_sequence.finish(line, shownAt))
+        reportLineFault(protocolError, *fault);
 }
 
-void TickerEngine::selectIcon()
+void TickerEngine::selectIcon(int position)
 {
     int icon = hiddenIcon;
-    const QString line = m_block.textAt(m_linePosition);
+    const QString line = m_block.textAt(position);
     if (!line.isEmpty())
         m_loop.lastIconSelector = line.at(0);
     const QChar selector = m_loop.lastIconSelector;
@@ -423,53 +343,42 @@ void TickerEngine::selectIcon()
     }
 }
 
-void TickerEngine::applyTariff()
+LinePlan TickerEngine::planLine(const QString &text, const QString &correctedTariff) const
 {
-    Fields &fields = m_context.fields;
-    const QString corrected = tariff::corrected(m_block.tariffAt(m_linePosition));
-    m_block.setTariffAt(m_linePosition, corrected);
-    const TariffEffects effects = tariff::effectsOf(tariff::numberOf(corrected));
+    return LinePlan::of(m_context.fields, {.text = text,
+                                           .tariff = correctedTariff,
+                                           .before = {m_drawingFont, m_fontColour, m_loop.delayMs},
+                                           .outline = m_loop.outline ? Outline::On : Outline::Off,
+                                           .windowWidthPx = m_loop.windowWidthPx,
+                                           .key = m_paintKey});
+}
 
-    m_stop.pending = effects.stop;
-    if (effects.stop)
+void TickerEngine::applyTariff(const LinePlan &plan)
+{
+    m_stop.pending = plan.stop.has_value();
+    if (plan.stop) {
         m_stop.distancePx = 0;
+        m_stop.offsetPx = plan.stop->offsetPx;
+    }
     m_stop.errorShown = false;
-
-    if (effects.colour)
-        m_fontColour = LineLook::colour(m_context.fields, effects);
-    if (effects.slowDown)
-        m_loop.delayMs = std::max(0, fields.number(key::TemporaryPauseMs));
-    if (effects.font)
-        m_drawingFont = LineLook::font(m_context.fields, effects);
-    // What the tariff does not change returns to the base, so nothing carries over from the line before.
-    if (!effects.colour)
-        m_fontColour = LineLook::colour(m_context.fields, effects);
-    if (!effects.font)
-        m_drawingFont = LineLook::font(m_context.fields, effects);
-    if (!effects.slowDown)
-        m_loop.delayMs = fields.number(key::TickerPauseMs);
+    m_fontColour = plan.colour;
+    m_drawingFont = plan.font;
+    m_loop.delayMs = plan.delayMs;
+    if (!plan.tariffFault.isEmpty())
+        reportLineFault(tariffError, plan.tariffFault);
 }
 
-LineStyle TickerEngine::lineStyle(const QFont &font, const QColor &colour) const
+void TickerEngine::drawLine(const LinePlan &plan)
 {
-    return LineLook::style(m_context.fields, font, colour, m_loop.outline ? Outline::On : Outline::Off);
-}
-
-void TickerEngine::drawLine()
-{
-    Fields &fields = m_context.fields;
     m_stripImage = QImage();
     m_paintImage = QImage();
     QElapsedTimer uiThread;
     uiThread.start();
     try {
-        const StripJob job{m_loop.text, lineStyle(m_drawingFont, m_fontColour), m_stripHeightPx, m_paintKey};
-        if (m_stop.pending) {
-            const qsizetype marker = m_loop.text.indexOf(fields.text(key::StopMarker));
-            m_stop.offsetPx = LineRenderer::prefixWidth(m_loop.text, std::max<qsizetype>(0, marker), job.style);
-        }
-        const bool ahead = m_ahead.strip && m_ahead.job == job;
-        const PreparedStrip strip = ahead ? *m_ahead.strip : StripPreparation::prepare(job);
+        if (!plan.drawingFault.isEmpty())
+            throw Error(plan.drawingFault);
+        const bool ahead = m_ahead.plan && m_ahead.strip && m_ahead.plan->drawsLike(plan);
+        const PreparedStrip strip = ahead ? *m_ahead.strip : StripPreparation::prepare(plan.strip);
         m_loop.lineWidthPx = strip.widthPx;
         m_stripImage = strip.image;
         m_paintImage = strip.forPainting;
@@ -479,78 +388,35 @@ void TickerEngine::drawLine()
     } catch (const std::bad_alloc &) {
         reportLineFault(drawingError, QStringLiteral("out of memory"));
     }
-    m_ahead = {m_ahead.id + 1, {}, {}, {}};
+    m_ahead = {m_ahead.id + 1, {}, {}};
     m_lastPreparation.uiThreadUs = uiThread.nsecsElapsed() / 1000;
     emit stripChanged();
 }
 
-std::optional<TickerEngine::NextLine> TickerEngine::nextLine() const
+std::optional<LinePlan> TickerEngine::nextLine() const
 {
     if (!m_motionLoop.isActive())
         return {};
-    int position = m_linePosition;
-    QString text;
-    if (m_manualPending) {
-        text = m_manualPhrase;
-        position -= 1;
-    } else {
-        text = cutForScreen((m_block.textAt(position) + u' ').mid(1));
-    }
-    const Fields &fields = m_context.fields;
-    try {
-        const TariffEffects effects =
-            tariff::effectsOf(tariff::numberOf(tariff::corrected(m_block.tariffAt(position))));
-        NextLine next{
-            StripJob{text,
-                     lineStyle(LineLook::font(m_context.fields, effects), LineLook::colour(m_context.fields, effects)),
-                     LineRenderer::textHeight(m_drawingFont) + 5, m_paintKey},
-            {}};
-        const int delayMs =
-            effects.slowDown ? std::max(0, fields.number(key::TemporaryPauseMs)) : fields.number(key::TickerPauseMs);
-        next.timing.pauseUs = pauseUs(delayMs, m_loop.timing);
-        if (effects.stop) {
-            if (const std::optional<qint64> holdUs = stopHoldUs()) {
-                const qsizetype marker = text.indexOf(fields.text(key::StopMarker));
-                const qint64 offsetPx = LineRenderer::prefixWidth(text, std::max<qsizetype>(0, marker), next.job.style);
-                next.timing.stopMarginPx =
-                    qint64(fields.integer(key::TickerWidthPx)) + offsetPx - fields.number(key::StopPointPx);
-                next.timing.holdUs = *holdUs;
-            }
-        }
-        return next;
-    } catch (const Error &) {
-        return {}; // the line reports the field when it comes
-    }
+    const LineSequence::Line line = m_sequence.peek();
+    LinePlan plan = planLine(line.text, tariff::corrected(m_block.tariffAt(line.position)));
+    if (!plan.isClean())
+        return {};
+    return plan;
 }
 
-std::optional<qint64> TickerEngine::pendingStopMarginPx() const
+qint64 TickerEngine::pendingStopMarginPx() const
 {
-    const std::optional<int> widthPx = m_context.fields.integerIfValid(key::TickerWidthPx);
-    if (!widthPx)
-        return {};
-    return qint64(*widthPx) + m_stop.offsetPx - m_context.fields.number(key::StopPointPx) - m_stop.distancePx;
-}
-
-std::optional<qint64> TickerEngine::stopHoldUs() const
-{
-    const Fields &fields = m_context.fields;
-    const std::optional<int> holdMs = fields.integerIfValid(key::StopHoldMs);
-    if (!fields.integerIfValid(key::TickerWidthPx) || !holdMs)
-        return {};
-    return qint64(std::max(0, *holdMs)) * 1000;
+    return LinePlan::stopMarginPx(m_context.fields, m_loop.windowWidthPx, m_stop.offsetPx) - m_stop.distancePx;
 }
 
 void TickerEngine::prepareNextAhead()
 {
     const quint64 id = m_ahead.id + 1;
-    const std::optional<NextLine> next = nextLine();
-    m_ahead = {id, {}, {}, {}};
-    if (next)
-        m_ahead = {id, next->job, next->timing, {}};
+    m_ahead = {id, nextLine(), {}};
     publishMotion();
-    if (!m_ahead.job)
+    if (!m_ahead.plan)
         return;
-    m_worker.run<PreparedStrip>([job = StripPreparation::forAnotherThread(*m_ahead.job)](
+    m_worker.run<PreparedStrip>([job = StripPreparation::forAnotherThread(m_ahead.plan->strip)](
                                     const std::atomic_bool &) { return StripPreparation::prepare(job); },
                                 [this, id](WorkResult<PreparedStrip> result) {
                                     // A failed preparation leaves the line to be prepared at once, where its failure is reported.
@@ -581,11 +447,9 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
     if (!m_stop.pending)
         return Halt::No;
     m_stop.distancePx += m_loop.stepPx;
-    int windowWidthPx = 0;
-    int holdMs = 0;
+    qint64 holdUs = 0;
     try {
-        windowWidthPx = m_context.fields.integer(key::TickerWidthPx);
-        holdMs = m_context.fields.integer(key::StopHoldMs);
+        holdUs = LinePlan::stopHoldUs(m_context.fields);
     } catch (const Error &e) {
         // No stop at this step; the check repeats at the next one. One message per line is enough.
         if (!m_stop.errorShown)
@@ -593,12 +457,11 @@ TickerEngine::Halt TickerEngine::shortStopCheck()
         m_stop.errorShown = true;
         return Halt::No;
     }
-    const int stopPointPx = m_context.fields.number(key::StopPointPx);
-    if (qint64(windowWidthPx) + m_stop.offsetPx - stopPointPx - m_stop.distancePx >= 0)
+    if (pendingStopMarginPx() >= 0)
         return Halt::No;
     m_stop.pending = false;
     m_stop.distancePx = 0;
-    m_loop.holdUs = qint64(std::max(0, holdMs)) * 1000;
+    m_loop.holdUs = holdUs;
     return Halt::Yes;
 }
 

@@ -2,8 +2,9 @@
 
 // The running string's engine: a timer-driven state machine on the UI thread.
 //
-// The engine keeps the ticker's state (running flag, line position, saved
-// line position, pass counter, manual phrase, short stop) and advances in
+// The engine keeps the ticker's state (running flag, short stop; the line
+// sequence keeps which line comes next, line_sequence.h, and a line plan says
+// what it looks like and how it moves, line_plan.h) and advances in
 // iterations. One iteration: prepare the next line when the current one has
 // left the window and 20 more pixels have passed, the short-stop check, then
 // a move of `step` pixels followed by a pause of `delay` ms. A pause below
@@ -30,7 +31,9 @@
 
 #include "common/context.h"
 #include "common/worker.h"
+#include "line_plan.h"
 #include "line_renderer.h"
+#include "line_sequence.h"
 #include "motion_loop.h"
 #include "motion_timeline.h"
 #include "strip_preparation.h"
@@ -57,22 +60,15 @@ class DisplayProtocol;
 class TickerView;
 class Timer;
 
-enum class PauseTiming {
-    TimerTick, // accelerator off: pauses last whole timer ticks
-    Exact,     // accelerator on: pauses exact to the millisecond
-};
-
 class TickerEngine : public QObject {
     Q_OBJECT
 public:
     static constexpr int gapPx = 20; // travel between two lines beyond the window's width
     static constexpr int stoppedStripLeftPx = -30;
-    static constexpr qint64 timerTickUs = 15625; // the default timer tick the pauses were tuned on
     static constexpr qint64 maxCatchUpUs = MotionLoop::maxCatchUpUs;
     static constexpr qint64 maxCatchUpBehindFramesUs = MotionLoop::maxCatchUpBehindFramesUs;
-    // A line is read by people walking by: a longer one is cut to this many
-    // characters (with one log line) before any work is done on it.
-    static constexpr qsizetype maxShownLineChars = 2000;
+    // A longer line is cut (with one log line) before any work is done on it.
+    static constexpr qsizetype maxShownLineChars = LinePlan::maxShownChars;
 
     TickerEngine(Context &context, StringBlock &block, DisplayProtocol &protocol, TickerView &view,
                  QObject *parent = nullptr);
@@ -102,21 +98,18 @@ public:
     // LoadStrFile at this moment of the clock (see StringBlock::LoadStrFile).
     void LoadStrFile(const QString &path);
 
-    // The text as it is shown: cut to maxShownLineChars, logged when it is cut.
-    static QString shownLine(const QString &text);
-
     // The control panel's phrase: shown once as the next line, then the due line follows.
     void pushManualPhrase(const QString &phrase);
-    bool isManualPhrasePending() const { return m_manualPending; }
+    bool isManualPhrasePending() const { return m_sequence.isManualPhrasePending(); }
 
     // The ticker running flag. Clearing it ends the loop before its next iteration.
     bool isRunning() const { return m_running; }
     void setRunning(bool running) { m_running = running; }
     bool isLoopActive() const { return m_motionLoop.isActive(); }
-    int savedLinePosition() const { return m_savedLinePosition; }
-    void setSavedLinePosition(int position) { m_savedLinePosition = position; }
-    int linePosition() const { return m_linePosition; }
-    int passCounter() const { return m_passCounter; }
+    int savedLinePosition() const { return m_sequence.savedLinePosition(); }
+    void setSavedLinePosition(int position) { m_sequence.setSavedLinePosition(position); }
+    int linePosition() const { return m_sequence.linePosition(); }
+    int passCounter() const { return m_sequence.passCounter(); }
 
     // ---- The strip, for the ticker window
     // Runs every iteration due by monotonicMs; returns the strip's left edge. A window that pulls
@@ -151,8 +144,6 @@ public:
     void confirmFontChoice(const QFont &font, const QColor &colour);
     void confirmBackgroundChoice(const QColor &colour);
     void confirmOutlineColourChoice(const QColor &colour);
-
-    static qint64 pauseUs(int delayMs, PauseTiming timing);
 
     // The strip as the window paints it: keyed with the colour set here, if any.
     const QImage &stripForPainting() const { return m_paintImage; }
@@ -189,32 +180,20 @@ private:
         bool errorShown = false;
     };
 
-    static QString cutForScreen(const QString &text);
     void startLoop();
     void endLoop();
     Halt iterate();
     void prepareLine();
-    void selectIcon();
-    void applyTariff();
-    LineStyle lineStyle(const QFont &font, const QColor &colour) const;
-    void drawLine();
-    // How a line will move, as its tariff and the settings say now.
-    struct LineTiming {
-        qint64 pauseUs = 0;
-        std::optional<qint64> stopMarginPx; // window width + marker offset - stop point, with a short stop
-        qint64 holdUs = 0;
-    };
-    struct NextLine {
-        StripJob job;
-        LineTiming timing;
-    };
-    // The next line as it looks now; none when it cannot be told (a field that is not a number).
-    std::optional<NextLine> nextLine() const;
-    // The short stop's hold, or none when its fields cannot be read.
-    std::optional<qint64> stopHoldUs() const;
-    // How far the strip still moves before the pending stop's marker reaches the
-    // stop point; none while the string's width is no number.
-    std::optional<qint64> pendingStopMarginPx() const;
+    void selectIcon(int position);
+    // The line's plan, with what the line before left in force.
+    LinePlan planLine(const QString &text, const QString &correctedTariff) const;
+    void applyTariff(const LinePlan &plan);
+    void drawLine(const LinePlan &plan);
+    // The next line as it would be planned now; none when it cannot be told (a field that is not a
+    // number: the line reports it when it comes).
+    std::optional<LinePlan> nextLine() const;
+    // How far the strip still moves before the pending stop's marker reaches the stop point.
+    qint64 pendingStopMarginPx() const;
     void publishMotion();
     // Starts preparing the next line's pixels on the worker; an earlier preparation is dropped.
     void prepareNextAhead();
@@ -226,17 +205,10 @@ private:
 
     Context &m_context;
     StringBlock &m_block;
-    DisplayProtocol &m_protocol;
     TickerView &m_view;
 
     bool m_running = false;
-    int m_linePosition = 0;
-    int m_savedLinePosition = 0;
-    int m_passCounter = 0;
-    QString m_manualPhrase;
-    bool m_manualPending = false;
-    bool m_unequalCountsLogged = false; // once per block: a load or an edit of the lists clears it
-    bool m_reloadFailing = false;       // the last reload at the end of a pass failed (and was reported)
+    LineSequence m_sequence;
     ShortStop m_stop;
     Loop m_loop;
     MotionLoop m_motionLoop;
@@ -255,8 +227,7 @@ private:
 
     struct Ahead {
         quint64 id = 0;
-        std::optional<StripJob> job;
-        LineTiming timing;
+        std::optional<LinePlan> plan;
         std::optional<PreparedStrip> strip; // arrives from the worker
     };
     Ahead m_ahead;

@@ -26,7 +26,7 @@ public:
     virtual void PlaceTicker() = 0;
     // The ticker window's current width in pixels (the operator may have resized it).
     virtual int tickerWidthPx() const = 0;
-    // Ticker window height := heightPx (text height of the line + 5).
+    // Ticker window height := heightPx (LineRenderer::lineHeight).
     virtual void setTickerHeight(int heightPx) = 0;
     // Ticker, icon and clock windows: top := -(own height) - 200; nothing else changes.
     virtual void moveAboveScreen() = 0;

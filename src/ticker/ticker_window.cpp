@@ -122,7 +122,7 @@ void TickerWindow::PlaceTicker()
     call(m_hooks.showPanel);
 
     // A first height that fits the base font; every line then sets its own.
-    setTickerHeight(LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5);
+    setTickerHeight(LineRenderer::lineHeight(tickerfont::baseFont(fields)));
     setBackground(tickerfont::backgroundColour(fields));
 
     placeFromSettings();

@@ -494,6 +494,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortStopTest,
                                          StopCase{"MarkerFirstAtStopPointZero", "1]маркер", 0, 0}),
                          [](const testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
 
+// The line enters at the window's own width, and the stop point is measured in that window, also when
+// the operator has resized it by hand and the width field still holds the width before.
+TEST_F(EngineTest, AResizedWindowHaltsTheMarkerAtTheStopPointOfTheWindowOnScreen)
+{
+    view.widthPx = 600;
+    fields.setText(key::TickerWidthPx, QStringLiteral("400"));
+    fields.setText(key::StopHoldMs, QStringLiteral("700"));
+    fields.setNumber(key::StopPointPx, 390);
+    setBlock(lines({"1]x", "2]y"}), lines({"1", "2"}), lines({"1", "1"}));
+    engine.StartTicker();
+    EXPECT_EQ(engine.stripLeftPx(), 600 - 1);
+    clock.advance(2 * 210); // the marker entered at 600: 210 moves to the stop point
+    EXPECT_EQ(engine.stripLeftPx(), 390);
+    EXPECT_TRUE(engine.isHolding());
+
+    // The frames foresee the same halt for the line prepared ahead.
+    ASSERT_TRUE(test::waitFor([&] { return engine.isNextLinePrepared(); }));
+    const std::shared_ptr<const MotionTimeline> motion = engine.motion();
+    ASSERT_TRUE(motion->nextLineUs.has_value());
+    const qint64 enteredUs = *motion->nextLineUs;
+    const qint64 haltUs = enteredUs + 2 * 210 * 1000;
+    EXPECT_EQ(motion->leftAt(haltUs), 390.0);
+    EXPECT_EQ(motion->leftAt(haltUs + 600 * 1000), 390.0) << "it stands for the hold";
+}
+
 TEST_F(EngineTest, TheStringStandsStillDuringTheHoldWhileTheClockRuns)
 {
     fields.setText(key::StopHoldMs, QStringLiteral("700"));
@@ -612,13 +637,13 @@ TEST_F(EngineTest, AFaultThatRepeatsAtEveryLineIsReportedOnceUntilALineGoesThrou
 
 TEST_F(EngineTest, ABadStopFieldIsReportedOnceAndTheCheckRepeats)
 {
-    fields.setText(key::TickerWidthPx, QStringLiteral("wide"));
+    fields.setText(key::StopHoldMs, QStringLiteral("long"));
     setBlock(lines({"1a]b", "2c"}), lines({"1", "2"}), lines({"1", "0"}));
     engine.StartTicker();
     clock.advance(100);
     EXPECT_EQ(notifier.messages, std::vector<QString>{QString::fromUtf8(text::TickerShortStopFault)});
     EXPECT_TRUE(engine.isStopPending());
-    fields.setText(key::TickerWidthPx, QStringLiteral("400"));
+    fields.setText(key::StopHoldMs, QStringLiteral("500"));
     runUntilShown(2);
     bool halted = false;
     for (size_t i = 1; i < moves.size(); ++i)
@@ -774,6 +799,26 @@ TEST_F(EngineTest, FontChoiceTakesEffectAtTheNextLine)
 }
 
 } // namespace
+
+// The line prepared ahead and the line when it comes are planned alike: whatever its tariff, and
+// after a line in another font, no line is rendered again on the UI thread.
+TEST_F(EngineTest, TheLineOfEveryTariffIsPreparedAheadOfItsTurn)
+{
+    fields.setNumber(key::TickerStepPx, 50);
+    fields.setText(key::StopHoldMs, QStringLiteral("20"));
+    QStringList texts, tariffs;
+    for (int number = 0; number <= 9; ++number) {
+        texts.append(QStringLiteral("%1Тариф %1 ] до стопа").arg(number));
+        tariffs.append(QString::number(number));
+    }
+    setBlock(texts, texts, tariffs);
+    engine.StartTicker();
+    for (size_t line = 2; line <= 11; ++line) {
+        ASSERT_TRUE(test::waitFor([&] { return engine.isNextLinePrepared(); })) << line;
+        runUntilShown(line);
+        EXPECT_TRUE(engine.lastPreparation().ahead) << "line " << line << ": " << shown.back().text.toStdString();
+    }
+}
 
 TEST_F(EngineTest, ALinePreparedAheadPaintsTheSamePixelsAsALinePreparedAtOnce)
 {

@@ -31,7 +31,7 @@ TEST_F(TickerWindowTest, PlaceTickerLaysOutTheThreeWindowsFromTheFields)
 {
     ticker.PlaceTicker();
     EXPECT_EQ(hooks, (QStringList{"hideMainWindow", "showPanel", "focusPanel"}));
-    const int baseHeight = LineRenderer::textHeight(tickerfont::baseFont(fields)) + 5;
+    const int baseHeight = LineRenderer::lineHeight(tickerfont::baseFont(fields));
     EXPECT_EQ(ticker.geometry(), QRect(600, 400, 400, baseHeight));
     EXPECT_EQ(ticker.background(), backgroundColour());
     EXPECT_EQ(ticker.windowTitle(), QStringLiteral("Tiv string"));
